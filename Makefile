@@ -1,0 +1,37 @@
+# Two commands do everything on a fresh Debian machine:
+#   make run    installs what is missing, builds and starts Velkaro (under Wine)
+#   make test   installs what is missing, builds everything and runs every test headless
+
+JOBS ?= $(shell nproc)
+BUILD := build
+
+.PHONY: all deps build native win run test bench clean
+
+all: build
+
+deps:
+	@tools/install-deps.sh
+
+native: deps
+	@cmake -S . -B $(BUILD)/native -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	@cmake --build $(BUILD)/native -j $(JOBS)
+
+win: deps
+	@cmake -S . -B $(BUILD)/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BUILD)/win -j $(JOBS)
+
+build: native win
+	@printf 'subdirs("native")\nsubdirs("win")\n' > $(BUILD)/CTestTestfile.cmake
+
+run: deps win
+	@tools/run.sh
+
+test: build
+	@tools/session.sh $(BUILD)/wineprefix-test ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: deps
+	@cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DVELKARO_SANITIZE=OFF -DVELKARO_TESTS=OFF -DVELKARO_BENCH=ON >/dev/null
+	@cmake --build $(BUILD)/bench -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD)

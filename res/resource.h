@@ -1,0 +1,9 @@
+// Resource identifiers shared by the resource script and the program.
+#pragma once
+
+#define IDI_VELKARO 1
+#define IDB_SKIN96 100
+#define IDB_SKIN120 102
+#define IDR_CAPSOUND 101
+// Button pictures: IDB_BUTTON_BASE + 3 * button + state (0 normal, 1 hot, 2 down).
+#define IDB_BUTTON_BASE 200

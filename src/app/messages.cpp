@@ -1,0 +1,20 @@
+// Message boxes with a replaceable sink for tests.
+#include "app/messages.h"
+
+namespace velkaro {
+
+namespace {
+MessageSink& Sink() {
+    static MessageSink sink;
+    return sink;
+}
+}  // namespace
+
+void SetMessageSink(MessageSink sink) { Sink() = std::move(sink); }
+
+int ShowMessage(const std::wstring& text, UINT flags, const std::wstring& title) {
+    if (Sink()) return Sink()(text, flags, title);
+    return ::MessageBoxW(::GetActiveWindow(), text.c_str(), title.c_str(), flags | MB_SETFOREGROUND);
+}
+
+}  // namespace velkaro

@@ -1,0 +1,6 @@
+// The start routine.
+#pragma once
+
+namespace velkaro {
+int Main();
+}

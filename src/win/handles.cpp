@@ -1,0 +1,38 @@
+// Counting and the paired owners of handles.h.
+#include "win/handles.h"
+
+#include <atomic>
+
+namespace win {
+
+namespace {
+std::atomic<long> g_live[3];
+}
+
+long LiveHandles(HandleKind kind) { return g_live[static_cast<int>(kind)].load(); }
+
+void CountHandle(HandleKind kind, int delta) { g_live[static_cast<int>(kind)] += delta; }
+
+WindowDC::WindowDC(HWND hwnd) : hwnd_(hwnd), dc_(::GetDC(hwnd)) {
+    if (dc_) CountHandle(HandleKind::Gdi, +1);
+}
+
+WindowDC::~WindowDC() {
+    if (dc_) {
+        ::ReleaseDC(hwnd_, dc_);
+        CountHandle(HandleKind::Gdi, -1);
+    }
+}
+
+PaintDC::PaintDC(HWND hwnd) : hwnd_(hwnd) { ::BeginPaint(hwnd_, &ps_); }
+
+PaintDC::~PaintDC() { ::EndPaint(hwnd_, &ps_); }
+
+MemoryDC CreateMemoryDC(HDC reference) { return MemoryDC(::CreateCompatibleDC(reference)); }
+
+Bitmap CreateScreenBitmap(int width, int height) {
+    WindowDC screen(nullptr);
+    return Bitmap(::CreateCompatibleBitmap(screen, width, height));
+}
+
+}  // namespace win

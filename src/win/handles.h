@@ -1,0 +1,182 @@
+// Owning types for every Win32 handle kind the program uses.
+//
+// One template over a traits type: movable, never copyable, released exactly once. The
+// layer counts the GDI and USER objects it owns, so tests can prove that repeated work
+// leaves nothing behind (GetGuiResources answers 0 under Wine).
+#pragma once
+
+#include <windows.h>
+
+#include <utility>
+
+namespace win {
+
+enum class HandleKind { Gdi, User, Other };
+
+// Live objects owned by this layer, per kind.
+long LiveHandles(HandleKind kind);
+void CountHandle(HandleKind kind, int delta);
+
+template <typename Traits>
+class Unique {
+public:
+    using handle_type = typename Traits::type;
+
+    Unique() = default;
+    explicit Unique(handle_type h) : h_(h) { Track(+1); }
+    ~Unique() { reset(); }
+
+    Unique(const Unique&) = delete;
+    Unique& operator=(const Unique&) = delete;
+    Unique(Unique&& other) noexcept : h_(std::exchange(other.h_, Traits::invalid())) {}
+    Unique& operator=(Unique&& other) noexcept {
+        if (this != &other) {
+            reset();
+            h_ = std::exchange(other.h_, Traits::invalid());
+        }
+        return *this;
+    }
+
+    handle_type get() const { return h_; }
+    explicit operator bool() const { return h_ != Traits::invalid(); }
+
+    // Releases the owned handle (if any) and takes `h`.
+    void reset(handle_type h = Traits::invalid()) {
+        if (h_ != Traits::invalid()) {
+            Traits::close(h_);
+            Track(-1);
+        }
+        h_ = h;
+        Track(+1);
+    }
+
+    // Gives up ownership without releasing.
+    handle_type release() {
+        Track(-1);
+        return std::exchange(h_, Traits::invalid());
+    }
+
+    // For out-parameters: frees the old handle, hands out the slot, and counts what the
+    // callee stored there once the statement ends.
+    class OutParam {
+    public:
+        explicit OutParam(Unique& owner) : owner_(owner) {}
+        ~OutParam() { owner_.Track(+1); }
+        operator handle_type*() { return &owner_.h_; }
+    private:
+        Unique& owner_;
+    };
+    OutParam put() {
+        reset();
+        return OutParam(*this);
+    }
+
+private:
+    void Track(int delta) {
+        if (h_ != Traits::invalid()) CountHandle(Traits::kind, delta);
+    }
+    handle_type h_ = Traits::invalid();
+};
+
+template <typename T, BOOL(WINAPI* Close)(T), HandleKind K>
+struct NullTraits {
+    using type = T;
+    static constexpr HandleKind kind = K;
+    static type invalid() { return nullptr; }
+    static void close(type h) { Close(h); }
+};
+
+template <typename T>
+struct GdiObjectTraits {
+    using type = T;
+    static constexpr HandleKind kind = HandleKind::Gdi;
+    static type invalid() { return nullptr; }
+    static void close(type h) { ::DeleteObject(h); }
+};
+
+struct RegKeyTraits {
+    using type = HKEY;
+    static constexpr HandleKind kind = HandleKind::Other;
+    static type invalid() { return nullptr; }
+    static void close(type h) { ::RegCloseKey(h); }
+};
+
+struct FileTraits {
+    using type = HANDLE;
+    static constexpr HandleKind kind = HandleKind::Other;
+    static type invalid() { return INVALID_HANDLE_VALUE; }
+    static void close(type h) { ::CloseHandle(h); }
+};
+
+struct GlobalTraits {
+    using type = HGLOBAL;
+    static constexpr HandleKind kind = HandleKind::Other;
+    static type invalid() { return nullptr; }
+    static void close(type h) { ::GlobalFree(h); }
+};
+
+using Bitmap = Unique<GdiObjectTraits<HBITMAP>>;
+using Brush = Unique<GdiObjectTraits<HBRUSH>>;
+using Pen = Unique<GdiObjectTraits<HPEN>>;
+using Font = Unique<GdiObjectTraits<HFONT>>;
+using Region = Unique<GdiObjectTraits<HRGN>>;
+using Palette = Unique<GdiObjectTraits<HPALETTE>>;
+using MemoryDC = Unique<NullTraits<HDC, ::DeleteDC, HandleKind::Gdi>>;
+using Icon = Unique<NullTraits<HICON, ::DestroyIcon, HandleKind::User>>;
+using Menu = Unique<NullTraits<HMENU, ::DestroyMenu, HandleKind::User>>;
+using OwnedWindow = Unique<NullTraits<HWND, ::DestroyWindow, HandleKind::User>>;
+using Module = Unique<NullTraits<HMODULE, ::FreeLibrary, HandleKind::Other>>;
+using Handle = Unique<NullTraits<HANDLE, ::CloseHandle, HandleKind::Other>>;
+using File = Unique<FileTraits>;
+using RegKey = Unique<RegKeyTraits>;
+using GlobalMemory = Unique<GlobalTraits>;
+
+// A device context from GetDC, given back with ReleaseDC to the window it came from.
+class WindowDC {
+public:
+    explicit WindowDC(HWND hwnd);
+    ~WindowDC();
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    HDC get() const { return dc_; }
+    operator HDC() const { return dc_; }
+private:
+    HWND hwnd_;
+    HDC dc_;
+};
+
+// BeginPaint ... EndPaint.
+class PaintDC {
+public:
+    explicit PaintDC(HWND hwnd);
+    ~PaintDC();
+    PaintDC(const PaintDC&) = delete;
+    PaintDC& operator=(const PaintDC&) = delete;
+    HDC get() const { return ps_.hdc; }
+    operator HDC() const { return ps_.hdc; }
+    const RECT& Dirty() const { return ps_.rcPaint; }
+private:
+    HWND hwnd_;
+    PAINTSTRUCT ps_{};
+};
+
+// Selects an object into a DC and puts the previous one back when the scope ends.
+class SelectScope {
+public:
+    SelectScope(HDC dc, HGDIOBJ object) : dc_(dc), previous_(dc && object ? ::SelectObject(dc, object) : nullptr) {}
+    ~SelectScope() {
+        if (previous_) ::SelectObject(dc_, previous_);
+    }
+    SelectScope(const SelectScope&) = delete;
+    SelectScope& operator=(const SelectScope&) = delete;
+private:
+    HDC dc_;
+    HGDIOBJ previous_;
+};
+
+// A memory DC compatible with `reference` (the screen when null).
+MemoryDC CreateMemoryDC(HDC reference = nullptr);
+// A device-dependent bitmap compatible with the screen.
+Bitmap CreateScreenBitmap(int width, int height);
+
+}  // namespace win

@@ -1,0 +1,121 @@
+// Pictures: creation from bitmaps and device contexts, file loading through GDI+,
+// and 24-bit BMP output.
+#include "win/picture.h"
+
+#include <gdiplus.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace win {
+
+namespace {
+struct GdiplusSession {
+    ULONG_PTR token = 0;
+    bool ok = false;
+    GdiplusSession() {
+        Gdiplus::GdiplusStartupInput input;
+        ok = Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok;
+    }
+    ~GdiplusSession() {
+        if (ok) Gdiplus::GdiplusShutdown(token);
+    }
+};
+}  // namespace
+
+bool EnsureGdiplus() {
+    static GdiplusSession session;
+    return session.ok;
+}
+
+Picture Picture::FromBitmap(Bitmap bitmap) {
+    Picture p;
+    if (!bitmap) return p;
+    BITMAP info{};
+    if (!::GetObjectW(bitmap.get(), sizeof info, &info)) return p;
+    auto data = std::make_shared<Data>();
+    data->bitmap = std::move(bitmap);
+    data->width = info.bmWidth;
+    data->height = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
+    p.data_ = std::move(data);
+    return p;
+}
+
+Picture Picture::FromDC(HDC source, int x, int y, int width, int height, DWORD rop) {
+    if (width <= 0 || height <= 0) return {};
+    Bitmap bitmap = CreateScreenBitmap(width, height);
+    if (!bitmap) return {};
+    MemoryDC dc = CreateMemoryDC();
+    {
+        SelectScope select(dc.get(), bitmap.get());
+        ::BitBlt(dc.get(), 0, 0, width, height, source, x, y, rop);
+    }
+    return FromBitmap(std::move(bitmap));
+}
+
+Picture Picture::Load(const std::wstring& path) {
+    if (!EnsureGdiplus()) return {};
+    Gdiplus::Bitmap image(path.c_str());
+    if (image.GetLastStatus() != Gdiplus::Ok) return {};
+    HBITMAP raw = nullptr;
+    if (image.GetHBITMAP(Gdiplus::Color(255, 255, 255), &raw) != Gdiplus::Ok || !raw) return {};
+    // GDI+ hands out a DIB section; draw it into a screen-compatible bitmap like every other picture.
+    Bitmap dib(raw);
+    const int w = static_cast<int>(image.GetWidth()), h = static_cast<int>(image.GetHeight());
+    MemoryDC src = CreateMemoryDC();
+    SelectScope select(src.get(), dib.get());
+    return FromDC(src.get(), 0, 0, w, h);
+}
+
+void Picture::Draw(HDC dc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight,
+                   DWORD rop) const {
+    if (Empty()) return;
+    MemoryDC src = CreateMemoryDC(dc);
+    SelectScope select(src.get(), Handle());
+    if (width == srcWidth && height == srcHeight) {
+        ::BitBlt(dc, x, y, width, height, src.get(), srcX, srcY, rop);
+    } else {
+        int old = ::SetStretchBltMode(dc, COLORONCOLOR);
+        ::StretchBlt(dc, x, y, width, height, src.get(), srcX, srcY, srcWidth, srcHeight, rop);
+        ::SetStretchBltMode(dc, old);
+    }
+}
+
+bool Picture::SaveBmp(const std::wstring& path) const {
+    if (Empty()) return false;
+    const int w = Width(), h = Height();
+    const uint32_t stride = (static_cast<uint32_t>(w) * 3 + 3) & ~3u;
+    BITMAPINFOHEADER bih{};
+    bih.biSize = sizeof bih;
+    bih.biWidth = w;
+    bih.biHeight = h;  // bottom-up
+    bih.biPlanes = 1;
+    bih.biBitCount = 24;
+    bih.biCompression = BI_RGB;
+    bih.biSizeImage = stride * static_cast<uint32_t>(h);
+    std::vector<uint8_t> pixels(bih.biSizeImage);
+    {
+        WindowDC screen(nullptr);
+        BITMAPINFO bi{};
+        bi.bmiHeader = bih;
+        if (::GetDIBits(screen, Handle(), 0, static_cast<UINT>(h), pixels.data(), &bi, DIB_RGB_COLORS) != h)
+            return false;
+    }
+    BITMAPFILEHEADER bfh{};
+    bfh.bfType = 0x4D42;  // "BM"
+    bfh.bfOffBits = sizeof bfh + sizeof bih;
+    bfh.bfSize = bfh.bfOffBits + bih.biSizeImage;
+
+    File file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
+    DWORD written = 0;
+    bool ok = ::WriteFile(file.get(), &bfh, sizeof bfh, &written, nullptr) && written == sizeof bfh &&
+              ::WriteFile(file.get(), &bih, sizeof bih, &written, nullptr) && written == sizeof bih &&
+              ::WriteFile(file.get(), pixels.data(), bih.biSizeImage, &written, nullptr) &&
+              written == bih.biSizeImage;
+    file.reset();
+    if (!ok) ::DeleteFileW(path.c_str());
+    return ok;
+}
+
+}  // namespace win

@@ -1,0 +1,46 @@
+// A picture: an immutable bitmap with a width and a height, shared by whoever holds it.
+// Produced by screen copies, loaded from JPEG, BMP or GIF files, or taken from a canvas.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "win/handles.h"
+
+namespace win {
+
+class Picture {
+public:
+    Picture() = default;  // the empty picture (handle 0)
+    static Picture FromBitmap(Bitmap bitmap);
+    // Copies the given area of a device context into a new screen-compatible picture.
+    static Picture FromDC(HDC source, int x, int y, int width, int height, DWORD rop = SRCCOPY);
+    // Loads a JPEG, BMP or GIF file; the empty picture when it cannot be read.
+    static Picture Load(const std::wstring& path);
+
+    bool Empty() const { return !data_; }
+    HBITMAP Handle() const { return data_ ? data_->bitmap.get() : nullptr; }
+    int Width() const { return data_ ? data_->width : 0; }
+    int Height() const { return data_ ? data_->height : 0; }
+
+    // Writes a 24-bit BMP file. False when the picture is empty or the file cannot be written.
+    bool SaveBmp(const std::wstring& path) const;
+    // Draws the picture into `dc` (BitBlt or StretchBlt with COLORONCOLOR).
+    void Draw(HDC dc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight,
+              DWORD rop = SRCCOPY) const;
+
+private:
+    struct Data {
+        Bitmap bitmap;
+        int width = 0;
+        int height = 0;
+    };
+    std::shared_ptr<const Data> data_;
+};
+
+// GDI+ is started once per process, on first use, and shut down at exit.
+bool EnsureGdiplus();
+
+}  // namespace win

@@ -1,0 +1,208 @@
+// The window base class: class registration, the trampoline and message unpacking.
+#include "win/window.h"
+
+#include <windowsx.h>
+
+namespace win {
+
+HINSTANCE Instance() { return ::GetModuleHandleW(nullptr); }
+
+int ShiftState() {
+    int shift = 0;
+    if (::GetKeyState(VK_SHIFT) < 0) shift |= kShift;
+    if (::GetKeyState(VK_CONTROL) < 0) shift |= kCtrl;
+    if (::GetKeyState(VK_MENU) < 0) shift |= kAlt;
+    return shift;
+}
+
+namespace {
+int ButtonsFromKeys(WPARAM keys) {
+    int buttons = 0;
+    if (keys & MK_LBUTTON) buttons |= kLeftButton;
+    if (keys & MK_RBUTTON) buttons |= kRightButton;
+    if (keys & MK_MBUTTON) buttons |= kMiddleButton;
+    return buttons;
+}
+int ShiftFromKeys(WPARAM keys) {
+    int shift = 0;
+    if (keys & MK_SHIFT) shift |= kShift;
+    if (keys & MK_CONTROL) shift |= kCtrl;
+    if (::GetKeyState(VK_MENU) < 0) shift |= kAlt;
+    return shift;
+}
+}  // namespace
+
+Window::~Window() { Destroy(); }
+
+void Window::Destroy() {
+    if (hwnd_) {
+        HWND h = hwnd_;
+        ::DestroyWindow(h);  // WM_NCDESTROY clears hwnd_ and the user count
+    }
+}
+
+RECT Window::ClientRect() const {
+    RECT r{};
+    ::GetClientRect(hwnd_, &r);
+    return r;
+}
+
+RECT Window::WindowRect() const {
+    RECT r{};
+    ::GetWindowRect(hwnd_, &r);
+    return r;
+}
+
+void Window::Move(int x, int y, int width, int height, bool repaint) {
+    ::MoveWindow(hwnd_, x, y, width, height, repaint);
+}
+
+std::wstring Window::Text() const {
+    int n = ::GetWindowTextLengthW(hwnd_);
+    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
+    n = ::GetWindowTextW(hwnd_, s.data(), n + 1);
+    s.resize(static_cast<size_t>(n));
+    return s;
+}
+
+bool Window::RegisterClass(const WindowClassArgs& args) {
+    WNDCLASSEXW wc{};
+    if (::GetClassInfoExW(Instance(), args.name, &wc)) return true;
+    wc.cbSize = sizeof wc;
+    wc.style = args.style;
+    wc.lpfnWndProc = Trampoline;
+    wc.hInstance = Instance();
+    wc.hCursor = args.cursor ? args.cursor : ::LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = args.background;
+    wc.hIcon = args.icon;
+    wc.lpszClassName = args.name;
+    return ::RegisterClassExW(&wc) != 0;
+}
+
+Window* Window::FromHandle(HWND hwnd) {
+    return reinterpret_cast<Window*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+bool Window::Create(const wchar_t* className, const WindowArgs& a) {
+    HMENU idOrMenu = (a.style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<UINT_PTR>(a.id)) : nullptr;
+    HWND h = ::CreateWindowExW(a.exStyle, className, a.title, a.style, a.x, a.y, a.width, a.height, a.parent,
+                               idOrMenu, Instance(), this);
+    return h != nullptr;
+}
+
+LRESULT CALLBACK Window::Trampoline(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    Window* self = nullptr;
+    if (msg == WM_NCCREATE) {
+        self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        CountHandle(HandleKind::User, +1);
+    } else {
+        self = FromHandle(hwnd);
+    }
+    if (!self) return ::DefWindowProcW(hwnd, msg, wp, lp);
+
+    if (msg == WM_NCDESTROY) {
+        LRESULT r = ::DefWindowProcW(hwnd, msg, wp, lp);
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        self->hwnd_ = nullptr;
+        CountHandle(HandleKind::User, -1);
+        return r;
+    }
+    try {
+        return self->Dispatch(msg, wp, lp);
+    } catch (...) {
+        return ::DefWindowProcW(hwnd, msg, wp, lp);
+    }
+}
+
+LRESULT Window::Default(UINT msg, WPARAM wp, LPARAM lp) { return ::DefWindowProcW(hwnd_, msg, wp, lp); }
+
+LRESULT Window::OnMessage(UINT msg, WPARAM wp, LPARAM lp) { return Default(msg, wp, lp); }
+
+LRESULT Window::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
+    const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+    switch (msg) {
+    case WM_CREATE:
+        return OnCreate() ? 0 : -1;
+    case WM_DESTROY:
+        OnDestroy();
+        return 0;
+    case WM_CLOSE:
+        if (OnClose()) return 0;
+        break;
+    case WM_PAINT: {
+        PaintDC dc(hwnd_);
+        if (!OnPaint(dc)) ::FillRect(dc, &dc.Dirty(), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        if (OnEraseBackground(reinterpret_cast<HDC>(wp))) return 1;
+        break;
+    case WM_SIZE:
+        OnSize(LOWORD(lp), HIWORD(lp));
+        break;
+    case WM_MOVE:
+        OnMove(x, y);
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: {
+        int b = msg == WM_LBUTTONDOWN ? kLeftButton : msg == WM_RBUTTONDOWN ? kRightButton : kMiddleButton;
+        if (OnMouseDown(b, ShiftFromKeys(wp), x, y)) return 0;
+        break;
+    }
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP: {
+        int b = msg == WM_LBUTTONUP ? kLeftButton : msg == WM_RBUTTONUP ? kRightButton : kMiddleButton;
+        if (OnMouseUp(b, ShiftFromKeys(wp), x, y)) return 0;
+        break;
+    }
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK: {
+        int b = msg == WM_LBUTTONDBLCLK ? kLeftButton : msg == WM_RBUTTONDBLCLK ? kRightButton : kMiddleButton;
+        if (OnDoubleClick(b, ShiftFromKeys(wp), x, y)) return 0;
+        break;
+    }
+    case WM_MOUSEMOVE:
+        if (OnMouseMove(ButtonsFromKeys(wp), ShiftFromKeys(wp), x, y)) return 0;
+        break;
+    case WM_MOUSELEAVE:
+        OnMouseLeave();
+        return 0;
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lp) != hwnd_) OnCaptureLost();
+        break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (OnKeyDown(static_cast<int>(wp), ShiftState())) return 0;
+        break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        if (OnKeyUp(static_cast<int>(wp), ShiftState())) return 0;
+        break;
+    case WM_CHAR:
+        if (OnChar(static_cast<wchar_t>(wp))) return 0;
+        break;
+    case WM_COMMAND:
+        if (OnCommand(LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp))) return 0;
+        break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        OnFocus(msg == WM_SETFOCUS);
+        break;
+    case WM_ENABLE:
+        OnEnable(wp != 0);
+        break;
+    case WM_TIMER:
+        if (OnTimer(wp)) return 0;
+        break;
+    default:
+        break;
+    }
+    return OnMessage(msg, wp, lp);
+}
+
+}  // namespace win

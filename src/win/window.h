@@ -1,0 +1,105 @@
+// A window base class that routes messages to C++ handlers with unpacked arguments.
+//
+// The trampoline takes the object from the create parameters at WM_NCCREATE, keeps it in
+// the window's user data, forwards every message, and forgets it at WM_NCDESTROY. No
+// exception leaves a window procedure.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "win/handles.h"
+
+namespace win {
+
+// Mouse buttons and modifier flags in the program's event convention.
+enum MouseButton : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
+enum ShiftFlags : int { kShift = 1, kCtrl = 2, kAlt = 4 };
+
+int ShiftState();  // current Shift/Ctrl/Alt as ShiftFlags
+
+struct WindowArgs {
+    const wchar_t* title = L"";
+    DWORD style = WS_OVERLAPPEDWINDOW;
+    DWORD exStyle = 0;
+    int x = CW_USEDEFAULT;
+    int y = CW_USEDEFAULT;
+    int width = CW_USEDEFAULT;
+    int height = CW_USEDEFAULT;
+    HWND parent = nullptr;
+    UINT id = 0;  // child control id
+};
+
+struct WindowClassArgs {
+    const wchar_t* name = nullptr;
+    UINT style = CS_DBLCLKS;
+    HCURSOR cursor = nullptr;  // arrow when null
+    HBRUSH background = nullptr;
+    HICON icon = nullptr;
+};
+
+class Window {
+public:
+    Window() = default;
+    virtual ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    HWND hwnd() const { return hwnd_; }
+    bool IsAlive() const { return hwnd_ != nullptr; }
+    void Destroy();
+
+    void Show(int cmd = SW_SHOW) { ::ShowWindow(hwnd_, cmd); }
+    void Hide() { ::ShowWindow(hwnd_, SW_HIDE); }
+    bool Visible() const { return hwnd_ && ::IsWindowVisible(hwnd_); }
+    void Invalidate(bool erase = false) { ::InvalidateRect(hwnd_, nullptr, erase); }
+    RECT ClientRect() const;
+    RECT WindowRect() const;  // screen coordinates
+    void Move(int x, int y, int width, int height, bool repaint = true);
+    std::wstring Text() const;
+    void SetText(const std::wstring& text) { ::SetWindowTextW(hwnd_, text.c_str()); }
+
+    // Registers a class whose window procedure is the trampoline (once per process).
+    static bool RegisterClass(const WindowClassArgs& args);
+    static Window* FromHandle(HWND hwnd);
+
+protected:
+    bool Create(const wchar_t* className, const WindowArgs& args);
+
+    // Everything not handled below arrives here; the default is DefWindowProc.
+    virtual LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT Default(UINT msg, WPARAM wp, LPARAM lp);
+
+    // Handlers return true when they handled the message.
+    virtual bool OnCreate() { return true; }
+    virtual void OnDestroy() {}
+    virtual bool OnClose() { return false; }  // true: keep the window
+    virtual bool OnPaint(HDC) { return false; }
+    virtual bool OnEraseBackground(HDC) { return false; }
+    virtual void OnSize(int /*width*/, int /*height*/) {}
+    virtual void OnMove(int /*x*/, int /*y*/) {}
+    virtual bool OnMouseDown(int /*button*/, int /*shift*/, int /*x*/, int /*y*/) { return false; }
+    virtual bool OnMouseUp(int /*button*/, int /*shift*/, int /*x*/, int /*y*/) { return false; }
+    virtual bool OnDoubleClick(int /*button*/, int /*shift*/, int /*x*/, int /*y*/) { return false; }
+    virtual bool OnMouseMove(int /*buttons*/, int /*shift*/, int /*x*/, int /*y*/) { return false; }
+    virtual void OnMouseLeave() {}
+    virtual void OnCaptureLost() {}
+    virtual bool OnKeyDown(int /*vk*/, int /*shift*/) { return false; }
+    virtual bool OnKeyUp(int /*vk*/, int /*shift*/) { return false; }
+    virtual bool OnChar(wchar_t) { return false; }
+    virtual bool OnCommand(int /*id*/, int /*code*/, HWND /*control*/) { return false; }
+    virtual void OnFocus(bool /*gained*/) {}
+    virtual void OnEnable(bool /*enabled*/) {}
+    virtual bool OnTimer(UINT_PTR /*id*/) { return false; }
+
+    HWND hwnd_ = nullptr;
+
+private:
+    static LRESULT CALLBACK Trampoline(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp);
+};
+
+HINSTANCE Instance();
+
+}  // namespace win

@@ -1,0 +1,22 @@
+#!/bin/sh
+# Installs what building, running and testing Velkaro needs on Debian, and only what is missing.
+set -e
+need=""
+have_cmd() { command -v "$1" >/dev/null 2>&1; }
+have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok installed"; }
+
+for p in cmake g++ make pkg-config googletest \
+         g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 \
+         wine wine64 xvfb xdotool x11-utils imagemagick libjpeg-turbo-progs libjpeg62-turbo-dev \
+         fonts-liberation fontconfig procps; do
+    have_pkg "$p" || need="$need $p"
+done
+
+if [ -n "$need" ]; then
+    echo "Installing:$need"
+    SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO=sudo
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get update -q
+    $SUDO apt-get install -y -q --no-install-recommends $need
+fi
