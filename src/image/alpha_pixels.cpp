@@ -1,0 +1,298 @@
+// Pixel loops of the alpha image buffer and the drop shadow.
+//
+// Everything here walks the pixel memory directly, one pixel at a time. The shadow pass is
+// the one heavy loop: it needs the sum of source alpha over a (2M + 1)^2 window for every
+// result pixel. Column sums over the window's rows are kept up to date as the row moves
+// (one row enters, one leaves), and a prefix sum over those column sums gives each window's
+// total with one subtraction, so the cost is proportional to the pixels, whatever M is.
+#include "image/alpha_pixels.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <numeric>
+#include <vector>
+
+namespace velkaro {
+
+namespace {
+
+// c * a / 255 to the nearest integer. An exact half cannot occur: 2 * c * a is even, 255 odd.
+inline uint8_t ScaleRounded(uint32_t c, uint32_t a) { return static_cast<uint8_t>((c * a + 127) / 255); }
+inline uint8_t ScaleTruncated(uint32_t c, uint32_t a) { return static_cast<uint8_t>(c * a / 255); }
+
+template <typename IsKey>
+void KeyOut(const PixelView& px, IsKey isKey, int32_t otherAlpha, bool preMultiply) {
+    if (px.Empty()) return;
+    // An alpha byte holds 0..255; a larger request is full opacity.
+    const uint32_t alpha = static_cast<uint32_t>(std::min<int32_t>(otherAlpha, 255));
+    uint8_t* p = px.bits;
+    uint8_t* const end = px.bits + px.ByteCount();
+    for (; p != end; p += 4) {
+        if (isKey(p)) {
+            p[3] = 0;
+            if (preMultiply) p[0] = p[1] = p[2] = 0;
+        } else if (otherAlpha > 0) {
+            p[3] = static_cast<uint8_t>(alpha);
+            if (preMultiply) {
+                p[0] = ScaleRounded(p[0], alpha);
+                p[1] = ScaleRounded(p[1], alpha);
+                p[2] = ScaleRounded(p[2], alpha);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void SetColourTransparent(const PixelView& px, Rgb key, int32_t otherAlpha, bool preMultiply) {
+    KeyOut(px, [key](const uint8_t* p) { return p[0] == key.b && p[1] == key.g && p[2] == key.r; }, otherAlpha,
+           preMultiply);
+}
+
+void SetColourTransparentTolerance(const PixelView& px, Rgb key, int32_t tolerance, int32_t otherAlpha,
+                                   bool preMultiply) {
+    auto near = [tolerance](uint8_t v, uint8_t k) { return std::abs(int32_t{v} - int32_t{k}) <= tolerance; };
+    KeyOut(px, [&](const uint8_t* p) { return near(p[0], key.b) && near(p[1], key.g) && near(p[2], key.r); },
+           otherAlpha, preMultiply);
+}
+
+void PreMultiplyAlpha(const PixelView& px) {
+    uint8_t* const end = px.bits + px.ByteCount();
+    for (uint8_t* p = px.bits; p != end; p += 4) {
+        const uint32_t a = p[3];
+        p[0] = ScaleTruncated(p[0], a);
+        p[1] = ScaleTruncated(p[1], a);
+        p[2] = ScaleTruncated(p[2], a);
+    }
+}
+
+void SetAlpha(const PixelView& px, bool opaque) {
+    uint8_t* const end = px.bits + px.ByteCount();
+    for (uint8_t* p = px.bits; p != end; p += 4) p[3] = opaque ? 255 : 0;
+}
+
+bool AreAllAlphaBytesZero(const PixelView& px) {
+    const uint8_t* const end = px.bits + px.ByteCount();
+    for (const uint8_t* p = px.bits; p != end; p += 4)
+        if (p[3] != 0) return false;
+    return true;
+}
+
+void RandomiseBits(const PixelView& px, bool gray, uint32_t seed) {
+    uint32_t state = seed ? seed : 0x9E3779B9u;
+    auto next = [&state] {  // xorshift32: enough for test patterns
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    uint8_t* const end = px.bits + px.ByteCount();
+    for (uint8_t* p = px.bits; p != end; p += 4) {
+        const uint32_t v = next();
+        p[0] = static_cast<uint8_t>(v);
+        p[1] = gray ? p[0] : static_cast<uint8_t>(v >> 8);
+        p[2] = gray ? p[0] : static_cast<uint8_t>(v >> 16);
+    }
+}
+
+int32_t ResampleHeight(int32_t width, int32_t height, int32_t newWidth) {
+    if (width <= 0 || height <= 0 || newWidth <= 0) return 0;
+    const int64_t n = int64_t{newWidth} * height;
+    const int64_t h = n / width + (n % width != 0 ? 1 : 0);
+    return h > std::numeric_limits<int32_t>::max() ? 0 : static_cast<int32_t>(h);
+}
+
+namespace {
+
+// Accumulates one target pixel: alpha over the whole area, premultiplied colour over the
+// source pixels that are not fully transparent.
+struct Accumulator {
+    uint64_t alpha = 0, weightAll = 0, weightVisible = 0;
+    uint64_t colour[3] = {0, 0, 0};
+
+    void Add(const uint8_t* p, uint64_t weight) {
+        const uint32_t a = p[3];
+        alpha += weight * a;
+        weightAll += weight;
+        if (a == 0) return;
+        weightVisible += weight;
+        for (int i = 0; i < 3; ++i) colour[i] += weight * ScaleTruncated(p[i], a);
+    }
+    void Store(uint8_t* out) const {
+        if (weightAll) out[3] = static_cast<uint8_t>(alpha / weightAll);
+        if (weightVisible)
+            for (int i = 0; i < 3; ++i) out[i] = static_cast<uint8_t>(colour[i] / weightVisible);
+    }
+};
+
+// How target pixel t of an axis covers source pixels: a run starting at `first`, with the
+// covered length of each (in units where a source pixel is `n` long and a target pixel `s`).
+struct Span {
+    int32_t first = 0;
+    std::vector<uint32_t> weights;
+};
+
+std::vector<Span> AreaSpans(int32_t sourceLen, int32_t targetLen) {
+    const int64_t g = std::gcd(int64_t{sourceLen}, int64_t{targetLen});
+    const int64_t unitSource = targetLen / g;  // length of a source pixel
+    const int64_t unitTarget = sourceLen / g;  // length of a target pixel
+    std::vector<Span> spans(static_cast<size_t>(targetLen));
+    for (int64_t t = 0; t < targetLen; ++t) {
+        const int64_t from = t * unitTarget, to = from + unitTarget;
+        Span& span = spans[static_cast<size_t>(t)];
+        span.first = static_cast<int32_t>(from / unitSource);
+        for (int64_t i = span.first; i * unitSource < to && i < sourceLen; ++i) {
+            const int64_t covered = std::min(to, (i + 1) * unitSource) - std::max(from, i * unitSource);
+            span.weights.push_back(static_cast<uint32_t>(covered));
+        }
+    }
+    return spans;
+}
+
+}  // namespace
+
+void AlphaResample(const PixelView& src, const PixelView& dst) {
+    if (src.Empty() || dst.Empty()) return;
+    const int32_t ws = src.width, hs = src.height, wn = dst.width, hn = dst.height;
+    if (ws % wn == 0 && hs % hn == 0) {
+        const int32_t fx = ws / wn, fy = hs / hn;
+        for (int32_t y = 0; y < hn; ++y) {
+            for (int32_t x = 0; x < wn; ++x) {
+                Accumulator acc;
+                for (int32_t by = 0; by < fy; ++by) {
+                    const uint8_t* p = src.AtStored(x * fx, y * fy + by);
+                    for (int32_t bx = 0; bx < fx; ++bx, p += 4) acc.Add(p, 1);
+                }
+                acc.Store(dst.AtStored(x, y));
+            }
+        }
+        return;
+    }
+    // Any other ratio: each target pixel is a rectangle of the source, possibly cutting
+    // source pixels; each source pixel counts with the area it shares with the target.
+    // With whole-number factors this gives exactly the block averages above.
+    const std::vector<Span> cols = AreaSpans(ws, wn), rows = AreaSpans(hs, hn);
+    for (int32_t y = 0; y < hn; ++y) {
+        const Span& row = rows[static_cast<size_t>(y)];
+        for (int32_t x = 0; x < wn; ++x) {
+            const Span& col = cols[static_cast<size_t>(x)];
+            Accumulator acc;
+            for (size_t j = 0; j < row.weights.size(); ++j) {
+                const uint8_t* p = src.AtStored(col.first, row.first + static_cast<int32_t>(j));
+                for (size_t i = 0; i < col.weights.size(); ++i, p += 4)
+                    acc.Add(p, uint64_t{row.weights[j]} * col.weights[i]);
+            }
+            acc.Store(dst.AtStored(x, y));
+        }
+    }
+}
+
+ShadowLayout LayoutShadow(int32_t w, int32_t h, const ShadowParams& p) {
+    const int64_t ox = p.offsetX, oy = p.offsetY, m = p.matrixSize;
+    ShadowLayout l;
+    if (p.resizeToHoldShadow) {
+        l.width = w + std::abs(ox) + 2 * m + 2;
+        l.height = h + std::abs(oy) + 2 * m + 2;
+        l.left = ox < 0 ? -ox : 0;
+        l.top = oy < 0 ? -oy : 0;
+    } else {
+        l.width = w;
+        l.height = h;
+    }
+    l.imageWidth = std::max<int64_t>(0, std::min<int64_t>(w, l.width - l.left));
+    l.imageHeight = std::max<int64_t>(0, std::min<int64_t>(h, l.height - l.top));
+    return l;
+}
+
+namespace {
+
+// The result pixels of one stored row, from the prefix sums of the window's column sums.
+// `Word` is the width that holds every window sum (32 bits for every usual radius).
+template <typename Word>
+bool ShadeRow(uint8_t* out, int64_t resultWidth, const std::vector<uint64_t>& prefix, int64_t w, int64_t shiftX,
+              int64_t m, Word d, int64_t opacity, Rgb colour) {
+    for (int64_t x = 0; x < resultWidth; ++x, out += 4) {
+        const int64_t cx = x - shiftX;
+        const int64_t lo = std::max<int64_t>(cx - m, 0), hi = std::min<int64_t>(cx + m, w - 1);
+        if (lo > hi) {
+            out[0] = out[1] = out[2] = out[3] = 0;
+            continue;
+        }
+        const Word s = static_cast<Word>(prefix[static_cast<size_t>(hi + 1)] - prefix[static_cast<size_t>(lo)]);
+        const int64_t a = static_cast<int64_t>(s / d) * opacity / 255;
+        if (a < 0 || a > 255) return false;
+        const uint32_t a32 = static_cast<uint32_t>(a);
+        out[0] = ScaleTruncated(colour.b, a32);
+        out[1] = ScaleTruncated(colour.g, a32);
+        out[2] = ScaleTruncated(colour.r, a32);
+        out[3] = static_cast<uint8_t>(a32);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ShadowPass(const PixelView& src, const PixelView& dst, const ShadowParams& p) {
+    if (dst.Empty()) return true;
+    const int64_t w = src.Empty() ? 0 : src.width, h = src.Empty() ? 0 : src.height;
+    const int64_t resultWidth = dst.width, resultHeight = dst.height;
+    const int64_t m = p.matrixSize;
+    const int64_t shiftX = std::max<int64_t>(p.offsetX, 0) + m;  // result column -> window centre
+    const int64_t shiftY = m - std::min<int64_t>(p.offsetY, 0);  // stored row -> window centre
+    const int64_t side = 2 * m + 1;
+    const uint64_t d = static_cast<uint64_t>(side * side);
+
+    if (m < 0 || w == 0) {  // every window is empty
+        std::fill(dst.bits, dst.bits + dst.ByteCount(), uint8_t{0});
+        return true;
+    }
+
+    // Column sums over the source rows of the current window, and their prefix sums.
+    std::vector<uint64_t> colSum(static_cast<size_t>(w), 0), prefix(static_cast<size_t>(w) + 1, 0);
+    auto addRow = [&](int64_t row, bool add) {
+        if (row < 0 || row >= h) return;
+        const uint8_t* a = src.AtStored(0, static_cast<int32_t>(row)) + 3;
+        if (add)
+            for (int64_t x = 0; x < w; ++x) colSum[static_cast<size_t>(x)] += a[4 * x];
+        else
+            for (int64_t x = 0; x < w; ++x) colSum[static_cast<size_t>(x)] -= a[4 * x];
+    };
+    // Each result row takes in the source row at the top of its window and lets go of the
+    // one below its bottom; start as if the row before the first had been done.
+    for (int64_t r = -shiftY - m - 1; r < -shiftY + m; ++r) addRow(r, true);
+
+    const bool narrow = d <= std::numeric_limits<uint32_t>::max() / 255;  // window sums fit 32 bits
+    for (int64_t y = 0; y < resultHeight; ++y) {
+        const int64_t cy = y - shiftY;
+        addRow(cy + m, true);
+        addRow(cy - m - 1, false);
+        uint8_t* out = dst.AtStored(0, static_cast<int32_t>(y));
+        if (cy + m < 0 || cy - m > h - 1) {  // no source row in the window
+            std::fill(out, out + dst.Stride(), uint8_t{0});
+            continue;
+        }
+        for (int64_t x = 0; x < w; ++x)
+            prefix[static_cast<size_t>(x) + 1] = prefix[static_cast<size_t>(x)] + colSum[static_cast<size_t>(x)];
+        const bool ok = narrow ? ShadeRow<uint32_t>(out, resultWidth, prefix, w, shiftX, m, static_cast<uint32_t>(d),
+                                                    p.opacity, p.colour)
+                               : ShadeRow<uint64_t>(out, resultWidth, prefix, w, shiftX, m, d, p.opacity, p.colour);
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void SplitColour(int32_t value, int32_t& red, int32_t& green, int32_t& blue) {
+    red = value % 256;
+    green = (value / 256) % 256;
+    blue = value / 65536;
+}
+
+uint32_t LightenColour(uint32_t colour, int32_t amount) {
+    int32_t r = 0, g = 0, b = 0;
+    SplitColour(static_cast<int32_t>(colour), r, g, b);
+    auto up = [amount](int32_t c) { return static_cast<uint32_t>(std::clamp(c + amount, 0, 255)); };
+    return up(r) | (up(g) << 8) | (up(b) << 16);
+}
+
+}  // namespace velkaro
