@@ -1,0 +1,74 @@
+// Drop-shadow benchmark: the shadow pass on a full-HD picture at two blur radii, plus the
+// preparation of the source (keying, same-size resample, premultiplying). The pass must
+// cost the same whatever the radius; the last line gives both times.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "image/alpha_pixels.h"
+
+using namespace velkaro;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+template <typename F>
+double BestMs(int runs, F&& f) {
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        const auto t0 = Clock::now();
+        f();
+        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    return best;
+}
+
+}  // namespace
+
+int main() {
+    constexpr int32_t w = 1920, h = 1080;
+    // A window-like picture: a key-coloured background with a lighter rectangle on it.
+    std::vector<uint8_t> source(size_t{w} * h * 4);
+    PixelView src{source.data(), w, h};
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            uint8_t* p = src.At(x, y);
+            const bool inside = x >= 100 && x < w - 100 && y >= 80 && y < h - 80;
+            p[0] = inside ? static_cast<uint8_t>(x) : 255;
+            p[1] = inside ? static_cast<uint8_t>(y) : 0;
+            p[2] = inside ? static_cast<uint8_t>(x + y) : 255;
+            p[3] = 0;
+        }
+
+    std::vector<uint8_t> keyed(source.size()), scaled(source.size());
+    PixelView key{keyed.data(), w, h}, prepared{scaled.data(), w, h};
+    const double prepMs = BestMs(5, [&] {
+        keyed = source;
+        SetColourTransparent(key, {255, 0, 255}, 255, true);
+        std::fill(scaled.begin(), scaled.end(), uint8_t{0});
+        AlphaResample(key, prepared);
+        PreMultiplyAlpha(prepared);
+    });
+
+    double passMs[2] = {0, 0};
+    const int32_t radii[2] = {3, 20};
+    uint32_t checksum = 0;
+    for (int i = 0; i < 2; ++i) {
+        ShadowParams p;
+        p.matrixSize = radii[i];
+        p.colour = {0, 0, 0};
+        const ShadowLayout l = LayoutShadow(w, h, p);
+        std::vector<uint8_t> result(static_cast<size_t>(l.width * l.height * 4));
+        PixelView dst{result.data(), static_cast<int32_t>(l.width), static_cast<int32_t>(l.height)};
+        passMs[i] = BestMs(7, [&] { ShadowPass(prepared, dst, p); });
+        for (size_t k = 3; k < result.size(); k += 4 * 997) checksum = checksum * 31 + result[k];
+        std::printf("pass M=%d: result %lldx%lld, %.2f ms\n", radii[i], static_cast<long long>(l.width),
+                    static_cast<long long>(l.height), passMs[i]);
+    }
+    std::printf("prepare source: %.2f ms (checksum %08x)\n", prepMs, checksum);
+    std::printf("shadow %dx%d m3_ms=%.2f m20_ms=%.2f\n", w, h, passMs[0], passMs[1]);
+    return 0;
+}
