@@ -5,5 +5,5 @@
 #define IDB_SKIN96 100
 #define IDB_SKIN120 102
 #define IDR_CAPSOUND 101
-// Button pictures: IDB_BUTTON_BASE + 3 * button + state (0 normal, 1 hot, 2 down).
+// Button pictures: IDB_BUTTON_BASE + picture number (res/layout.h).
 #define IDB_BUTTON_BASE 200

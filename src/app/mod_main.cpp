@@ -1,7 +1,74 @@
+// The start routine: one instance per user, the settings, the main window, the message loop.
 #include "app/mod_main.h"
 
 #include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+#include <sddl.h>
+
+#include <string>
+
+#include "app/frm_velkaro.h"
+#include "app/load_settings.h"
+#include "app/state.h"
+#include "win/handles.h"
+#include "win/com.h"
+#include "win/timer.h"
 
 namespace velkaro {
-int Main() { return 0; }
+
+namespace {
+
+// The mutex name carries the user's SID: one instance per user in a session.
+std::wstring InstanceMutexName() {
+    std::wstring name = L"Local\\Velkaro.Instance";
+    HANDLE rawToken = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &rawToken)) return name;
+    win::Handle token(rawToken);
+    DWORD bytes = 0;
+    ::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &bytes);
+    std::wstring buffer(bytes / sizeof(wchar_t) + 1, L'\0');
+    if (!::GetTokenInformation(token.get(), TokenUser, buffer.data(), bytes, &bytes)) return name;
+    wchar_t* sid = nullptr;
+    if (::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &sid)) {
+        name += L"." + std::wstring(sid);
+        ::LocalFree(sid);
+    }
+    return name;
 }
+
+}  // namespace
+
+int Main() {
+    // System libraries come from the system folder only, never from beside the program.
+    ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    ::SetDllDirectoryW(L"");
+
+    // 1. A second start ends silently.
+    win::Handle instance(::CreateMutexW(nullptr, FALSE, InstanceMutexName().c_str()));
+    if (!instance || ::GetLastError() == ERROR_ALREADY_EXISTS) return 0;
+
+    // 2.-3. shell32 for the program's lifetime, the common controls.
+    win::Module shell32(::LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES | ICC_BAR_CLASSES};
+    ::InitCommonControlsEx(&icc);
+    win::ComApartment com;
+
+    // 4.-6. The main window, the settings, the load steps.
+    FrmVelkaro form;
+    form.EndsProgram = true;
+    if (!form.Create()) return 1;
+    form.HoldShell32(std::move(shell32));
+    LoadSettings();
+    form.SyncButtons();
+    form.Form_Load();
+
+    // 7. Show the window unless the program starts into the notification area.
+    if (!App().StartMinimized) {
+        form.Show(SW_SHOW);
+        ::SetForegroundWindow(form.hwnd());
+    }
+    return win::RunMessageLoop();
+}
+
+}  // namespace velkaro

@@ -26,6 +26,8 @@ struct MonitorInfo {
     RECT bounds{};    // monitor rectangle, virtual-screen pixels
     RECT workArea{};
     bool primary = false;
+    HMONITOR handle = nullptr;
+    std::wstring device;  // display device name, e.g. "\\.\DISPLAY1"
 };
 
 struct HotkeyRow {

@@ -1,13 +1,444 @@
-// Generates Velkaro's artwork into the folder given as the only argument.
+// Velkaro's artwork generator. Every picture the program carries (the two main-window skins,
+// the button pictures, the program icon) and the capture sound are drawn here from simple
+// shapes, so the repository holds their source and no copied artwork.
+//
+//   artgen OUTDIR   writes the files and OUTDIR/art.rc, which the resource script includes.
+//
+// Shapes are rasterised with 4 x 4 supersampling. Button pictures are drawn on the mask
+// colour RGB(255, 0, 255), which the button control leaves transparent; the skins use the
+// same key colour outside the window's outline (the pixel at 0,0 names it).
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "../../res/layout.h"
+
+namespace {
+
+struct Rgb {
+    double r, g, b;
+};
+constexpr Rgb kKey{255, 0, 255};
+
+Rgb Mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+
+class Image {
+public:
+    // `matte`: what anti-aliased edges blend with where the picture is still key colour, so
+    // no pink fringe is left once the key colour turns transparent.
+    Image(int w, int h, Rgb fill, Rgb matte = kKey) : w_(w), h_(h), matte_(matte), px_(static_cast<size_t>(w) * h, fill) {}
+    int w() const { return w_; }
+    int h() const { return h_; }
+    Rgb& at(int x, int y) { return px_[static_cast<size_t>(y) * w_ + x]; }
+    const Rgb& at(int x, int y) const { return px_[static_cast<size_t>(y) * w_ + x]; }
+
+    // Paints `colour(x, y)` with the coverage of `inside` (4 x 4 samples per pixel).
+    // `hard` skips blending: every pixel at least half covered takes the colour (for keyed outlines).
+    void Fill(const std::function<bool(double, double)>& inside, const std::function<Rgb(double, double)>& colour,
+              bool hard = false) {
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_; ++x) {
+                int n = 0;
+                for (int sy = 0; sy < 4; ++sy)
+                    for (int sx = 0; sx < 4; ++sx) n += inside(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4);
+                if (!n) continue;
+                Rgb c = colour(x + 0.5, y + 0.5);
+                if (hard)
+                    at(x, y) = n >= 8 ? c : at(x, y);
+                else
+                    at(x, y) = Mix(IsKey(at(x, y)) ? matte_ : at(x, y), c, n / 16.0);
+            }
+    }
+    void Fill(const std::function<bool(double, double)>& inside, Rgb c, bool hard = false) {
+        Fill(inside, [c](double, double) { return c; }, hard);
+    }
+
+private:
+    static bool IsKey(const Rgb& c) { return c.r == kKey.r && c.g == kKey.g && c.b == kKey.b; }
+    int w_, h_;
+    Rgb matte_;
+    std::vector<Rgb> px_;
+};
+
+// --- shapes ---------------------------------------------------------------------------------
+auto Rect(double x0, double y0, double x1, double y1) {
+    return [=](double x, double y) { return x >= x0 && x < x1 && y >= y0 && y < y1; };
+}
+auto RoundRect(double x0, double y0, double x1, double y1, double r) {
+    return [=](double x, double y) {
+        if (x < x0 || x >= x1 || y < y0 || y >= y1) return false;
+        double cx = std::clamp(x, x0 + r, x1 - r), cy = std::clamp(y, y0 + r, y1 - r);
+        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+    };
+}
+auto Frame(double x0, double y0, double x1, double y1, double t) {
+    return [=](double x, double y) {
+        return Rect(x0, y0, x1, y1)(x, y) && !Rect(x0 + t, y0 + t, x1 - t, y1 - t)(x, y);
+    };
+}
+auto Circle(double cx, double cy, double r) {
+    return [=](double x, double y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; };
+}
+auto Ring(double cx, double cy, double r, double t) {
+    return [=](double x, double y) {
+        double d = std::hypot(x - cx, y - cy);
+        return d <= r && d >= r - t;
+    };
+}
+auto Segment(double ax, double ay, double bx, double by, double width) {
+    return [=](double x, double y) {
+        double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+        double t = len2 > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / len2, 0.0, 1.0) : 0;
+        double px = ax + t * dx - x, py = ay + t * dy - y;
+        return px * px + py * py <= width * width / 4;
+    };
+}
+auto Polygon(std::vector<std::pair<double, double>> pts) {
+    return [pts](double x, double y) {
+        bool in = false;
+        for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+            auto [xi, yi] = pts[i];
+            auto [xj, yj] = pts[j];
+            if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
+        }
+        return in;
+    };
+}
+
+// --- palette --------------------------------------------------------------------------------
+constexpr Rgb kInk{38, 44, 64};
+constexpr Rgb kBlue{52, 112, 200};
+constexpr Rgb kLightBlue{150, 196, 240};
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kOrange{238, 132, 28};
+constexpr Rgb kGreen{60, 160, 90};
+constexpr Rgb kRed{206, 62, 52};
+constexpr Rgb kYellow{246, 200, 70};
+constexpr Rgb kGrey{120, 126, 140};
+
+// --- button pictures (24 x 24 on the key colour) -------------------------------------------
+void MiniWindow(Image& im, double x0, double y0, double x1, double y1, bool clientOnly) {
+    im.Fill(Rect(x0, y0, x1, y1), kWhite);
+    if (!clientOnly) im.Fill(Rect(x0, y0, x1, y0 + 4), kBlue);
+    im.Fill(Frame(x0, y0, x1, y1, 1.2), kInk);
+}
+
+using Painter = void (*)(Image&);
+
+void PaintFenster(Image& im) { MiniWindow(im, 2, 4, 22, 20, false); }
+void PaintClient(Image& im) {
+    MiniWindow(im, 2, 4, 22, 20, false);
+    im.Fill(Rect(5, 10, 19, 17), kLightBlue);
+    im.Fill(Frame(5, 10, 19, 17, 1), kBlue);
+}
+void PaintBildschirm(Image& im) {
+    im.Fill(RoundRect(2, 3, 22, 17, 1.5), kInk);
+    im.Fill(Rect(4, 5, 20, 15), kLightBlue);
+    im.Fill(Polygon({{9, 17}, {15, 17}, {16, 21}, {8, 21}}), kInk);
+}
+void PaintObjekt(Image& im) {
+    MiniWindow(im, 2, 3, 17, 15, false);
+    im.Fill(Ring(16, 16, 6, 1.6), kRed);
+    im.Fill(Segment(16, 8, 16, 24, 1.4), kRed);
+    im.Fill(Segment(8, 16, 24, 16, 1.4), kRed);
+}
+void PaintAuswahl(Image& im) {
+    for (int i = 0; i < 5; ++i) {
+        double a = 3 + i * 4;
+        im.Fill(Rect(a, 4, a + 2.2, 5.6), kInk);
+        im.Fill(Rect(a, 18.4, a + 2.2, 20), kInk);
+    }
+    for (int i = 0; i < 4; ++i) {
+        double a = 4 + i * 4;
+        im.Fill(Rect(3, a, 4.6, a + 2.2), kInk);
+        im.Fill(Rect(19.4, a, 21, a + 2.2), kInk);
+    }
+    im.Fill(Rect(6, 8, 18, 16), kLightBlue);
+}
+void PaintMouse(Image& im) {
+    auto arrow = Polygon({{7, 2}, {7, 19}, {11, 15}, {14, 22}, {17, 21}, {14, 14}, {19, 14}});
+    im.Fill(arrow, kWhite);
+    im.Fill([&](double x, double y) {
+        return arrow(x, y) && !(arrow(x - 1.2, y) && arrow(x + 1.2, y) && arrow(x, y - 1.2) && arrow(x, y + 1.2));
+    }, kInk);
+}
+void PaintWord(Image& im) {
+    im.Fill(RoundRect(3, 3, 21, 21, 2), kBlue);
+    im.Fill(Polygon({{6, 7}, {8, 7}, {9.5, 14}, {11, 7}, {13, 7}, {14.5, 14}, {16, 7}, {18, 7}, {15.5, 17},
+                     {13.5, 17}, {12, 10.5}, {10.5, 17}, {8.5, 17}}),
+            kWhite);
+}
+void PaintClipboard(Image& im) {
+    im.Fill(RoundRect(4, 4, 20, 22, 1.5), Rgb{176, 120, 70});
+    im.Fill(Rect(6.5, 7, 17.5, 20), kWhite);
+    im.Fill(RoundRect(8, 2, 16, 6.5, 1), kGrey);
+    for (double y : {10.0, 13.0, 16.0}) im.Fill(Rect(8.5, y, 15.5, y + 1.2), kGrey);
+}
+void PaintDatei(Image& im) {
+    im.Fill(RoundRect(3, 3, 21, 21, 1.5), kBlue);
+    im.Fill(Rect(7, 3, 17, 10), kWhite);
+    im.Fill(Rect(13.5, 4.5, 15.5, 8.5), kBlue);
+    im.Fill(Rect(6, 13, 18, 21), kLightBlue);
+}
+void PaintEmail(Image& im) {
+    im.Fill(Rect(2.5, 6, 21.5, 19), kWhite);
+    im.Fill(Frame(2.5, 6, 21.5, 19, 1.2), kInk);
+    im.Fill(Segment(3, 6.8, 12, 13.5, 1.3), kInk);
+    im.Fill(Segment(21, 6.8, 12, 13.5, 1.3), kInk);
+}
+void PaintAnwendung(Image& im) {
+    MiniWindow(im, 2, 4, 18, 17, false);
+    im.Fill(Polygon({{12, 11}, {22, 11}, {22, 21}, {19, 18}, {15, 22}, {12, 19}, {16, 15}}), kGreen);
+}
+void PaintVorschau(Image& im) {
+    im.Fill(Ring(10, 10, 7, 2), kInk);
+    im.Fill(Circle(10, 10, 5), kLightBlue);
+    im.Fill(Segment(15, 15, 21, 21, 3.2), kInk);
+}
+void Folder(Image& im) {
+    im.Fill(Polygon({{2, 6}, {9, 6}, {11, 8}, {21, 8}, {21, 20}, {2, 20}}), Rgb{214, 160, 50});
+    im.Fill(Polygon({{2, 20}, {5, 11}, {23, 11}, {21, 20}}), kYellow);
+}
+void PaintOpen(Image& im) {
+    Folder(im);
+}
+void PaintExplorer(Image& im) {
+    Folder(im);
+    im.Fill(Segment(9, 16, 16, 16, 2), kBlue);
+    im.Fill(Polygon({{14, 12.5}, {19, 16}, {14, 19.5}}), kBlue);
+}
+void PaintOptions(Image& im) {
+    im.Fill([](double x, double y) {
+        double dx = x - 12, dy = y - 12, r = std::hypot(dx, dy), a = std::atan2(dy, dx);
+        double tooth = std::cos(a * 8) > 0.2 ? 9.5 : 7.5;
+        return r <= tooth && r >= 3.2;
+    }, kGrey);
+}
+void PaintInfo(Image& im) {
+    im.Fill(Circle(12, 12, 10), kBlue);
+    im.Fill(Circle(12, 7, 1.7), kWhite);
+    im.Fill(Rect(10.5, 10, 13.5, 18), kWhite);
+}
+void PaintClose(Image& im) {
+    im.Fill(Rect(3, 17, 21, 21), kGrey);
+    im.Fill(Segment(12, 3, 12, 12, 2.6), kOrange);
+    im.Fill(Polygon({{7, 10}, {17, 10}, {12, 15.5}}), kOrange);
+}
+
+// Order follows the picture numbers of res/layout.h.
+const Painter kPainters[kButtonPictureCount] = {
+    PaintFenster, PaintClient, PaintBildschirm, PaintObjekt, PaintAuswahl, PaintMouse,
+    PaintWord, PaintClipboard, PaintDatei, PaintEmail, PaintAnwendung, PaintVorschau,
+    PaintOptions, PaintInfo, PaintOpen, PaintExplorer, PaintClose,
+};
+
+// --- skins --------------------------------------------------------------------------------
+// The skin is the window: a rounded body with a title band, drawn at a scale of the 96-DPI
+// layout. Outside the outline every pixel has the key colour.
+Image Skin(double s) {
+    const int w = static_cast<int>(std::lround(kSkinWidth * s)), h = static_cast<int>(std::lround(kSkinHeight * s));
+    Image im(w, h, kKey);
+    const double r = 14 * s, title = kTitleHeight * s;
+    const Rgb top{74, 84, 118}, bottom{36, 42, 62};
+    im.Fill(RoundRect(0, 0, w, h, r), kInk, true);
+    im.Fill(RoundRect(1.5 * s, 1.5 * s, w - 1.5 * s, h - 1.5 * s, r - 1.5 * s),
+            [&](double, double y) { return Mix(top, bottom, y / h); });
+    // Title band and the light panel behind the buttons.
+    im.Fill([&](double x, double y) { return RoundRect(1.5 * s, 1.5 * s, w - 1.5 * s, h - 1.5 * s, r)(x, y) && y < title; },
+            [&](double, double y) { return Mix(Rgb{98, 110, 150}, Rgb{60, 68, 98}, y / title); });
+    im.Fill(Rect(1.5 * s, title - 1 * s, w - 1.5 * s, title), kOrange);
+    const double px0 = kPanelLeft * s, px1 = w - kPanelLeft * s;
+    im.Fill(RoundRect(px0, (kTitleHeight + 8) * s, px1, h - 10 * s, 6 * s), Rgb{200, 196, 214});
+    im.Fill(RoundRect(px0 + s, (kTitleHeight + 9) * s, px1 - s, h - 11 * s, 5 * s),
+            [&](double, double y) { return Mix(Rgb{226, 222, 236}, Rgb{190, 184, 208}, y / h); });
+    return im;
+}
+
+// --- writers ------------------------------------------------------------------------------
+uint8_t Byte(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+
+void Put16(std::vector<uint8_t>& v, uint32_t x) { v.push_back(x & 255); v.push_back((x >> 8) & 255); }
+void Put32(std::vector<uint8_t>& v, uint32_t x) { Put16(v, x & 0xFFFF); Put16(v, x >> 16); }
+
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& data) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+// 24-bit bottom-up DIB rows, padded to four bytes.
+std::vector<uint8_t> DibRows(const Image& im) {
+    std::vector<uint8_t> v;
+    for (int y = im.h() - 1; y >= 0; --y) {
+        size_t start = v.size();
+        for (int x = 0; x < im.w(); ++x) {
+            const Rgb& c = im.at(x, y);
+            v.push_back(Byte(c.b));
+            v.push_back(Byte(c.g));
+            v.push_back(Byte(c.r));
+        }
+        while ((v.size() - start) % 4) v.push_back(0);
+    }
+    return v;
+}
+
+void PutInfoHeader(std::vector<uint8_t>& v, int w, int h, int bits, uint32_t imageBytes) {
+    Put32(v, 40);
+    Put32(v, static_cast<uint32_t>(w));
+    Put32(v, static_cast<uint32_t>(h));
+    Put16(v, 1);
+    Put16(v, static_cast<uint32_t>(bits));
+    Put32(v, 0);
+    Put32(v, imageBytes);
+    Put32(v, 3780);
+    Put32(v, 3780);
+    Put32(v, 0);
+    Put32(v, 0);
+}
+
+bool WriteBmp(const std::string& path, const Image& im) {
+    std::vector<uint8_t> rows = DibRows(im), v;
+    v.push_back('B');
+    v.push_back('M');
+    Put32(v, static_cast<uint32_t>(54 + rows.size()));
+    Put32(v, 0);
+    Put32(v, 54);
+    PutInfoHeader(v, im.w(), im.h(), 24, static_cast<uint32_t>(rows.size()));
+    v.insert(v.end(), rows.begin(), rows.end());
+    return WriteFile(path, v);
+}
+
+// An icon file with 32-bit images (alpha from the key colour) at the given sizes.
+bool WriteIcon(const std::string& path, const std::vector<int>& sizes) {
+    std::vector<std::vector<uint8_t>> images;
+    for (int size : sizes) {
+        Image im(size, size, kKey, Rgb{70, 76, 100});
+        const double s = size / 32.0;
+        im.Fill(RoundRect(1 * s, 1 * s, 31 * s, 31 * s, 6 * s), kInk);
+        im.Fill(RoundRect(3 * s, 3 * s, 29 * s, 29 * s, 4.5 * s), [&](double, double y) {
+            return Mix(Rgb{98, 110, 150}, Rgb{52, 60, 90}, y / size);
+        });
+        im.Fill(RoundRect(7 * s, 10 * s, 25 * s, 24 * s, 2.5 * s), kOrange);
+        im.Fill(Polygon({{11 * s, 10 * s}, {13 * s, 7 * s}, {19 * s, 7 * s}, {21 * s, 10 * s}}), kOrange);
+        im.Fill(Circle(16 * s, 17 * s, 4.8 * s), kInk);
+        im.Fill(Circle(16 * s, 17 * s, 3.2 * s), kLightBlue);
+        im.Fill(Circle(22 * s, 12.5 * s, 1 * s), kYellow);
+
+        std::vector<uint8_t> v;
+        const uint32_t maskStride = ((static_cast<uint32_t>(size) + 31) / 32) * 4;
+        PutInfoHeader(v, size, size * 2, 32, static_cast<uint32_t>(size * size * 4 + maskStride * size));
+        for (int y = size - 1; y >= 0; --y)
+            for (int x = 0; x < size; ++x) {
+                const Rgb& c = im.at(x, y);
+                const bool key = Byte(c.r) == 255 && Byte(c.g) == 0 && Byte(c.b) == 255;
+                v.push_back(key ? 0 : Byte(c.b));
+                v.push_back(key ? 0 : Byte(c.g));
+                v.push_back(key ? 0 : Byte(c.r));
+                v.push_back(key ? 0 : 255);
+            }
+        for (int y = size - 1; y >= 0; --y) {
+            std::vector<uint8_t> row(maskStride, 0);
+            for (int x = 0; x < size; ++x) {
+                const Rgb& c = im.at(x, y);
+                if (Byte(c.r) == 255 && Byte(c.g) == 0 && Byte(c.b) == 255) row[x / 8] |= 0x80 >> (x % 8);
+            }
+            v.insert(v.end(), row.begin(), row.end());
+        }
+        images.push_back(std::move(v));
+    }
+    std::vector<uint8_t> out;
+    Put16(out, 0);
+    Put16(out, 1);
+    Put16(out, static_cast<uint32_t>(sizes.size()));
+    uint32_t offset = 6 + 16 * static_cast<uint32_t>(sizes.size());
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        out.push_back(static_cast<uint8_t>(sizes[i] >= 256 ? 0 : sizes[i]));
+        out.push_back(static_cast<uint8_t>(sizes[i] >= 256 ? 0 : sizes[i]));
+        out.push_back(0);
+        out.push_back(0);
+        Put16(out, 1);
+        Put16(out, 32);
+        Put32(out, static_cast<uint32_t>(images[i].size()));
+        Put32(out, offset);
+        offset += static_cast<uint32_t>(images[i].size());
+    }
+    for (auto& im : images) out.insert(out.end(), im.begin(), im.end());
+    return WriteFile(path, out);
+}
+
+// The capture sound: a short shutter click, 1079 mono 16-bit samples at 22050 Hz (about 49 ms).
+// Two decaying noise bursts (the blades opening and closing) over a low thump; the noise is
+// a fixed linear congruential sequence, so every build writes the same file.
+bool WriteCaptureSound(const std::string& path) {
+    constexpr int kRate = 22050, kSamples = 1079;
+    uint32_t seed = 0x5EED1234u;
+    auto noise = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<double>(seed >> 8) / (1u << 24) * 2 - 1;
+    };
+    std::vector<uint8_t> data;
+    double lowpass = 0;
+    for (int i = 0; i < kSamples; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double burst1 = std::exp(-t / 0.004);
+        const double t2 = t - 0.022;
+        const double burst2 = t2 >= 0 ? 0.8 * std::exp(-t2 / 0.005) : 0;
+        lowpass += 0.35 * (noise() - lowpass);
+        double v = (burst1 + burst2) * lowpass * 0.9 + 0.35 * std::sin(2 * M_PI * 180 * t) * std::exp(-t / 0.012);
+        const double fade = std::min(1.0, (kSamples - 1 - i) / 40.0);  // ends on silence
+        const auto sample = static_cast<int16_t>(std::lround(std::clamp(v * fade, -1.0, 1.0) * 26000));
+        Put16(data, static_cast<uint16_t>(sample));
+    }
+    std::vector<uint8_t> v;
+    v.insert(v.end(), {'R', 'I', 'F', 'F'});
+    Put32(v, static_cast<uint32_t>(36 + data.size()));
+    v.insert(v.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    Put32(v, 16);
+    Put16(v, 1);      // PCM
+    Put16(v, 1);      // mono
+    Put32(v, kRate);
+    Put32(v, kRate * 2);
+    Put16(v, 2);      // block align
+    Put16(v, 16);     // bits per sample
+    v.insert(v.end(), {'d', 'a', 't', 'a'});
+    Put32(v, static_cast<uint32_t>(data.size()));
+    v.insert(v.end(), data.begin(), data.end());
+    return WriteFile(path, v);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) return 2;
-    std::string dir = argv[1];
-    FILE* f = std::fopen((dir + "/art.rc").c_str(), "w");
-    if (!f) return 1;
-    std::fputs("// generated\n", f);
-    std::fclose(f);
-    return 0;
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: artgen OUTDIR\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    bool ok = WriteBmp(dir + "/skin96.bmp", Skin(1.0)) && WriteBmp(dir + "/skin120.bmp", Skin(1.25)) &&
+              WriteIcon(dir + "/velkaro.ico", {16, 24, 32, 48, 64}) && WriteCaptureSound(dir + "/capture.wav");
+
+    std::string rc = "// Generated by artgen: the program's artwork.\n";
+    rc += "IDI_VELKARO ICON \"velkaro.ico\"\n";
+    rc += "IDB_SKIN96 BITMAP \"skin96.bmp\"\n";
+    rc += "IDB_SKIN120 BITMAP \"skin120.bmp\"\n";
+    rc += "IDR_CAPSOUND CAPSOUND \"capture.wav\"\n";
+    for (int i = 0; ok && i < kButtonPictureCount; ++i) {
+        Image im(kButtonPictureSize, kButtonPictureSize, kKey, Rgb{160, 158, 186});  // the buttons' face
+        kPainters[i](im);
+        const std::string name = "button" + std::to_string(i) + ".bmp";
+        ok = WriteBmp(dir + "/" + name, im);
+        rc += std::to_string(IDB_BUTTON_BASE + i) + " BITMAP \"" + name + "\"\n";
+    }
+    FILE* f = ok ? std::fopen((dir + "/art.rc").c_str(), "w") : nullptr;
+    if (!f) {
+        std::fprintf(stderr, "artgen: cannot write to %s\n", dir.c_str());
+        return 1;
+    }
+    std::fputs(rc.c_str(), f);
+    return std::fclose(f) == 0 ? 0 : 1;
 }

@@ -1,0 +1,427 @@
+// The main window: skin, buttons, saved position, the capture-mode group, the output
+// switches and the orderly end of the program.
+#include "app/frm_velkaro.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "../../res/layout.h"
+#include "app/actions.h"
+#include "app/convert.h"
+#include "app/settings.h"
+#include "app/state.h"
+#include "shell/skin.h"
+#include "win/units.h"
+
+namespace velkaro {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"Velkaro.FrmVelkaro";
+constexpr COLORREF kContentBack = 12230304;  // 0x00BA9EA0
+constexpr COLORREF kTitleBack = 16711680;    // 0x00FF0000
+constexpr COLORREF kLabelColor = RGB(255, 128, 0);
+
+FrmVelkaro* g_main = nullptr;
+
+win::Picture ResourcePicture(int id) {
+    HBITMAP bitmap = static_cast<HBITMAP>(
+        ::LoadImageW(win::Instance(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    return win::Picture::FromBitmap(win::Bitmap(bitmap));
+}
+
+// One row of the button table: where a button sits in the 96-DPI layout and what it shows.
+struct ButtonSpec {
+    dcButton FrmVelkaro::*member;
+    int picture;  // -1: caption only
+    int x, y;
+    const wchar_t* tip;
+    bool toggle;
+};
+
+constexpr int Col(int i) { return kLeftColumn + i * kButtonPitch; }
+constexpr int RightCol(int i) { return kRightColumn + i * kButtonPitch; }
+constexpr int kMouseColumn = kLeftColumn + 5 * kButtonPitch + 12;
+
+const ButtonSpec kButtons[] = {
+    {&FrmVelkaro::bFenster, kPicFenster, Col(0), kRow1Top, L"Aktives Fenster aufnehmen", true},
+    {&FrmVelkaro::bClient, kPicClient, Col(1), kRow1Top, L"Innenfläche aktives Fenster aufnehmen", true},
+    {&FrmVelkaro::bBildschirm, kPicBildschirm, Col(2), kRow1Top, L"Ganzen Bildschirm aufnehmen", true},
+    {&FrmVelkaro::bObjekt, kPicObjekt, Col(3), kRow1Top, L"Objekte Aufnehmen", true},
+    {&FrmVelkaro::bAuswahl, kPicAuswahl, Col(4), kRow1Top, L"Rechteckige Auswahl Aufnehmen", true},
+    {&FrmVelkaro::bMouse, kPicMouse, kMouseColumn, kRow1Top, L"Mauszeiger mit aufnehmen", true},
+    {&FrmVelkaro::bDatei, kPicDatei, Col(0), kRow2Top, L"Automatisch als Datei speichern", true},
+    {&FrmVelkaro::bClipboard, kPicClipboard, Col(1), kRow2Top, L"Automatisch in Zwischenablage kopieren", true},
+    {&FrmVelkaro::bWord, kPicWord, Col(2), kRow2Top, L"Automatisch in Word einfügen", true},
+    {&FrmVelkaro::btnEmail, kPicEmail, Col(3), kRow2Top, L"Aufnahme per E-Mail versenden", true},
+    {&FrmVelkaro::bAnwendung, kPicAnwendung, Col(4), kRow2Top, L"Automatisch mit Standardanwendung öffnen", true},
+    {&FrmVelkaro::bVorschau, kPicVorschau, kMouseColumn, kRow2Top, L"Vorschau anzeigen", true},
+    {&FrmVelkaro::btnOpen, kPicOpen, RightCol(1), kRow1Top, L"Bild Datei öffnen", false},
+    {&FrmVelkaro::btnExplorer, kPicExplorer, RightCol(2), kRow1Top, L"Ausgabeverzeichnis öffnen", false},
+    {&FrmVelkaro::btnOptions, kPicOptions, RightCol(0), kRow2Top, L"Einstellungen", false},
+    {&FrmVelkaro::bInfo, kPicInfo, RightCol(1), kRow2Top, L"Info über Velkaro", false},
+    {&FrmVelkaro::bClose, kPicClose, RightCol(2), kRow2Top, L"In Info Bereich minimieren", false},
+};
+
+struct TitleButtonSpec {
+    dcButton FrmVelkaro::*member;
+    const wchar_t* caption;
+    const wchar_t* tip;
+    int slot;  // from the right edge
+};
+const TitleButtonSpec kTitleButtons[] = {
+    {&FrmVelkaro::dcButton3, L"X", L"Schließen", 1},
+    {&FrmVelkaro::dcButton4, L"---", L"Minimieren", 2},
+    {&FrmVelkaro::btnHelp, L"?", L"Online Hilfe aufrufen", 3},
+};
+
+// Stored mode numbers and what they select.
+struct ModeSpec {
+    int number;
+    const wchar_t* name;
+    dcButton FrmVelkaro::*button;
+};
+const ModeSpec kModes[] = {
+    {1, kModeFenster, &FrmVelkaro::bFenster},   {2, kModeBildschirm, &FrmVelkaro::bBildschirm},
+    {3, kModeObjekt, &FrmVelkaro::bObjekt},     {4, kModeAuswahl, &FrmVelkaro::bAuswahl},
+    {5, kModeClient, &FrmVelkaro::bClient},
+};
+
+const wchar_t* SwitchText(bool on) { return on ? L"1" : L"0"; }
+
+BOOL CALLBACK UnloadOtherForm(HWND hwnd, LPARAM mainWindow) {
+    const HWND main = reinterpret_cast<HWND>(mainWindow);
+    if (hwnd != main && ::GetWindow(hwnd, GW_OWNER) != main) ::DestroyWindow(hwnd);
+    return TRUE;
+}
+
+}  // namespace
+
+FrmVelkaro* MainForm() { return g_main; }
+
+FrmVelkaro::FrmVelkaro() { g_main = this; }
+
+FrmVelkaro::~FrmVelkaro() {
+    TKeyboard.Stop();
+    tMousePos.Stop();
+    tBalloon.Stop();
+    Destroy();
+    if (g_main == this) g_main = nullptr;
+    AppState& a = App();
+    if (a.CapturedPic == &CapturedPic) a.CapturedPic = nullptr;
+    if (a.tmpPicBox == &tmpPicBox) a.tmpPicBox = nullptr;
+}
+
+std::array<dcButton*, 5> FrmVelkaro::ModeButtons() { return {&bFenster, &bClient, &bBildschirm, &bObjekt, &bAuswahl}; }
+
+bool FrmVelkaro::Create() {
+    RegisterClass({.name = kClassName,
+                   .style = CS_DBLCLKS,
+                   .icon = ::LoadIconW(win::Instance(), MAKEINTRESOURCEW(IDI_VELKARO))});
+    if (!Window::Create(kClassName, {.title = L"Velkaro",
+                                     .style = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
+                                     .exStyle = WS_EX_APPWINDOW,
+                                     .x = 0, .y = 0, .width = kSkinWidth, .height = kSkinHeight}))
+        return false;
+
+    // The skin boxes hold the two skin pictures; they are never shown.
+    picMainSkin.Create({.parent = hwnd_, .backColor = RGB(255, 0, 255)});
+    picMainSkin120.Create({.parent = hwnd_, .backColor = RGB(255, 0, 255)});
+    picMainSkin.SetAutoSize(true);
+    picMainSkin120.SetAutoSize(true);
+    picMainSkin.SetPicture(ResourcePicture(IDB_SKIN96));
+    picMainSkin120.SetPicture(ResourcePicture(IDB_SKIN120));
+    CreateButtons();
+
+    TKeyboard.SetHandler([this] { if (hooks.keyboardTick) hooks.keyboardTick(); });
+    tMousePos.SetHandler([this] { if (hooks.trayHoverTick) hooks.trayHoverTick(); });
+    tBalloon.SetHandler([this] { if (hooks.balloonTick) hooks.balloonTick(); });
+    tBalloon.SetInterval(2500);
+    return true;
+}
+
+void FrmVelkaro::CreateButtons() {
+    for (const ButtonSpec& spec : kButtons) {
+        dcButton& b = this->*spec.member;
+        b.Create({.parent = hwnd_, .x = spec.x, .y = spec.y, .width = kButtonSize, .height = kButtonSize,
+                  .style = 3, .backColor = kContentBack, .checkBox = spec.toggle, .toolTip = spec.tip});
+        b.SetUseMaskColor(true);
+        b.SetMaskColor(RGB(255, 0, 255));
+        b.SetPictureAlignment(PictureAlign::Behind);
+        b.SetPictureNormal(ResourcePicture(IDB_BUTTON_BASE + spec.picture));
+    }
+    for (const TitleButtonSpec& spec : kTitleButtons) {
+        dcButton& b = this->*spec.member;
+        b.Create({.parent = hwnd_, .width = kTitleButtonWidth, .height = kTitleButtonHeight, .caption = spec.caption,
+                  .style = 3, .backColor = kTitleBack, .toolTip = spec.tip});
+        b.SetForeColor(RGB(255, 255, 255));
+        b.SetFont({.name = L"Arial", .size = 8, .bold = true});
+    }
+    bFenster.SetValue(true);  // the designed state until a mode is selected
+
+    for (dcButton* b : ModeButtons()) {
+        const int mode = b == &bFenster ? 1 : b == &bClient ? 5 : b == &bBildschirm ? 2 : b == &bObjekt ? 3 : 4;
+        b->Click = [this, b, mode] { ModeButton_Click(*b, mode); };
+    }
+    bMouse.Click = [this] {
+        App().CaptureMouse = bMouse.Value();
+        SaveSetting(L"CapMode", L"MouseCap", SwitchText(App().CaptureMouse));
+    };
+    bWord.Click = [this] { App().OutWord = bWord.Value(); };
+    bClipboard.Click = [this] { App().OutClipboard = bClipboard.Value(); };
+    bDatei.Click = [this] { App().OutFile = bDatei.Value(); };
+    btnEmail.Click = [this] { App().OutEmail = btnEmail.Value(); };
+    bAnwendung.Click = [this] { App().OutApplication = bAnwendung.Value(); };
+    bVorschau.Click = [this] { App().OutPreview = bVorschau.Value(); };
+    bDatei.MouseDown = [this](int button, int, int, int) {
+        if (button == win::kRightButton && hooks.showFormatMenu) hooks.showFormatMenu();
+    };
+    btnOptions.MouseDown = [this](int button, int, int, int) {
+        if (button == win::kRightButton && hooks.showOptionsMenu) hooks.showOptionsMenu();
+    };
+    btnOptions.Click = [this] { if (hooks.showOptions) hooks.showOptions(); };
+    bInfo.Click = [this] { if (hooks.showAbout) hooks.showAbout(); };
+    btnOpen.Click = [this] { if (hooks.showEditorForOpen) hooks.showEditorForOpen(); };
+    btnExplorer.Click = [this] { if (hooks.openOutputFolder) hooks.openOutputFolder(); };
+    btnHelp.Click = [this] { if (hooks.openHelp) hooks.openHelp(); };
+    bClose.Click = [this] {
+        Hide();
+        if (App().ShowTips && hooks.showInfoBalloon) hooks.showInfoBalloon();
+    };
+    dcButton4.Click = [this] { ::ShowWindow(hwnd_, SW_MINIMIZE); };
+    dcButton3.Click = [this] { ::PostMessageW(hwnd_, WM_CLOSE, 0, 0); };
+}
+
+void FrmVelkaro::LayoutButtons() {
+    auto s = [this](int v) { return static_cast<int>(std::lround(v * scale_)); };
+    for (const ButtonSpec& spec : kButtons)
+        (this->*spec.member).Move(s(spec.x), s(spec.y), s(kButtonSize), s(kButtonSize));
+    const int width = skin_ ? skin_->PixelWidth() : kSkinWidth;
+    for (const TitleButtonSpec& spec : kTitleButtons)
+        (this->*spec.member)
+            .Move(width - s(14) - spec.slot * s(kTitleButtonWidth + 2), s(kTitleButtonTop), s(kTitleButtonWidth),
+                  s(kTitleButtonHeight));
+}
+
+void FrmVelkaro::SyncButtons() {
+    const AppState& a = App();
+    bMouse.SetValue(a.CaptureMouse);
+    bVorschau.SetValue(a.OutPreview);
+    bWord.SetValue(a.OutWord);
+    bClipboard.SetValue(a.OutClipboard);
+    bDatei.SetValue(a.OutFile);
+    btnEmail.SetValue(a.OutEmail);
+    bAnwendung.SetValue(a.OutApplication);
+}
+
+void FrmVelkaro::ModeButton_Click(dcButton& button, int mode) {
+    // The button has toggled itself; the mode group puts every button right again, so a
+    // click on the pressed button leaves it pressed.
+    (void)button;
+    SetCaptureMode(mode);
+}
+
+void FrmVelkaro::SetCaptureMode(int mode) {
+    const auto spec = std::find_if(std::begin(kModes), std::end(kModes), [mode](const ModeSpec& m) { return m.number == mode; });
+    if (spec == std::end(kModes)) return;
+    for (dcButton* b : ModeButtons()) b->SetValue(b == &(this->*spec->button));
+    App().CaptureMode = spec->name;
+    SaveSetting(L"CapMode", L"Mode", std::to_wstring(mode));
+}
+
+void FrmVelkaro::TriggerCapture() {
+    AppState& a = App();
+    if (a.CaptureBusy) return;
+    a.CaptureBusy = true;
+    if (CaptureAndDeliver) CaptureAndDeliver();
+    a.CaptureBusy = false;
+}
+
+void FrmVelkaro::ApplySkin() {
+    if (ScreenIs96Dpi()) {
+        skin_ = &picMainSkin;
+    } else {
+        skin_ = &picMainSkin120;
+    }
+    scale_ = static_cast<double>(skin_->PixelWidth()) / kSkinWidth;
+    SkinWindow(hwnd_, *skin_);
+    LayoutButtons();
+
+    LOGFONTW lf{};
+    lf.lfHeight = -static_cast<LONG>(std::lround(12 * 96 / 72.0 * scale_));
+    lf.lfWeight = FW_BOLD;
+    lf.lfItalic = TRUE;
+    lf.lfQuality = ANTIALIASED_QUALITY;
+    lstrcpynW(lf.lfFaceName, L"Arial", LF_FACESIZE);
+    labelFont_.reset(::CreateFontIndirectW(&lf));
+    Invalidate();
+}
+
+void FrmVelkaro::PlaceWindow() {
+    const int screenW = ::GetSystemMetrics(SM_CXSCREEN), screenH = ::GetSystemMetrics(SM_CYSCREEN);
+    const float defLeft = static_cast<float>(win::PixelsToTwipsX(screenW)) / 2;
+    const float defTop = static_cast<float>(win::PixelsToTwipsY(screenH)) / 2;
+    const float left = ToSingle(GetSetting(L"WindowPos", L"Left", SingleToText(defLeft))).value_or(defLeft);
+    const float top = ToSingle(GetSetting(L"WindowPos", L"Top", SingleToText(defTop))).value_or(defTop);
+
+    RECT r = WindowRect();
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    RECT wanted{win::TwipsToPixelsX(left), win::TwipsToPixelsY(top), 0, 0};
+    wanted.right = wanted.left + w;
+    wanted.bottom = wanted.top + h;
+    // A position on no monitor (a screen that is gone) would hide the window for good.
+    if (!::MonitorFromRect(&wanted, MONITOR_DEFAULTTONULL)) {
+        wanted.left = win::TwipsToPixelsX(defLeft);
+        wanted.top = win::TwipsToPixelsY(defTop);
+    }
+    ::SetWindowPos(hwnd_, nullptr, wanted.left, wanted.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void FrmVelkaro::Form_Load() {
+    AppState& a = App();
+    // 1. The scratch canvas of window captures.
+    tmpPicBox.Create({.parent = hwnd_});
+    tmpPicBox.SetScaleMode(win::kScalePixels);
+    a.tmpPicBox = &tmpPicBox;
+    // 2.-3. Skin and position.
+    ApplySkin();
+    PlaceWindow();
+    // 4. The canvas that holds every capture.
+    CapturedPic.Create({.parent = hwnd_});
+    CapturedPic.SetScaleMode(win::kScalePixels);
+    a.CapturedPic = &CapturedPic;
+    // 5. The notification-area icon.
+    if (hooks.addTrayIcon) hooks.addTrayIcon();
+    // 6.-7. Tips.
+    a.ShowTips = GetSetting(L"WindowPos", L"ShowTips", L"1") == L"1";
+    if (GetSetting(L"WindowPos", L"ShowWelcome", L"0") == L"0" && hooks.showTips) hooks.showTips();
+    // 8. Update check.
+    if (hooks.checkUpdate) hooks.checkUpdate();
+
+    TKeyboard.Start(20);
+    tMousePos.Start(20);
+}
+
+void FrmVelkaro::StorePosition() {
+    WINDOWPLACEMENT placement{sizeof placement};
+    RECT r = WindowRect();
+    if (::IsIconic(hwnd_) && ::GetWindowPlacement(hwnd_, &placement)) r = placement.rcNormalPosition;
+    SaveSetting(L"WindowPos", L"Left", SingleToText(static_cast<float>(win::PixelsToTwipsX(r.left))));
+    SaveSetting(L"WindowPos", L"Top", SingleToText(static_cast<float>(win::PixelsToTwipsY(r.top))));
+}
+
+void FrmVelkaro::StoreSwitches() {
+    const AppState& a = App();
+    SaveSetting(L"Preview", L"Show", SwitchText(a.OutPreview));
+    SaveSetting(L"Preview", L"Hide", SwitchText(a.PreviewHideOnDrag));
+    SaveSetting(L"Ausgabe", L"Word", SwitchText(a.OutWord));
+    SaveSetting(L"Ausgabe", L"Clipboard", SwitchText(a.OutClipboard));
+    SaveSetting(L"Ausgabe", L"File", SwitchText(a.OutFile));
+    SaveSetting(L"Ausgabe", L"Email", SwitchText(a.OutEmail));
+    SaveSetting(L"Ausgabe", L"Anwendung", SwitchText(a.OutApplication));
+    SaveSetting(L"Formats", L"Number", std::to_wstring(a.FileNumber));
+}
+
+void FrmVelkaro::Form_Unload() {
+    if (unloading_ || !hwnd_) return;
+    unloading_ = true;
+    TKeyboard.Stop();
+    tMousePos.Stop();
+    tBalloon.Stop();
+    // Each step stands alone: a missing file or a refused write does not keep the icon.
+    ::DeleteFileW((App().DataFolder + L"\\temp.jpg").c_str());
+    StorePosition();
+    StoreSwitches();
+    if (hooks.removeTrayIcon) hooks.removeTrayIcon();
+    // Every other window of the program; windows owned by this one go with it.
+    ::EnumThreadWindows(::GetCurrentThreadId(), UnloadOtherForm, reinterpret_cast<LPARAM>(hwnd_));
+    shell32_.reset();
+    Destroy();
+}
+
+bool FrmVelkaro::OnClose() {
+    Form_Unload();
+    return true;
+}
+
+void FrmVelkaro::OnDestroy() {
+    AppState& a = App();
+    if (a.CapturedPic == &CapturedPic) a.CapturedPic = nullptr;
+    if (a.tmpPicBox == &tmpPicBox) a.tmpPicBox = nullptr;
+    if (EndsProgram) ::PostQuitMessage(0);
+}
+
+bool FrmVelkaro::OnPaint(HDC dc) {
+    if (skin_) ::BitBlt(dc, 0, 0, skin_->PixelWidth(), skin_->PixelHeight(), skin_->hDC(), 0, 0, SRCCOPY);
+    if (labelFont_) {
+        win::SelectScope font(dc, labelFont_.get());
+        ::SetBkMode(dc, TRANSPARENT);
+        ::SetTextColor(dc, kLabelColor);
+        RECT label{static_cast<LONG>(std::lround(16 * scale_)), 0, static_cast<LONG>(std::lround(200 * scale_)),
+                   static_cast<LONG>(std::lround((kTitleHeight - 1) * scale_))};
+        ::DrawTextW(dc, L"Velkaro", -1, &label, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+    }
+    return true;
+}
+
+bool FrmVelkaro::OnMouseDown(int button, int, int, int) {
+    // The window and its title label are the handle by which the borderless window is dragged.
+    if (button != win::kLeftButton) return false;
+    ::ReleaseCapture();
+    ::SendMessageW(hwnd_, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    return true;
+}
+
+LRESULT FrmVelkaro::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_QUERYENDSESSION:
+        return TRUE;
+    case WM_ENDSESSION:
+        // Logging off ends the process without an unload: keep what the unload would keep.
+        if (wp) {
+            StorePosition();
+            StoreSwitches();
+            if (hooks.removeTrayIcon) hooks.removeTrayIcon();
+        }
+        return 0;
+    default:
+        return Window::OnMessage(msg, wp, lp);
+    }
+}
+
+// --- the main window's actions for the rest of the program ------------------------------------
+void SetCaptureMode(int mode) {
+    if (g_main) {
+        g_main->SetCaptureMode(mode);
+        return;
+    }
+    // Without a main window (tests of other parts) the state and the store still follow.
+    for (const ModeSpec& m : kModes)
+        if (m.number == mode) {
+            App().CaptureMode = m.name;
+            SaveSetting(L"CapMode", L"Mode", std::to_wstring(mode));
+        }
+}
+
+void TriggerCapture() {
+    if (g_main) g_main->TriggerCapture();
+}
+
+HWND MainWindow() { return g_main ? g_main->hwnd() : nullptr; }
+
+void ShowMainWindow() {
+    if (!g_main || !g_main->hwnd()) return;
+    if (::IsIconic(g_main->hwnd())) ::ShowWindow(g_main->hwnd(), SW_RESTORE);
+    g_main->Show(SW_SHOW);
+    ::SetForegroundWindow(g_main->hwnd());
+}
+
+void HideMainWindow() {
+    if (g_main && g_main->hwnd()) g_main->Hide();
+}
+
+void UnloadMainWindow() {
+    if (g_main) g_main->Form_Unload();
+}
+
+}  // namespace velkaro

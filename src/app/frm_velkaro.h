@@ -1,0 +1,98 @@
+// FrmVelkaro: the program's main window. Borderless and skinned, it holds the capture-mode
+// and output buttons, the invisible canvases every capture travels through, and the timers
+// of the keyboard and tray watchers. It never starts a capture by itself.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "controls/dc_button.h"
+#include "win/canvas.h"
+#include "win/handles.h"
+#include "win/timer.h"
+#include "win/window.h"
+
+namespace velkaro {
+
+class FrmVelkaro : public win::Window {
+public:
+    FrmVelkaro();
+    ~FrmVelkaro() override;
+
+    // Creates the window and its controls without showing it.
+    bool Create();
+    // The load steps: skin, position, canvases, tray icon, tips window, update check.
+    void Form_Load();
+    // The unload steps in their order; each ignores its own failure. Destroys the window.
+    void Form_Unload();
+    // Mirrors the loaded switches in the toggle buttons.
+    void SyncButtons();
+
+    void SetCaptureMode(int mode);
+    void TriggerCapture();
+    // Stores the output switches, the preview switches and the counter (unload step 3).
+    void StoreSwitches();
+    // Stores the window position in twips (unload step 2).
+    void StorePosition();
+
+    // Posts WM_QUIT when the window is destroyed (the program's own main window).
+    bool EndsProgram = false;
+
+    // The capture and the modules around the main window plug in here.
+    std::function<void()> CaptureAndDeliver;
+    struct Hooks {
+        std::function<void()> keyboardTick;      // TKeyboard, every 20 ms
+        std::function<void()> trayHoverTick;     // tMousePos, every 20 ms
+        std::function<void()> balloonTick;       // tBalloon, after 2500 ms
+        std::function<void()> addTrayIcon;       // load step 5
+        std::function<void()> removeTrayIcon;    // unload step 4
+        std::function<void()> showTips;          // load step 7 (first start)
+        std::function<void()> checkUpdate;       // load step 8
+        std::function<void()> showOptions, showAbout, showEditorForOpen, showInfoBalloon;
+        std::function<void()> showFormatMenu, showOptionsMenu;  // right button on bDatei / btnOptions
+        std::function<void()> openOutputFolder, openHelp;
+    } hooks;
+
+    // Controls, named as the window's designer named them.
+    dcButton bFenster, bClient, bBildschirm, bObjekt, bAuswahl;
+    dcButton bMouse, bWord, bClipboard, bDatei, btnEmail, bAnwendung, bVorschau;
+    dcButton btnOptions, bInfo, btnOpen, btnExplorer, bClose;
+    dcButton dcButton4, dcButton3, btnHelp;
+    win::Canvas CapturedPic, tmpPicBox, picMainSkin, picMainSkin120;
+    win::Timer TKeyboard, tMousePos, tBalloon;
+
+    // The skin in use (picMainSkin or picMainSkin120) after Form_Load.
+    win::Canvas* Skin() const { return skin_; }
+    // The shell32 handle held from start to unload.
+    void HoldShell32(win::Module module) { shell32_ = std::move(module); }
+
+protected:
+    bool OnPaint(HDC dc) override;
+    bool OnEraseBackground(HDC) override { return true; }
+    bool OnMouseDown(int button, int shift, int x, int y) override;
+    bool OnClose() override;
+    void OnDestroy() override;
+    LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+private:
+    void CreateButtons();
+    void LayoutButtons();
+    void ApplySkin();
+    void PlaceWindow();
+    void ModeButton_Click(dcButton& button, int mode);
+    std::array<dcButton*, 5> ModeButtons();
+
+    win::Canvas* skin_ = nullptr;
+    double scale_ = 1.0;  // skin size relative to the 96-DPI layout
+    win::Font labelFont_;
+    win::Module shell32_;
+    bool unloading_ = false;
+};
+
+// The one main window (null when there is none).
+FrmVelkaro* MainForm();
+
+}  // namespace velkaro

@@ -1,0 +1,100 @@
+// Loading the application state from the settings store at start.
+#include "app/load_settings.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <algorithm>
+
+#include "app/actions.h"
+#include "app/convert.h"
+#include "app/settings.h"
+#include "app/state.h"
+#include "app/system.h"
+
+namespace velkaro {
+
+namespace {
+
+bool Switch(const wchar_t* section, const wchar_t* key, const wchar_t* def) {
+    return GetSetting(section, key, def) == L"1";
+}
+
+int Int16Setting(const wchar_t* section, const wchar_t* key, int16_t def) {
+    return ToInt16(GetSetting(section, key, std::to_wstring(def))).value_or(def);
+}
+
+std::wstring ProgramFolder() {
+    wchar_t path[MAX_PATH] = L"";
+    const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring s(path, n);
+    const size_t slash = s.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? L"." : s.substr(0, slash);
+}
+
+}  // namespace
+
+std::wstring ComputeDataFolder() {
+    const std::wstring os = OsVersionName();
+    const std::wstring base = (os == L"ME" || os == L"98") ? ProgramFolder() : SpecialFolderPath(CSIDL_APPDATA);
+    const std::wstring folder = base + L"\\Velkaro";
+    if (!DirExists(folder)) ::CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+void LoadSettings() {
+    AppState& a = App();
+
+    // 1. The stored mode selects the buttons and the state; a text that is no 16-bit number is mode 1.
+    SetCaptureMode(Int16Setting(L"CapMode", L"Mode", 1));
+    // 2.-8. Switches.
+    a.CaptureMouse = Switch(L"CapMode", L"MouseCap", L"0");
+    a.StartMinimized = Switch(L"WindowPos", L"StartMinimized", L"0");
+    a.ShowSplash = Switch(L"WindowPos", L"ShowSplash", L"1");
+    a.OutPreview = Switch(L"Preview", L"Show", L"1");
+    a.PreviewHideOnDrag = Switch(L"Preview", L"Hide", L"0");
+    a.OutWord = Switch(L"Ausgabe", L"Word", L"0");
+    a.OutClipboard = Switch(L"Ausgabe", L"Clipboard", L"0");
+    a.OutFile = Switch(L"Ausgabe", L"File", L"1");
+    a.AskFileName = Switch(L"SaveIndividual", L"Val", L"1");
+    a.UseOutlook = Switch(L"Ausgabe", L"Outlook", L"0");
+    a.OutEmail = Switch(L"Ausgabe", L"Email", L"0");
+    a.OutApplication = Switch(L"Ausgabe", L"Anwendung", L"0");
+    a.AutoStart = Switch(L"WindowPos", L"AutoStart", L"0");
+
+    // 9.-11. File naming.
+    a.OutputFolder = GetSetting(L"Formats", L"Folder", SpecialFolderPath(CSIDL_MYPICTURES));
+    a.FileBaseName = GetSetting(L"Formats", L"Filename", L"Screenshot");
+    const int format = Int16Setting(L"Formats", L"Format", 0);
+    a.JpegQuality = std::clamp(Int16Setting(L"Formats", L"Quality", 100), 1, 100);
+    if (format == 0) a.FileFormat = L"JPG";
+    else if (format == 1) a.FileFormat = L"BMP";
+    a.UseNumbering = Switch(L"Formats", L"Numbering", L"0");
+    a.NumberZeros = std::clamp(Int16Setting(L"Formats", L"Zeros", 0), 0, 10);
+    a.FileNumber = ToInt32(GetSetting(L"Formats", L"Number", L"1")).value_or(1);
+    a.AddDate = Switch(L"Formats", L"AddDate", L"1");
+
+    // 12. The data folder.
+    a.DataFolder = ComputeDataFolder();
+
+    // 13.-16. Window switches and activation.
+    a.ShowAfterCapture = Switch(L"WindowPos", L"Show", L"1");
+    a.HideBeforeCapture = Switch(L"WindowPos", L"Hide", L"1");
+    a.ShowTips = Switch(L"WindowPos", L"ShowTips", L"1");
+    const std::wstring activation = GetSetting(L"Aktivierung", L"Mode", L"0");
+    a.HotkeyPrintScreen = activation == L"0";
+    a.HotkeySingle = activation == L"1";
+    a.HotkeyPerMode = activation == L"2";
+    a.HotkeyKey = GetSetting(L"Aktivierung", L"HotKey", L"F12");
+    a.HotkeyCtrl = Switch(L"Aktivierung", L"HKCTRL", L"0");
+    a.HotkeyAlt = Switch(L"Aktivierung", L"HKALT", L"0");
+    for (int row = 1; row <= 5; ++row) {
+        const std::wstring section = std::to_wstring(row) + L"Key";
+        HotkeyRow& r = a.HotkeyTable[static_cast<size_t>(row - 1)];
+        r.ctrl = GetSetting(section, L"Ctrl", L"");
+        r.alt = GetSetting(section, L"Alt", L"");
+        r.key = GetSetting(section, L"Key", std::to_wstring(row));
+    }
+}
+
+}  // namespace velkaro

@@ -1,0 +1,21 @@
+// Skinned windows: the outline and size of a borderless window come from a skin picture.
+#pragma once
+
+#include <windows.h>
+
+#include "win/canvas.h"
+#include "win/handles.h"
+
+namespace velkaro {
+
+// True when the screen has 96 pixels per logical inch.
+bool ScreenIs96Dpi();
+
+// The window outline of a skin canvas (its retained image), as a region in skin pixels.
+win::Region SkinRegion(const win::Canvas& skin);
+
+// Makes the skin box an invisible, pixel-scaled, auto-sized holder, sizes `window` to the skin
+// picture, applies the outline with SetWindowRgn and repaints.
+void SkinWindow(HWND window, win::Canvas& skin);
+
+}  // namespace velkaro
