@@ -1,0 +1,44 @@
+// The keyboard watcher: the main window's 20 ms timer `TKeyboard` calls Tick(), which polls
+// the physical key states and starts captures. No system hotkey is registered and no key
+// press is swallowed; the focused application still receives every key.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+#include "app/state.h"
+#include "shell/hotkeys.h"
+
+namespace velkaro {
+
+// What the watcher calls when a combination is held (normally SetCaptureMode and
+// TriggerCapture of the main window).
+struct KeyboardActions {
+    std::function<void(int mode)> setCaptureMode{};
+    std::function<void()> triggerCapture{};
+};
+KeyboardActions DefaultKeyboardActions();
+
+// GetAsyncKeyState or a stand-in: a key is down when the result is negative.
+using KeyStateFunction = std::function<SHORT(int virtualKey)>;
+
+// The hotkey part of the application state, as the rule reads it. The views point into
+// `state` and are valid while it is unchanged.
+HotkeySettings HotkeySettingsFrom(const AppState& state);
+
+class KeyboardWatcher {
+public:
+    explicit KeyboardWatcher(KeyboardActions actions = DefaultKeyboardActions(),
+                             KeyStateFunction keyState = ::GetAsyncKeyState);
+
+    // One poll (`FrmVelkaro.TKeyboard_Timer`). The activation settings are read afresh each
+    // time, so changes made in the options dialog apply at the next tick.
+    void Tick();
+
+private:
+    KeyboardActions actions_;
+    KeyStateFunction keyState_;
+};
+
+}  // namespace velkaro

@@ -1,0 +1,12 @@
+// The keyboard watcher's link to the main window. Kept apart so that tests of the watcher
+// can run with their own actions without the main window.
+#include "app/actions.h"
+#include "shell/keyboard.h"
+
+namespace velkaro {
+
+KeyboardActions DefaultKeyboardActions() {
+    return {.setCaptureMode = [](int mode) { SetCaptureMode(mode); }, .triggerCapture = [] { TriggerCapture(); }};
+}
+
+}  // namespace velkaro

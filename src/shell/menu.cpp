@@ -1,0 +1,323 @@
+// The menu form: builds the four pop-up menus, keeps their check marks in step with the
+// application state and runs the items. The menus are shown with TrackPopupMenu returning
+// the chosen command, which then runs like a Click handler; the same handlers run when a
+// WM_COMMAND reaches the form.
+#include "shell/menu.h"
+
+#include <string_view>
+
+#include "app/convert.h"
+#include "app/settings.h"
+#include "app/state.h"
+#include "output/links.h"
+#include "win/units.h"
+
+namespace velkaro {
+
+namespace {
+constexpr wchar_t kFormClass[] = L"VelkaroMenuForm";
+
+void Call(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
+void AppendItem(HMENU menu, UINT id, const wchar_t* caption) { ::AppendMenuW(menu, MF_STRING, id, caption); }
+void AppendSeparator(HMENU menu) { ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr); }
+
+// The maker's web address without its scheme, as the caption of the web-site item.
+std::wstring WebCaption() {
+    std::wstring_view address = kMakerWebAddress;
+    for (std::wstring_view scheme : {L"https://", L"http://"}) {
+        if (address.starts_with(scheme)) address.remove_prefix(scheme.size());
+    }
+    return std::wstring(address);
+}
+
+struct ModeItem {
+    UINT id;
+    int mode;
+    const wchar_t* name;
+};
+constexpr ModeItem kModeItems[] = {
+    {mnu_Fenster, 1, kModeFenster},   {mnu_Client, 5, kModeClient}, {mnu_Bildschirm, 2, kModeBildschirm},
+    {mnu_Objekt, 3, kModeObjekt},     {mnu_Auswahl, 4, kModeAuswahl},
+};
+
+struct OutputItem {
+    UINT id;
+    bool AppState::*value;
+    MainButton button;
+};
+constexpr OutputItem kOutputItems[] = {
+    {mnu_Word, &AppState::OutWord, MainButton::bWord},
+    {mnu_Clipboard, &AppState::OutClipboard, MainButton::bClipboard},
+    {mnu_Datei, &AppState::OutFile, MainButton::bDatei},
+    {mnu_Email, &AppState::OutEmail, MainButton::btnEmail},
+    {mnu_Anwendung, &AppState::OutApplication, MainButton::bAnwendung},
+    {mnu_Vorschau, &AppState::OutPreview, MainButton::bVorschau},
+};
+}  // namespace
+
+FrmMenu::FrmMenu(MenuHooks h) : hooks(std::move(h)) {}
+
+FrmMenu::~FrmMenu() { Unload(); }
+
+bool FrmMenu::Load() {
+    if (IsAlive()) return true;
+    RegisterClass({.name = kFormClass});
+    if (!Create(kFormClass, {.title = L"frmMenu", .style = WS_POPUP, .exStyle = WS_EX_TOOLWINDOW, .x = 0, .y = 0,
+                             .width = 0, .height = 0}))
+        return false;
+
+    // Submenus are owned by their parent menu and destroyed with it.
+    HMENU aufnahme = ::CreatePopupMenu();
+    AppendItem(aufnahme, mnu_Fenster, L"Aktives Fenster");
+    AppendItem(aufnahme, mnu_Client, L"Fensterinnenbereich");
+    AppendItem(aufnahme, mnu_Bildschirm, L"Bildschirm");
+    AppendItem(aufnahme, mnu_Objekt, L"Objekte aufnehmen");
+    AppendItem(aufnahme, mnu_Auswahl, L"Auswahl");
+    AppendSeparator(aufnahme);
+    AppendItem(aufnahme, mnu_MouseCap, L"Mauszeiger mit aufnehmen");
+
+    HMENU ausgabe = ::CreatePopupMenu();
+    AppendItem(ausgabe, mnu_Word, L"In Word einfügen");
+    AppendItem(ausgabe, mnu_Clipboard, L"In Zwischenablage einfügen");
+    AppendItem(ausgabe, mnu_Datei, L"Als Datei speichern");
+    AppendItem(ausgabe, mnu_Email, L"Per E-Mail versenden");
+    AppendItem(ausgabe, mnu_Anwendung, L"In Standardanwendung öffnen");
+    AppendItem(ausgabe, mnu_Vorschau, L"Vorschau anzeigen");
+
+    popExit_.reset(::CreatePopupMenu());
+    HMENU m = popExit_.get();
+    AppendItem(m, mnu_Tessarin, WebCaption().c_str());
+    AppendItem(m, mnu_Help, L"Online Hilfe");
+    AppendItem(m, mnu_Update, L"Nach Updates suchen...");
+    AppendItem(m, mnu_Feedback, L"Feedback senden");
+    AppendSeparator(m);
+    AppendItem(m, mnuInfo, L"Über Velkaro...");
+    AppendSeparator(m);
+    AppendItem(m, mnueinstellungen, L"Einstellungen");
+    AppendItem(m, mnu_zuruecksetzen, L"Fensterposition zurücksetzen");
+    AppendSeparator(m);
+    ::AppendMenuW(m, MF_POPUP, reinterpret_cast<UINT_PTR>(aufnahme), L"Aufnahme");
+    ::AppendMenuW(m, MF_POPUP, reinterpret_cast<UINT_PTR>(ausgabe), L"Ausgabe");
+    AppendItem(m, mnu_Open, L"Bild öffnen...");
+    AppendSeparator(m);
+    AppendItem(m, mnu_Infos, L"Infos anzeigen");
+    AppendSeparator(m);
+    AppendItem(m, mnubeenden, L"Beenden");
+
+    popup_.reset(::CreatePopupMenu());
+    AppendItem(popup_.get(), mnu_jpg, L"JPG");
+    AppendItem(popup_.get(), mnu_bmp, L"BMP");
+
+    optionen_.reset(::CreatePopupMenu());
+    AppendItem(optionen_.get(), mnu_Ausblenden, L"Velkaro vor der Aufnahme ausblenden");
+    AppendItem(optionen_.get(), mnu_Einblenden, L"Velkaro nach der Aufnahme einblenden");
+
+    preview_.reset(::CreatePopupMenu());
+    AppendItem(preview_.get(), mnu_Preview_Hide, L"Vorschau bei Drag 'n Drop ausblenden");
+
+    SetFormatMenuChecks();
+    return true;
+}
+
+void FrmMenu::Unload() {
+    popExit_.reset();
+    popup_.reset();
+    optionen_.reset();
+    preview_.reset();
+    Destroy();
+}
+
+HMENU FrmMenu::popExit() { return Load() ? popExit_.get() : nullptr; }
+HMENU FrmMenu::mnu_popup() { return Load() ? popup_.get() : nullptr; }
+HMENU FrmMenu::mnu_Optionen_Pop() { return Load() ? optionen_.get() : nullptr; }
+HMENU FrmMenu::mnu_Preview() { return Load() ? preview_.get() : nullptr; }
+
+bool FrmMenu::Check(UINT id, bool on) {
+    // The item may sit in any of the menus; by-command lookup searches the submenus too.
+    for (HMENU menu : {popExit_.get(), popup_.get(), optionen_.get(), preview_.get()}) {
+        if (menu && ::CheckMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED)) != static_cast<DWORD>(-1))
+            return true;
+    }
+    return false;
+}
+
+void FrmMenu::SetTrayMenuChecks() {
+    if (!Load()) return;
+    const AppState& app = App();
+    for (const ModeItem& item : kModeItems) Check(item.id, app.CaptureMode == item.name);
+    for (const OutputItem& item : kOutputItems) Check(item.id, app.*item.value);
+    Check(mnu_MouseCap, app.CaptureMouse);
+}
+
+void FrmMenu::SetFormatMenuChecks() {
+    if (!Load()) return;
+    Check(mnu_jpg, App().FileFormat == L"JPG");
+    Check(mnu_bmp, App().FileFormat == L"BMP");
+}
+
+void FrmMenu::SetOptionsMenuChecks() {
+    if (!Load()) return;
+    Check(mnu_Ausblenden, App().HideBeforeCapture);
+    Check(mnu_Einblenden, App().ShowAfterCapture);
+}
+
+void FrmMenu::SetPreviewMenuChecks() {
+    if (!Load()) return;
+    Check(mnu_Preview_Hide, App().PreviewHideOnDrag);
+}
+
+void FrmMenu::ShowAt(HMENU menu) {
+    POINT pt{};
+    ::GetCursorPos(&pt);
+    const UINT id = static_cast<UINT>(
+        ::TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, pt.x, pt.y, 0, hwnd_, nullptr));
+    // Lets the shell see that the menu is finished (a menu of a background window otherwise
+    // stays open or reopens badly the next time).
+    ::PostMessageW(hwnd_, WM_NULL, 0, 0);
+    // Nothing of this object may be touched after the item ran: "Beenden" unloads the form.
+    if (id) Invoke(id);
+}
+
+void FrmMenu::ShowTrayMenu() {
+    if (!Load()) return;
+    ::SetForegroundWindow(hwnd_);
+    SetTrayMenuChecks();
+    ShowAt(popExit_.get());
+}
+
+void FrmMenu::ShowFormatMenu() {
+    if (!Load()) return;
+    SetFormatMenuChecks();
+    ShowAt(popup_.get());
+}
+
+void FrmMenu::ShowOptionsMenu() {
+    if (!Load()) return;
+    SetOptionsMenuChecks();
+    ShowAt(optionen_.get());
+}
+
+void FrmMenu::ShowPreviewMenu() {
+    if (!Load()) return;
+    SetPreviewMenuChecks();
+    ShowAt(preview_.get());
+}
+
+bool FrmMenu::OnCommand(int id, int, HWND) { return Invoke(static_cast<UINT>(id)); }
+
+bool FrmMenu::Invoke(UINT id) {
+    if (!Load()) return false;
+    AppState& app = App();
+    for (const ModeItem& item : kModeItems) {
+        if (item.id == id) return ModeItem_Click(id, item.mode), true;
+    }
+    for (const OutputItem& item : kOutputItems) {
+        if (item.id == id) return OutputItem_Click(id, app.*item.value, item.button), true;
+    }
+    switch (id) {
+    case mnu_Tessarin:
+        if (hooks.openUrl) hooks.openUrl(kMakerWebAddress);
+        return true;
+    case mnu_Help:
+        if (hooks.openUrl) hooks.openUrl(kHelpPage);
+        return true;
+    case mnu_Update:
+        if (hooks.openUrl) hooks.openUrl(kDownloadPage);
+        return true;
+    case mnu_Feedback:
+        Call(hooks.sendFeedback);
+        return true;
+    case mnuInfo:
+        Call(hooks.showAbout);
+        return true;
+    case mnueinstellungen:
+        Call(hooks.showOptions);
+        return true;
+    case mnu_zuruecksetzen:
+        mnu_zuruecksetzen_Click();
+        return true;
+    case mnu_Open:
+        Call(hooks.openPicture);
+        return true;
+    case mnu_Infos:
+        Call(hooks.showInfoBalloon);
+        return true;
+    case mnubeenden:
+        Call(hooks.unloadMainWindow);
+        return true;
+    case mnu_MouseCap:
+        mnu_MouseCap_Click();
+        return true;
+    case mnu_jpg:
+    case mnu_bmp:
+        FormatItem_Click(id == mnu_jpg);
+        return true;
+    case mnu_Ausblenden:
+        SwitchItem_Click(id, app.HideBeforeCapture, L"Hide");
+        return true;
+    case mnu_Einblenden:
+        SwitchItem_Click(id, app.ShowAfterCapture, L"Show");
+        return true;
+    case mnu_Preview_Hide:
+        mnu_Preview_Hide_Click();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void FrmMenu::ModeItem_Click(UINT id, int mode) {
+    for (const ModeItem& item : kModeItems) Check(item.id, item.id == id);
+    if (hooks.setCaptureMode) hooks.setCaptureMode(mode);
+}
+
+void FrmMenu::OutputItem_Click(UINT id, bool& value, MainButton button) {
+    // The switch only; the main window stores the output switches when it unloads.
+    value = !value;
+    Check(id, value);
+    if (hooks.setButtonValue) hooks.setButtonValue(button, value);
+}
+
+void FrmMenu::mnu_MouseCap_Click() {
+    // Unlike the main window's button, the menu leaves the stored pointer switch alone.
+    bool& value = App().CaptureMouse;
+    value = !value;
+    Check(mnu_MouseCap, value);
+    if (hooks.setButtonValue) hooks.setButtonValue(MainButton::bMouse, value);
+}
+
+void FrmMenu::mnu_zuruecksetzen_Click() {
+    // Top-left corner at the middle of the primary screen, kept in twips like the stored position.
+    const float left = static_cast<float>(win::PixelsToTwipsX(::GetSystemMetrics(SM_CXSCREEN))) / 2;
+    const float top = static_cast<float>(win::PixelsToTwipsY(::GetSystemMetrics(SM_CYSCREEN))) / 2;
+    if (HWND main = hooks.mainWindow ? hooks.mainWindow() : nullptr) {
+        ::SetWindowPos(main, nullptr, win::TwipsToPixelsX(left), win::TwipsToPixelsY(top), 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    SaveSetting(L"WindowPos", L"Left", SingleToText(left));
+    SaveSetting(L"WindowPos", L"Top", SingleToText(top));
+}
+
+void FrmMenu::FormatItem_Click(bool jpg) {
+    Check(mnu_jpg, jpg);
+    Check(mnu_bmp, !jpg);
+    App().FileFormat = jpg ? L"JPG" : L"BMP";
+    SaveSetting(L"Formats", L"Format", jpg ? L"0" : L"1");
+}
+
+void FrmMenu::SwitchItem_Click(UINT id, bool& value, const wchar_t* key) {
+    value = !value;
+    Check(id, value);
+    SaveSetting(L"WindowPos", key, value ? L"1" : L"0");
+}
+
+void FrmMenu::mnu_Preview_Hide_Click() {
+    bool& value = App().PreviewHideOnDrag;
+    value = !value;
+    Check(mnu_Preview_Hide, value);
+}
+
+}  // namespace velkaro

@@ -1,0 +1,34 @@
+// The menu form's and the icon's links to the main window and the delivery actions. Kept
+// apart so that tests run the menus and the icon with their own hooks.
+#include "app/actions.h"
+#include "output/delivery.h"
+#include "shell/menu.h"
+#include "shell/tray.h"
+
+namespace velkaro {
+
+MenuHooks DefaultMenuHooks() {
+    return {
+        .setCaptureMode = [](int mode) { SetCaptureMode(mode); },
+        .mainWindow = [] { return MainWindow(); },
+        .unloadMainWindow = [] { UnloadMainWindow(); },
+        .openUrl = [](const std::wstring& url) { OpenUrl(url, SW_SHOWNORMAL, L"open"); },
+        .sendFeedback = [] { SendFeedbackMail(); },
+    };
+}
+
+FrmMenu& frmMenu() {
+    // Lives to the end of the process; Unload() at the main window's unload destroys its
+    // window and menus, so nothing outlives the message loop but this small object.
+    static FrmMenu form(DefaultMenuHooks());
+    return form;
+}
+
+TrayHooks DefaultTrayHooks() {
+    return {
+        .showMainWindow = [] { ShowMainWindow(); },
+        .showMenu = [] { frmMenu().ShowTrayMenu(); },
+    };
+}
+
+}  // namespace velkaro
