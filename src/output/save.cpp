@@ -1,0 +1,171 @@
+// The save routine. Every file is first written under a temporary name in the target's
+// folder and only then moved over the target, so a failed write (full disk, read-only or
+// locked target, encoder failure) never costs the user the file that was there before.
+#include "output/save.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "app/messages.h"
+#include "app/state.h"
+#include "app/system.h"
+#include "win/canvas.h"
+#include "win/handles.h"
+
+namespace velkaro {
+
+namespace {
+
+std::wstring SystemErrorText(DWORD code) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+        0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text = length && buffer ? std::wstring(buffer, length) : std::wstring();
+    if (buffer) ::LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
+    if (text.empty()) text = L"Fehler " + std::to_wstring(code);
+    return text;
+}
+
+SaveResult Failure(std::wstring error) { return {SaveStatus::Failed, std::move(error)}; }
+SaveResult FailureFromLastError() {
+    const DWORD code = ::GetLastError();
+    return Failure(SystemErrorText(code ? code : ERROR_WRITE_FAULT));
+}
+
+// A name in the target's folder that no file has yet.
+std::wstring TemporaryNameBeside(const std::wstring& target) {
+    const size_t slash = target.find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : target.substr(0, slash + 1);
+    static unsigned sequence = 0;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        wchar_t name[40];
+        std::swprintf(name, sizeof name / sizeof *name, L"~vk%lx_%x.tmp", ::GetCurrentProcessId(), sequence++);
+        std::wstring candidate = folder + name;
+        if (::GetFileAttributesW(candidate.c_str()) == INVALID_FILE_ATTRIBUTES &&
+            ::GetLastError() == ERROR_FILE_NOT_FOUND)
+            return candidate;
+    }
+    return {};
+}
+
+bool FlushToDisk(const std::wstring& path) {
+    win::File file(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file && ::FlushFileBuffers(file.get());
+}
+
+const std::wstring kNoPicture = L"Es ist kein Bild zum Speichern vorhanden.";
+
+win::Picture CapturedPicture() {
+    const win::Canvas* canvas = App().CapturedPic;
+    return canvas ? canvas->GetPicture() : win::Picture();
+}
+
+}  // namespace
+
+SaveResult WriteFileReplacing(const std::wstring& target, const FileWriter& write) {
+    // A read-only file or a folder of that name is never replaced (Windows' own rename
+    // refuses both; say so before doing the work, the same on every system).
+    const DWORD existing = ::GetFileAttributesW(target.c_str());
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+        return Failure(SystemErrorText(ERROR_ACCESS_DENIED));
+    const std::wstring temp = TemporaryNameBeside(target);
+    if (temp.empty()) return FailureFromLastError();
+    bool written = false;
+    try {
+        written = write(temp);
+    } catch (...) {
+        written = false;
+    }
+    DWORD error = written ? 0 : ::GetLastError();
+    if (written && !FlushToDisk(temp)) {
+        written = false;
+        error = ::GetLastError();
+    }
+    if (written && !::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        written = false;
+        error = ::GetLastError();
+    }
+    if (written) return {SaveStatus::Written, {}};
+    ::DeleteFileW(temp.c_str());
+    return Failure(SystemErrorText(error ? error : ERROR_WRITE_FAULT));
+}
+
+bool WriteBmpFile(const win::Picture& picture, const std::wstring& path) {
+    if (picture.Empty()) return false;
+    BITMAP info{};
+    if (!::GetObjectW(picture.Handle(), sizeof info, &info)) return false;
+    int bits = info.bmBitsPixel * info.bmPlanes;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) bits = 24;
+    const int w = picture.Width(), h = picture.Height();
+    const uint32_t stride = ((static_cast<uint32_t>(w) * bits + 31) / 32) * 4;
+    const uint32_t colours = bits <= 8 ? 1u << bits : 0;
+
+    // BITMAPINFO with room for a full colour table.
+    std::vector<uint8_t> header(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+    auto* bi = reinterpret_cast<BITMAPINFO*>(header.data());
+    bi->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi->bmiHeader.biWidth = w;
+    bi->bmiHeader.biHeight = h;  // bottom-up
+    bi->bmiHeader.biPlanes = 1;
+    bi->bmiHeader.biBitCount = static_cast<WORD>(bits);
+    bi->bmiHeader.biCompression = BI_RGB;
+    bi->bmiHeader.biSizeImage = stride * static_cast<uint32_t>(h);
+    std::vector<uint8_t> pixels(bi->bmiHeader.biSizeImage);
+    {
+        win::WindowDC screen(nullptr);
+        if (::GetDIBits(screen, picture.Handle(), 0, static_cast<UINT>(h), pixels.data(), bi, DIB_RGB_COLORS) != h)
+            return false;
+    }
+    // GetDIBits may have filled in fields of its own; the file states exactly what it holds.
+    bi->bmiHeader.biCompression = BI_RGB;
+    bi->bmiHeader.biSizeImage = stride * static_cast<uint32_t>(h);
+    bi->bmiHeader.biClrUsed = 0;
+    bi->bmiHeader.biClrImportant = 0;
+    const uint32_t infoBytes = sizeof(BITMAPINFOHEADER) + colours * sizeof(RGBQUAD);
+
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;  // "BM"
+    file.bfOffBits = sizeof file + infoBytes;
+    file.bfSize = file.bfOffBits + bi->bmiHeader.biSizeImage;
+
+    win::File out(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out) return false;
+    const auto put = [&](const void* data, DWORD size) {
+        DWORD done = 0;
+        return ::WriteFile(out.get(), data, size, &done, nullptr) && done == size;
+    };
+    const bool ok = put(&file, sizeof file) && put(header.data(), infoBytes) && put(pixels.data(), bi->bmiHeader.biSizeImage);
+    const DWORD error = ok ? 0 : ::GetLastError();
+    out.reset();
+    if (!ok) {
+        ::DeleteFileW(path.c_str());
+        ::SetLastError(error);
+    }
+    return ok;
+}
+
+SaveResult SaveCapture(const std::wstring& fileName, int saveFormat, int quality, const win::Picture* picture) {
+    const std::wstring& folder = App().OutputFolder;
+    if (!DirExists(folder)) {
+        ShowMessage(L"Auf das Verzeichnis " + folder +
+                        L" kann nicht zugegriffen werden!Bitte wählen sie unter Ziel ein gültiges Verzeichnis aus!",
+                    MB_OK);
+        return {SaveStatus::FolderMissing, {}};
+    }
+    (void)quality;
+    (void)picture;
+    if (saveFormat == kSaveBmp) {
+        const win::Picture captured = CapturedPicture();
+        if (captured.Empty()) return Failure(kNoPicture);
+        return WriteFileReplacing(fileName, [&](const std::wstring& path) { return WriteBmpFile(captured, path); });
+    }
+    return {SaveStatus::NothingWritten, {}};
+}
+
+}  // namespace velkaro
