@@ -54,8 +54,8 @@ std::wstring TemporaryNameBeside(const std::wstring& target) {
 }
 
 bool FlushToDisk(const std::wstring& path) {
-    win::File file(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    win::File file(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     return file && ::FlushFileBuffers(file.get());
 }
 
@@ -140,7 +140,8 @@ bool WriteBmpFile(const win::Picture& picture, const std::wstring& path) {
         DWORD done = 0;
         return ::WriteFile(out.get(), data, size, &done, nullptr) && done == size;
     };
-    const bool ok = put(&file, sizeof file) && put(header.data(), infoBytes) && put(pixels.data(), bi->bmiHeader.biSizeImage);
+    const bool ok = put(&file, sizeof file) && put(header.data(), infoBytes) &&
+                    put(pixels.data(), bi->bmiHeader.biSizeImage);
     const DWORD error = ok ? 0 : ::GetLastError();
     out.reset();
     if (!ok) {
