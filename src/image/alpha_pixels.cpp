@@ -155,6 +155,18 @@ std::vector<Span> AreaSpans(int32_t sourceLen, int32_t targetLen) {
 void AlphaResample(const PixelView& src, const PixelView& dst) {
     if (src.Empty() || dst.Empty()) return;
     const int32_t ws = src.width, hs = src.height, wn = dst.width, hn = dst.height;
+    if (ws == wn && hs == hn) {  // the only size the program asks for: one pixel per block
+        const uint8_t* p = src.bits;
+        uint8_t* out = dst.bits;
+        for (uint8_t* const end = dst.bits + dst.ByteCount(); out != end; p += 4, out += 4) {
+            const uint32_t a = p[3];
+            out[0] = ScaleTruncated(p[0], a);
+            out[1] = ScaleTruncated(p[1], a);
+            out[2] = ScaleTruncated(p[2], a);
+            out[3] = static_cast<uint8_t>(a);
+        }
+        return;
+    }
     if (ws % wn == 0 && hs % hn == 0) {
         const int32_t fx = ws / wn, fy = hs / hn;
         for (int32_t y = 0; y < hn; ++y) {
