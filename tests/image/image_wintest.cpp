@@ -319,8 +319,8 @@ TEST(DibShadowCreator, StartValuesGiveA22By22ResultWithTheImageAtTop4) {
     // The square, opaque, 4 rows down.
     EXPECT_EQ(PixelOf(*result, 3, 7), (Bgra{60, 40, 20, 255}));
     EXPECT_EQ(PixelOf(*result, 6, 10), (Bgra{60, 40, 20, 255}));
-    // The shadow centre: 4 + 3 right and -4 + 3 + 2 below the square's centre (5, 9),
-    // a full 7 x 7 window of opaque pixels only... the square is 4 x 4: 16 / 49 of 255.
+    // The shadow lies 4 + 3 right of and -4 + 3 + 2 below the image. Under the square's pixel
+    // (5, 9) the 7 x 7 window holds all 16 pixels of the square: alpha (16 * 255 / 49) at 128.
     const Bgra centre = PixelOf(*result, 5 + 7, 9 + 1);
     EXPECT_EQ(centre, (Bgra{0, 0, 0, (16 * 255 / 49) * 128 / 255}));
     // The background casts no shadow and stays transparent away from the square.
