@@ -353,6 +353,15 @@ void cJpeg::SetComment(const std::wstring& comment) {
 bool cJpeg::SampleBgr24(const std::uint8_t* bits, long width, long height, RowOrder order,
                         std::ptrdiff_t stride) {
     if (!bits || width < 1 || height < 1 || width > 65535 || height > 65535) return false;
+    try {
+        return Sample(bits, width, height, order, stride);
+    } catch (const std::bad_alloc&) {
+        width_ = height_ = 0;  // half-made coefficients must not be saved
+        return false;
+    }
+}
+
+bool cJpeg::Sample(const std::uint8_t* bits, long width, long height, RowOrder order, std::ptrdiff_t stride) {
     if (stride == 0) stride = (static_cast<std::ptrdiff_t>(width) * 3 + 3) & ~std::ptrdiff_t{3};
     const Raster source = order == RowOrder::BottomUp
                               ? Raster{bits + (height - 1) * stride, -stride}

@@ -116,6 +116,7 @@ public:
 
 private:
     struct Raster;
+    bool Sample(const std::uint8_t* bits, long width, long height, RowOrder order, std::ptrdiff_t stride);
     void BuildQuantTables();
     void SamplePlanes(const Raster& src, long width, long height, const std::vector<int>& members);
     void PlanScans();

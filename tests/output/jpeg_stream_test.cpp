@@ -126,6 +126,7 @@ TEST(JpegStream, FlatImageCodesDcAndEobOnly) {
 }
 
 TEST(JpegStream, CoefficientsMatchThePlainReferenceBitForBit) {
+    static const std::uint8_t kStuffed[] = {0xFF, 0x00};
     const Image images[] = {ti::Screenshot(320, 200), ti::Noise(61, 35), ti::Gradients(64, 64), ti::TextEdges(100, 40),
                             ti::Mixed("4097x3", 4097, 3, 5)};
     for (const Image& img : images) {
@@ -135,6 +136,11 @@ TEST(JpegStream, CoefficientsMatchThePlainReferenceBitForBit) {
                 if (full) j.SetSamplingFrequencies(1, 1, 1, 1, 1, 1);
                 j.SetQuality(q);
                 const auto file = Encode(j, img);
+                if (img.name == "noise" && q == 100) {
+                    // Dense data: 0xFF bytes occur, each followed by a stuffed zero, which the
+                    // parser drops; a missing one would end the scan early.
+                    EXPECT_NE(std::search(file.begin(), file.end(), kStuffed, kStuffed + 2), file.end());
+                }
                 for (int c = 0; c < 3; ++c)
                     ASSERT_EQ(j.Components()[c].coefficients, ReferenceCoefficients(img, c, j.QuantTable(c ? 1 : 0)))
                         << img.name << " quality " << q << " component " << c;
