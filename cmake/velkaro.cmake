@@ -51,3 +51,17 @@ function(velkaro_win_test name)
     set_tests_properties(win.${name} PROPERTIES RESOURCE_LOCK desktop TIMEOUT ${T_TIMEOUT}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
+
+# velkaro_add_resources(target): links the program's resources (skins, pictures, icon,
+# sound) into a Windows target, so tests see what Velkaro.exe carries.
+function(velkaro_add_resources target)
+    if(NOT WIN32)
+        return()
+    endif()
+    set(rc ${CMAKE_SOURCE_DIR}/res/velkaro.rc)
+    target_sources(${target} PRIVATE ${rc})
+    # Recompile the script whenever the artwork is generated anew.
+    set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${CMAKE_BINARY_DIR}/generated/art/art.stamp)
+    target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated/art ${CMAKE_SOURCE_DIR}/res)
+    add_dependencies(${target} velkaro_art)
+endfunction()

@@ -1,0 +1,288 @@
+// The main window under Wine: the mode group, the output toggles and when they reach the
+// store, the orderly unload, the end of a session, the skin at another DPI, the saved position,
+// and that creating canvases and buttons over and over leaks nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "../../res/layout.h"
+#include "app/convert.h"
+#include "app/frm_velkaro.h"
+#include "app/load_settings.h"
+#include "app_fixture.h"
+#include "shell/skin.h"
+#include "win/timer.h"
+#include "win/units.h"
+
+namespace velkaro {
+namespace {
+
+void Pump(int ms = 30) {
+    const DWORD end = ::GetTickCount() + static_cast<DWORD>(ms);
+    win::PumpUntil([&] { return ::GetTickCount() >= end; }, 5);
+}
+
+// A real left click in the middle of a control: pointer, button down, button up.
+void ClickCenter(HWND control) {
+    RECT r{};
+    ::GetWindowRect(control, &r);
+    ::SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    Pump();
+    INPUT in[2]{};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(1, &in[0], sizeof(INPUT));
+    Pump();
+    ::SendInput(1, &in[1], sizeof(INPUT));
+    Pump(60);
+}
+
+class MainWindowTest : public test::StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        win::OverrideScreenDpi(0);
+    }
+    void TearDown() override {
+        form_.reset();
+        win::OverrideScreenDpi(0);
+        StoreTest::TearDown();
+    }
+    // Start steps 4 to 7 of the program, in process.
+    FrmVelkaro& Start(bool show = true) {
+        form_ = std::make_unique<FrmVelkaro>();
+        EXPECT_TRUE(form_->Create());
+        LoadSettings();
+        form_->SyncButtons();
+        form_->Form_Load();
+        if (show) {
+            ::SetWindowPos(form_->hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+            ::SetForegroundWindow(form_->hwnd());
+            Pump(100);
+        }
+        return *form_;
+    }
+    std::unique_ptr<FrmVelkaro> form_;
+};
+
+TEST_F(MainWindowTest, SetCaptureModeSelectsOneButtonAndStoresTheNumber) {
+    FrmVelkaro& f = Start(false);
+    struct Case {
+        int mode;
+        const wchar_t* name;
+        dcButton* pressed;
+    } cases[] = {{1, L"Fenster", &f.bFenster}, {2, L"Bildschirm", &f.bBildschirm}, {3, L"Objekt", &f.bObjekt},
+                 {4, L"Auswahl", &f.bAuswahl}, {5, L"Client", &f.bClient}};
+    dcButton* group[] = {&f.bFenster, &f.bClient, &f.bBildschirm, &f.bObjekt, &f.bAuswahl};
+    for (const Case& c : cases) {
+        f.SetCaptureMode(c.mode);
+        EXPECT_EQ(App().CaptureMode, c.name);
+        EXPECT_EQ(GetSetting(L"CapMode", L"Mode"), std::to_wstring(c.mode));
+        for (dcButton* b : group) EXPECT_EQ(b->Value(), b == c.pressed) << c.mode;
+    }
+    // Numbers outside 1 to 5 change nothing: state, buttons and store stay.
+    for (int bad : {0, 6, -1, 32767}) {
+        f.SetCaptureMode(bad);
+        EXPECT_EQ(App().CaptureMode, L"Client");
+        EXPECT_TRUE(f.bClient.Value());
+        EXPECT_EQ(GetSetting(L"CapMode", L"Mode"), L"5");
+    }
+}
+
+TEST_F(MainWindowTest, StoredModeOutOfRangeKeepsTheDesignedButton) {
+    SaveSetting(L"CapMode", L"Mode", L"9");
+    FrmVelkaro& f = Start(false);
+    EXPECT_EQ(App().CaptureMode, L"");
+    EXPECT_TRUE(f.bFenster.Value());
+    EXPECT_FALSE(f.bClient.Value() || f.bBildschirm.Value() || f.bObjekt.Value() || f.bAuswahl.Value());
+}
+
+TEST_F(MainWindowTest, ClickingModeButtonsWorksAsOneGroup) {
+    FrmVelkaro& f = Start();
+    ClickCenter(f.bAuswahl.hwnd());
+    EXPECT_EQ(App().CaptureMode, L"Auswahl");
+    EXPECT_TRUE(f.bAuswahl.Value());
+    EXPECT_FALSE(f.bFenster.Value());
+    // The pressed button stays pressed and stores its number again.
+    SaveSetting(L"CapMode", L"Mode", L"");
+    ClickCenter(f.bAuswahl.hwnd());
+    EXPECT_TRUE(f.bAuswahl.Value());
+    EXPECT_EQ(App().CaptureMode, L"Auswahl");
+    EXPECT_EQ(GetSetting(L"CapMode", L"Mode"), L"4");
+}
+
+TEST_F(MainWindowTest, MouseButtonStoresAtOnceWordOnlyAtUnload) {
+    FrmVelkaro& f = Start();
+    EXPECT_FALSE(f.bMouse.Value());
+    ClickCenter(f.bMouse.hwnd());
+    EXPECT_TRUE(App().CaptureMouse);
+    EXPECT_EQ(GetSetting(L"CapMode", L"MouseCap"), L"1");
+
+    ClickCenter(f.bWord.hwnd());
+    EXPECT_TRUE(App().OutWord);
+    EXPECT_FALSE(Stored(L"Ausgabe", L"Word"));
+    ClickCenter(f.bDatei.hwnd());  // on by default: now off
+    EXPECT_FALSE(App().OutFile);
+
+    f.Form_Unload();
+    EXPECT_FALSE(f.IsAlive());
+    EXPECT_EQ(GetSetting(L"Ausgabe", L"Word"), L"1");
+    EXPECT_EQ(GetSetting(L"Ausgabe", L"File"), L"0");
+}
+
+TEST_F(MainWindowTest, UnloadStoresInOrderAndEveryStepRunsOnItsOwn) {
+    FrmVelkaro& f = Start();
+    ::SetWindowPos(f.hwnd(), nullptr, 123, 77, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    App().FileNumber = 42;
+    App().OutPreview = false;
+    App().PreviewHideOnDrag = true;
+    App().OutEmail = true;
+    const std::wstring temp = App().DataFolder + L"\\temp.jpg";
+    std::ofstream(std::filesystem::path(temp)) << "x";
+    ASSERT_TRUE(std::filesystem::exists(temp));
+
+    // Another window of the program goes with the main window.
+    win::Canvas other;
+    other.Create({.visible = true});
+    ASSERT_TRUE(other.IsAlive());
+
+    bool iconRemoved = false;
+    f.hooks.removeTrayIcon = [&] {
+        iconRemoved = true;
+        // The switches and the counter are stored before the icon goes.
+        EXPECT_EQ(GetSetting(L"Formats", L"Number"), L"42");
+        EXPECT_FALSE(std::filesystem::exists(temp));
+        EXPECT_TRUE(other.IsAlive());  // other windows are unloaded after the icon
+    };
+    f.Form_Unload();
+    EXPECT_TRUE(iconRemoved);
+    EXPECT_FALSE(other.IsAlive());
+    EXPECT_EQ(GetSetting(L"WindowPos", L"Left"), SingleToText(123.0f * win::TwipsPerPixelX()));
+    EXPECT_EQ(GetSetting(L"WindowPos", L"Top"), SingleToText(77.0f * win::TwipsPerPixelY()));
+    EXPECT_EQ(GetSetting(L"Preview", L"Show"), L"0");
+    EXPECT_EQ(GetSetting(L"Preview", L"Hide"), L"1");
+    EXPECT_EQ(GetSetting(L"Ausgabe", L"Email"), L"1");
+    EXPECT_EQ(GetSetting(L"Ausgabe", L"Clipboard"), L"0");
+    EXPECT_EQ(GetSetting(L"Ausgabe", L"Anwendung"), L"0");
+}
+
+TEST_F(MainWindowTest, UnloadWithoutTempFileStillRemovesTheIcon) {
+    FrmVelkaro& f = Start(false);
+    ::DeleteFileW((App().DataFolder + L"\\temp.jpg").c_str());
+    bool iconRemoved = false;
+    f.hooks.removeTrayIcon = [&] { iconRemoved = true; };
+    f.Form_Unload();
+    EXPECT_TRUE(iconRemoved);
+    EXPECT_EQ(GetSetting(L"Formats", L"Number"), L"1");
+}
+
+TEST_F(MainWindowTest, EndOfSessionStoresLikeUnload) {
+    FrmVelkaro& f = Start(false);
+    App().FileNumber = 7;
+    App().OutClipboard = true;
+    bool iconRemoved = false;
+    f.hooks.removeTrayIcon = [&] { iconRemoved = true; };
+    EXPECT_TRUE(::SendMessageW(f.hwnd(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF));
+    EXPECT_FALSE(Stored(L"Formats", L"Number"));
+    ::SendMessageW(f.hwnd(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_EQ(GetSetting(L"Formats", L"Number"), L"7");
+    EXPECT_EQ(GetSetting(L"Ausgabe", L"Clipboard"), L"1");
+    EXPECT_TRUE(Stored(L"WindowPos", L"Left"));
+    EXPECT_TRUE(iconRemoved);
+}
+
+// The window takes the size and outline of the skin chosen for the screen's DPI.
+TEST_F(MainWindowTest, SkinFollowsTheScreenDpi) {
+    struct Case {
+        int dpi;
+        int width, height;
+        bool skin120;
+    } cases[] = {{96, kSkinWidth, kSkinHeight, false}, {120, 600, 185, true}, {144, 600, 185, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        win::OverrideScreenDpi(c.dpi);
+        FrmVelkaro& f = Start(false);
+        EXPECT_EQ(f.Skin(), c.skin120 ? &f.picMainSkin120 : &f.picMainSkin);
+        const RECT r = f.WindowRect();
+        EXPECT_EQ(r.right - r.left, c.width);
+        EXPECT_EQ(r.bottom - r.top, c.height);
+        win::Region expected = SkinRegion(*f.Skin());
+        win::Region actual(::CreateRectRgn(0, 0, 0, 0));
+        ASSERT_NE(::GetWindowRgn(f.hwnd(), actual.get()), ERROR);
+        EXPECT_TRUE(::EqualRgn(expected.get(), actual.get()));
+        // The rounded corner is outside, the middle of the edge inside.
+        EXPECT_FALSE(::PtInRegion(actual.get(), 0, 0));
+        EXPECT_TRUE(::PtInRegion(actual.get(), c.width / 2, 0));
+        EXPECT_TRUE(::PtInRegion(actual.get(), c.width / 2, c.height / 2));
+        // Buttons scale with the skin.
+        const RECT b = f.bFenster.WindowRect();
+        EXPECT_EQ(b.right - b.left, static_cast<LONG>(std::lround(kButtonSize * c.width / double(kSkinWidth))));
+        form_.reset();
+    }
+}
+
+TEST_F(MainWindowTest, StoredPositionOnNoMonitorOrNotANumberFallsBackToTheCentre) {
+    const int cx = ::GetSystemMetrics(SM_CXSCREEN) / 2, cy = ::GetSystemMetrics(SM_CYSCREEN) / 2;
+    struct Case {
+        const wchar_t* left;
+        const wchar_t* top;
+        int x, y;
+    } cases[] = {
+        {nullptr, nullptr, cx, cy},
+        {L"1500", L"3000", 100, 200},
+        {L"abc", L"", cx, cy},
+        {L"-999999", L"300", cx, cy},
+        {L"99999999", L"99999999", cx, cy},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        if (c.left) SaveSetting(L"WindowPos", L"Left", c.left);
+        if (c.top) SaveSetting(L"WindowPos", L"Top", c.top);
+        FrmVelkaro& f = Start(false);
+        const RECT r = f.WindowRect();
+        EXPECT_EQ(r.left, c.x) << (c.left ? c.left : L"-");
+        EXPECT_EQ(r.top, c.y);
+    }
+}
+
+TEST(WinLayerLeaks, ThousandCanvasesAndButtonsLeaveNoHandle) {
+    win::Canvas parent;
+    parent.Create({.width = 200, .height = 100, .visible = true});
+    const long gdi = win::LiveHandles(win::HandleKind::Gdi), user = win::LiveHandles(win::HandleKind::User);
+    const DWORD gdiSys = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
+    const DWORD userSys = ::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS);
+    for (int i = 0; i < 1000; ++i) {
+        win::Canvas c;
+        c.Create({.parent = parent.hwnd(), .width = 40, .height = 30, .visible = true});
+        c.SetScaleMode(win::kScalePixels);
+        c.SetFont({.name = L"Arial", .size = 10, .bold = true});
+        c.Line(0, 0, 39, 29);
+        c.Circle(20, 15, 8);
+        c.Print(L"ä");
+        c.SetPicture(c.GetImage());
+        dcButton b;
+        b.Create({.parent = parent.hwnd(), .width = 40, .height = 40, .caption = L"&Ok", .checkBox = true,
+                  .toolTip = L"Tipp"});
+        b.SetPictureNormal(c.GetImage());
+        b.SetValue(true);
+        b.Refresh();
+        if (i % 100 == 0) win::DoEvents();
+    }
+    win::DoEvents();
+    EXPECT_EQ(win::LiveHandles(win::HandleKind::Gdi), gdi);
+    EXPECT_EQ(win::LiveHandles(win::HandleKind::User), user);
+    // Real Windows also counts for itself (Wine answers 0).
+    if (gdiSys) {
+        EXPECT_LE(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS), gdiSys + 5);
+    }
+    if (userSys) {
+        EXPECT_LE(::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS), userSys + 5);
+    }
+}
+
+}  // namespace
+}  // namespace velkaro

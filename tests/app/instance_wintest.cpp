@@ -1,0 +1,89 @@
+// The real program: a second start ends at once while the first keeps running, and an
+// orderly end stores the window position and the switches.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "app/settings.h"
+
+namespace {
+
+std::wstring ProgramPath() {
+    std::string unix = VELKARO_EXE;
+    std::wstring path(unix.begin(), unix.end());
+    if (!path.empty() && path[0] == L'/') {
+        for (wchar_t& c : path)
+            if (c == L'/') c = L'\\';
+        path = L"Z:" + path;
+    }
+    return path;
+}
+
+struct Process {
+    PROCESS_INFORMATION pi{};
+    explicit Process(const std::wstring& exe) {
+        STARTUPINFOW si{sizeof si};
+        std::wstring cmd = L"\"" + exe + L"\"";
+        ok = ::CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    }
+    ~Process() {
+        if (!ok) return;
+        if (::WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) ::TerminateProcess(pi.hProcess, 1);
+        ::CloseHandle(pi.hThread);
+        ::CloseHandle(pi.hProcess);
+    }
+    bool Running() const { return ::WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT; }
+    bool ok = false;
+};
+
+HWND WaitForMainWindow(DWORD ms) {
+    for (DWORD waited = 0; waited < ms; waited += 50) {
+        if (HWND w = ::FindWindowW(L"Velkaro.FrmVelkaro", nullptr); w && ::IsWindowVisible(w)) return w;
+        ::Sleep(50);
+    }
+    return nullptr;
+}
+
+int CountMainWindows() {
+    int n = 0;
+    for (HWND w = nullptr; (w = ::FindWindowExW(nullptr, w, L"Velkaro.FrmVelkaro", nullptr));) ++n;
+    return n;
+}
+
+TEST(Instance, SecondStartEndsAtOnceFirstKeepsRunning) {
+    // A quiet first start: no splash, no tips window.
+    velkaro::SaveSetting(L"WindowPos", L"ShowSplash", L"0");
+    velkaro::SaveSetting(L"WindowPos", L"ShowWelcome", L"1");
+    velkaro::SaveSetting(L"Formats", L"Number", L"5");
+
+    Process first(ProgramPath());
+    ASSERT_TRUE(first.ok) << ::GetLastError();
+    HWND main = WaitForMainWindow(20000);
+    ASSERT_NE(main, nullptr);
+
+    Process second(ProgramPath());
+    ASSERT_TRUE(second.ok);
+    ASSERT_EQ(::WaitForSingleObject(second.pi.hProcess, 10000), WAIT_OBJECT_0);
+    DWORD code = 99;
+    ::GetExitCodeProcess(second.pi.hProcess, &code);
+    EXPECT_EQ(code, 0u);
+    EXPECT_TRUE(first.Running());
+    EXPECT_EQ(CountMainWindows(), 1);
+
+    // An orderly end through the window's close: the program ends and keeps its counter.
+    ::SetWindowPos(main, nullptr, 40, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ::PostMessageW(main, WM_CLOSE, 0, 0);
+    ASSERT_EQ(::WaitForSingleObject(first.pi.hProcess, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(velkaro::GetSetting(L"Formats", L"Number"), L"5");
+    EXPECT_EQ(velkaro::GetSetting(L"WindowPos", L"Left"), L"600");
+    EXPECT_EQ(velkaro::GetSetting(L"WindowPos", L"Top"), L"900");
+
+    // With the first one gone a new start runs again.
+    Process third(ProgramPath());
+    ASSERT_TRUE(third.ok);
+    EXPECT_NE(WaitForMainWindow(20000), nullptr);
+    EXPECT_TRUE(third.Running());
+}
+
+}  // namespace
