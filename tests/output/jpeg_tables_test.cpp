@@ -116,14 +116,14 @@ TEST(JpegHuffman, OptimalLengthsWithReservedCodeAndTieRule) {
         EXPECT_EQ(t.code[s], codes[s]) << s;
     }
 
-    // Four equal counts: ties take the higher symbol first, so symbol 3 pairs with the
-    // reserved entry and gets the one long code.
-    t = jpeg::OptimalHuffmanTable(Counts({{0, 1}, {1, 1}, {2, 1}, {3, 1}}), jpeg::TableClass::Ac);
-    EXPECT_EQ(t.length[0], 2);
+    // Ties take the higher symbol first, for both entries of a merge: with counts 2, 1, 1 the
+    // reserved entry pairs with symbol 2, which ends up longest. Lower-first picks would give
+    // symbol 1 the long code, or three codes of length 2.
+    t = jpeg::OptimalHuffmanTable(Counts({{0, 2}, {1, 1}, {2, 1}}), jpeg::TableClass::Ac);
+    EXPECT_EQ(t.length[0], 1);
     EXPECT_EQ(t.length[1], 2);
-    EXPECT_EQ(t.length[2], 2);
-    EXPECT_EQ(t.length[3], 3);
-    EXPECT_EQ(t.code[3], 0b110);
+    EXPECT_EQ(t.length[2], 3);
+    EXPECT_EQ(t.code[2], 0b110);
 
     // One symbol alone still gets a code (0), never all 1-bits.
     t = jpeg::OptimalHuffmanTable(Counts({{0x00, 9}}), jpeg::TableClass::Ac);
