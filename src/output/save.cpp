@@ -12,6 +12,8 @@
 #include "app/messages.h"
 #include "app/state.h"
 #include "app/system.h"
+#include "output/image.h"
+#include "output/jpeg.h"
 #include "win/canvas.h"
 #include "win/handles.h"
 
@@ -159,8 +161,18 @@ SaveResult SaveCapture(const std::wstring& fileName, int saveFormat, int quality
                     MB_OK);
         return {SaveStatus::FolderMissing, {}};
     }
-    (void)quality;
-    (void)picture;
+    if (saveFormat == kSaveJpeg) {
+        const win::Picture source = picture ? *picture : CapturedPicture();
+        if (source.Empty()) return Failure(kNoPicture);
+        cImage image;
+        if (!image.CopyStdPicture(source, 24)) return FailureFromLastError();
+        cJpeg jpeg;
+        jpeg.SetQuality(quality);
+        if (!jpeg.SampleHDC(image.hDC(), image.Width(), image.Height(), 0, 0)) return FailureFromLastError();
+        // The encoder writes new files only; the replace step puts the result in place.
+        return WriteFileReplacing(fileName,
+                                  [&](const std::wstring& path) { return jpeg.SaveFile(path) == cJpeg::kSaved; });
+    }
     if (saveFormat == kSaveBmp) {
         const win::Picture captured = CapturedPicture();
         if (captured.Empty()) return Failure(kNoPicture);

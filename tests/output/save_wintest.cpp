@@ -5,7 +5,9 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -179,7 +181,8 @@ TEST_F(SaveTest, BmpFileHoldsThePictureInItsOwnDepth) {
     if (ih.biBitCount >= 24) {
         const int bytes = ih.biBitCount / 8;
         for (const auto& [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}, {17, 9}}) {
-            const auto* p = reinterpret_cast<const uint8_t*>(data.data()) + fh.bfOffBits + (h - 1 - y) * stride + x * bytes;
+            const auto* p =
+                reinterpret_cast<const uint8_t*>(data.data()) + fh.bfOffBits + (h - 1 - y) * stride + x * bytes;
             EXPECT_EQ(RGB(p[2], p[1], p[0]), PatternColour(x, y)) << x << "," << y;
         }
     }
@@ -293,10 +296,61 @@ TEST_F(SaveTest, NothingToWrite) {
     // A canvas without a picture: an error for the caller, and an old file stays.
     WriteAll(target, "old contents");
     canvas_.SetPicture({});
-    const SaveResult r = SaveCapture(target, kSaveBmp, 100);
-    EXPECT_EQ(r.status, SaveStatus::Failed);
-    EXPECT_EQ(r.error, L"Es ist kein Bild zum Speichern vorhanden.");
-    EXPECT_EQ(ReadAll(target), "old contents");
+    for (const int code : {kSaveJpeg, kSaveBmp}) {
+        SCOPED_TRACE(code);
+        const SaveResult r = SaveCapture(target, code, 100);
+        EXPECT_EQ(r.status, SaveStatus::Failed);
+        EXPECT_EQ(r.error, L"Es ist kein Bild zum Speichern vorhanden.");
+        EXPECT_EQ(ReadAll(target), "old contents");
+        EXPECT_EQ(Files(), std::vector<std::wstring>{L"x.bmp"});
+    }
+}
+
+int Channel(const std::string& hex, int i) { return std::stoi(hex.substr(1 + 2 * i, 2), nullptr, 16); }
+
+// Copies a file where the Unix side can read it and decodes it there.
+std::vector<std::string> DecodeFile(const std::wstring& file, const char* extension) {
+    const std::string unixPath =
+        "/tmp/velkaro-save-" + std::to_string(::GetCurrentProcessId()) + "-decode" + extension;
+    const std::wstring onZ = L"Z:" + std::wstring(unixPath.begin(), unixPath.end());
+    if (!::CopyFileW(file.c_str(), onZ.c_str(), FALSE)) return {};
+    std::vector<std::string> pixels = DecodeWithImageMagick(onZ, unixPath);
+    ::DeleteFileW(onZ.c_str());
+    return pixels;
+}
+
+TEST_F(SaveTest, JpegReplacesTheOldFileWithTheGivenPictureAtTheGivenQuality) {
+    canvas_.SetPicture(PatternPicture(40, 30));
+    const win::Picture given = PatternPicture(29, 17);
+    const std::wstring target = Path(L"Screenshot.jpg");
+    WriteAll(target, "old contents");
+
+    // Without a picture: the one of CapturedPic. The encoder writes new files only, so this
+    // also shows that the old file is replaced.
+    SaveResult r = SaveCapture(target, kSaveJpeg, 100);
+    ASSERT_TRUE(r.Written()) << std::string(r.error.begin(), r.error.end());
+    const std::string best = ReadAll(target);
+    EXPECT_EQ(best.substr(0, 2), "\xFF\xD8");
+    EXPECT_EQ(Files(), std::vector<std::wstring>{L"Screenshot.jpg"});
+    std::vector<std::string> decoded = DecodeFile(target, ".jpg");
+    if (decoded.empty()) GTEST_SKIP() << "ImageMagick not reachable";
+    ASSERT_EQ(decoded.size(), 40u * 30u);
+    int worst = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const COLORREF c = PatternColour(x, y);
+            const int want[3] = {GetRValue(c), GetGValue(c), GetBValue(c)};
+            for (int i = 0; i < 3; ++i) worst = std::max(worst, std::abs(Channel(decoded[y * 40 + x], i) - want[i]));
+        }
+    EXPECT_LE(worst, 16);  // quality 100: only rounding in the colour transform and the DCT
+
+    // A given picture is the one written; a low quality gives a much smaller file.
+    r = SaveCapture(target, kSaveJpeg, 10, &given);
+    ASSERT_TRUE(r.Written());
+    EXPECT_EQ(DecodeFile(target, ".jpg").size(), 29u * 17u);
+    ASSERT_TRUE(SaveCapture(target, kSaveJpeg, 10).Written());
+    EXPECT_LT(ReadAll(target).size() * 2, best.size());
+    EXPECT_EQ(Files(), std::vector<std::wstring>{L"Screenshot.jpg"});
 }
 
 TEST(ImageCopy, CopiesThePictureBottomUpAndReleasesEverything) {
@@ -399,7 +453,8 @@ void CALLBACK PickerTimer(HWND, UINT, UINT_PTR, DWORD) {
     if (p.ticks == 3) {
         p.dialogOwner = ::GetWindow(p.dialog, GW_OWNER);
         ::EnumChildWindows(p.dialog, FindTitle, 0);
-        if (!p.choose.empty()) ::SendMessageW(p.dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(p.choose.c_str()));
+        if (!p.choose.empty())
+            ::SendMessageW(p.dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(p.choose.c_str()));
     } else if (p.ticks == 6) {
         ::PostMessageW(p.dialog, WM_COMMAND, p.choose.empty() ? IDCANCEL : IDOK, 0);
     }
