@@ -1,0 +1,172 @@
+// The keyboard watcher with real key presses seen through GetAsyncKeyState, and together
+// with the main window's real mode selection and capture guard.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/actions.h"
+#include "app/frm_velkaro.h"
+#include "shell/keyboard.h"
+#include "shell_fixture.h"
+
+namespace {
+
+using velkaro::App;
+using velkaro::KeyboardWatcher;
+
+// A focused window that records the keys it receives.
+class KeyTarget : public win::Window {
+public:
+    KeyTarget() {
+        RegisterClass({.name = L"VelkaroShellTestKeys"});
+        Create(L"VelkaroShellTestKeys", {.title = L"keys", .style = WS_OVERLAPPEDWINDOW | WS_VISIBLE, .x = 50,
+                                         .y = 50, .width = 300, .height = 200});
+        ::SetForegroundWindow(hwnd_);
+        ::SetFocus(hwnd_);
+        shelltest::PumpFor(100);
+    }
+    std::vector<int> keysDown;
+
+protected:
+    bool OnKeyDown(int vk, int) override {
+        keysDown.push_back(vk);
+        return true;
+    }
+};
+
+class KeyboardWatcherTest : public shelltest::ShellTest {
+protected:
+    std::vector<int> modes;
+    int captures = 0;
+    velkaro::KeyboardActions Recording() {
+        return {.setCaptureMode = [this](int mode) { modes.push_back(mode); }, .triggerCapture = [this] { ++captures; }};
+    }
+    static void UsePerModeDefaults() {
+        App().HotkeyPerMode = true;
+        const wchar_t* keys[] = {L"1", L"2", L"3", L"4", L"5"};
+        for (int i = 0; i < 5; ++i) App().HotkeyTable[i] = {.display = keys[i], .ctrl = L"", .alt = L"", .key = keys[i]};
+    }
+};
+
+TEST_F(KeyboardWatcherTest, SingleHotkeyWithRealKeyPresses) {
+    KeyTarget target;
+    App().HotkeySingle = true;
+    App().HotkeyCtrl = true;
+    App().HotkeyKey = L"F12";
+    KeyboardWatcher watcher(Recording());  // the real GetAsyncKeyState
+
+    {
+        shelltest::HeldKeys keys{VK_CONTROL, VK_F12};
+        watcher.Tick();
+        EXPECT_EQ(captures, 1) << "Ctrl + F12";
+    }
+    {
+        shelltest::HeldKeys keys{VK_CONTROL, VK_MENU, VK_F12};
+        watcher.Tick();
+        EXPECT_EQ(captures, 1) << "Ctrl + Alt + F12 must not capture";
+    }
+    {
+        shelltest::HeldKeys keys{VK_F12};
+        watcher.Tick();
+        EXPECT_EQ(captures, 1) << "F12 alone must not capture";
+    }
+    watcher.Tick();
+    EXPECT_EQ(captures, 1) << "nothing held";
+    EXPECT_TRUE(modes.empty());
+
+    // The key presses were not swallowed: the focused window saw every F12.
+    shelltest::PumpFor(100);
+    EXPECT_EQ(std::count(target.keysDown.begin(), target.keysDown.end(), VK_F12), 3);
+}
+
+TEST_F(KeyboardWatcherTest, SettingsAreReadFromTheStateAtEveryTick) {
+    // Row flags: only "1" requires the modifier; any other text forbids it.
+    UsePerModeDefaults();
+    App().HotkeyTable[0] = {.ctrl = L"True", .alt = L"", .key = L"F1"};
+    App().HotkeyTable[2] = {.ctrl = L"1", .alt = L"1", .key = L"F3"};
+    SHORT down[256] = {};
+    KeyboardWatcher watcher(Recording(), [&](int vk) { return down[vk & 0xFF]; });
+    auto press = [&](std::initializer_list<int> keys) {
+        std::fill(std::begin(down), std::end(down), SHORT(0));
+        for (int vk : keys) down[vk] = SHORT(0x8000);
+        watcher.Tick();
+    };
+    press({VK_CONTROL, VK_F1});
+    press({VK_F1});
+    press({VK_CONTROL, VK_MENU, VK_F3});
+    press({VK_CONTROL, VK_F3});
+    EXPECT_EQ(modes, (std::vector<int>{1, 2}));
+    EXPECT_EQ(captures, 2);
+
+    // Switching the activation in the state applies at the next tick; only the sign bit counts.
+    App().HotkeyPerMode = false;
+    App().HotkeyPrintScreen = true;
+    down[VK_SNAPSHOT] = 1;  // "pressed since the last call" alone is not down
+    watcher.Tick();
+    EXPECT_EQ(captures, 2);
+    down[VK_SNAPSHOT] = SHORT(0x8001);
+    watcher.Tick();
+    EXPECT_EQ(captures, 3);
+}
+
+TEST_F(KeyboardWatcherTest, PerModeKeySelectsBildschirmStoresItAndCaptures) {
+    UsePerModeDefaults();
+    velkaro::FrmVelkaro form;
+    ASSERT_TRUE(form.Create());
+    int captured = 0;
+    std::wstring modeDuringCapture;
+    form.CaptureAndDeliver = [&] {
+        ++captured;
+        modeDuringCapture = App().CaptureMode;
+    };
+    KeyboardWatcher watcher;  // the main window's real actions and GetAsyncKeyState
+    {
+        shelltest::HeldKeys keys{'3'};
+        watcher.Tick();
+    }
+    EXPECT_EQ(captured, 1);
+    EXPECT_EQ(modeDuringCapture, L"Bildschirm");
+    EXPECT_EQ(Stored(L"CapMode", L"Mode"), L"2");
+    EXPECT_TRUE(form.bBildschirm.Value());
+    EXPECT_FALSE(form.bFenster.Value());
+    EXPECT_FALSE(App().CaptureBusy);
+}
+
+TEST_F(KeyboardWatcherTest, HeldHotkeyStartsNoSecondCaptureUntilTheFirstEnds) {
+    App().HotkeySingle = true;
+    App().HotkeyCtrl = true;
+    App().HotkeyKey = L"F12";
+    velkaro::FrmVelkaro form;
+    ASSERT_TRUE(form.Create());
+    KeyboardWatcher watcher;
+
+    int started = 0, running = 0, mostAtOnce = 0, ticksWhileBusy = 0;
+    form.CaptureAndDeliver = [&] {
+        ++started;
+        mostAtOnce = std::max(mostAtOnce, ++running);
+        shelltest::PumpFor(250);  // the capture waits, dispatching messages (and timer ticks)
+        --running;
+    };
+    form.hooks.keyboardTick = [&] {
+        if (App().CaptureBusy) ++ticksWhileBusy;
+        watcher.Tick();
+    };
+    form.TKeyboard.Start(20);
+    {
+        shelltest::HeldKeys keys{VK_CONTROL, VK_F12};
+        shelltest::PumpFor(700);
+    }
+    shelltest::PumpFor(400, [&] { return running == 0; });
+    form.TKeyboard.Stop();
+
+    EXPECT_EQ(mostAtOnce, 1) << "a capture started inside another";
+    EXPECT_GT(ticksWhileBusy, 3) << "the watcher kept ticking during the capture";
+    // Held for 700 ms with 250 ms captures: one after the other, each right after the last.
+    EXPECT_GE(started, 2);
+    EXPECT_LE(started, 4);
+}
+
+}  // namespace
