@@ -401,9 +401,10 @@ bool cJpeg::Sample(const std::uint8_t* bits, long width, long height, RowOrder o
             const std::uint8_t* src = source.top + y * source.step;
             std::uint32_t* dst = rows.data() + static_cast<std::size_t>(y) * cw * 3;
             for (long x = 0; x < cw; ++x) {
-                const long from = x * width, to = (x + 1) * width;  // in units of 1/cw pixel
-                for (long sx = from / cw; sx * cw < to; ++sx) {
-                    const long cover = std::min(to, (sx + 1) * cw) - std::max(from, sx * cw);
+                // In units of 1/cw pixel; 64 bits, as long has 32 on Windows.
+                const std::int64_t from = std::int64_t{x} * width, to = (std::int64_t{x} + 1) * width;
+                for (std::int64_t sx = from / cw; sx * cw < to; ++sx) {
+                    const std::int64_t cover = std::min(to, (sx + 1) * cw) - std::max(from, sx * cw);
                     for (int k = 0; k < 3; ++k) dst[x * 3 + k] += static_cast<std::uint32_t>(cover) * src[sx * 3 + k];
                 }
             }
@@ -412,11 +413,11 @@ bool cJpeg::Sample(const std::uint8_t* bits, long width, long height, RowOrder o
         const std::uint64_t total = static_cast<std::uint64_t>(width) * height;
         for (long y = 0; y < ch; ++y) {
             std::uint8_t* dst = resampled_.data() + static_cast<std::size_t>(y) * cw * 3;
-            const long from = y * height, to = (y + 1) * height;
+            const std::int64_t from = std::int64_t{y} * height, to = (std::int64_t{y} + 1) * height;
             for (long x = 0; x < cw * 3; ++x) {
                 std::uint64_t sum = 0;
-                for (long sy = from / ch; sy * ch < to; ++sy) {
-                    const long cover = std::min(to, (sy + 1) * ch) - std::max(from, sy * ch);
+                for (std::int64_t sy = from / ch; sy * ch < to; ++sy) {
+                    const std::int64_t cover = std::min(to, (sy + 1) * ch) - std::max(from, sy * ch);
                     sum += static_cast<std::uint64_t>(cover) * rows[static_cast<std::size_t>(sy) * cw * 3 + x];
                 }
                 dst[x] = static_cast<std::uint8_t>((sum + total / 2) / total);
