@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <vector>
 
 #include "app/messages.h"
@@ -62,6 +64,7 @@ bool FlushToDisk(const std::wstring& path) {
 }
 
 const std::wstring kNoPicture = L"Es ist kein Bild zum Speichern vorhanden.";
+const std::wstring kNotPrepared = L"Das Bild konnte nicht zum Speichern aufbereitet werden.";
 
 win::Picture CapturedPicture() {
     const win::Canvas* canvas = App().CapturedPic;
@@ -153,22 +156,18 @@ bool WriteBmpFile(const win::Picture& picture, const std::wstring& path) {
     return ok;
 }
 
-SaveResult SaveCapture(const std::wstring& fileName, int saveFormat, int quality, const win::Picture* picture) {
-    const std::wstring& folder = App().OutputFolder;
-    if (!DirExists(folder)) {
-        ShowMessage(L"Auf das Verzeichnis " + folder +
-                        L" kann nicht zugegriffen werden!Bitte wählen sie unter Ziel ein gültiges Verzeichnis aus!",
-                    MB_OK);
-        return {SaveStatus::FolderMissing, {}};
-    }
+namespace {
+
+SaveResult WriteCapture(const std::wstring& fileName, int saveFormat, int quality, const win::Picture* picture) {
     if (saveFormat == kSaveJpeg) {
         const win::Picture source = picture ? *picture : CapturedPicture();
         if (source.Empty()) return Failure(kNoPicture);
         cImage image;
-        if (!image.CopyStdPicture(source, 24)) return FailureFromLastError();
         cJpeg jpeg;
         jpeg.SetQuality(quality);
-        if (!jpeg.SampleHDC(image.hDC(), image.Width(), image.Height(), 0, 0)) return FailureFromLastError();
+        if (!image.CopyStdPicture(source, 24) ||
+            !jpeg.SampleHDC(image.hDC(), image.Width(), image.Height(), 0, 0))
+            return Failure(kNotPrepared);
         // The encoder writes new files only; the replace step puts the result in place.
         return WriteFileReplacing(fileName,
                                   [&](const std::wstring& path) { return jpeg.SaveFile(path) == cJpeg::kSaved; });
@@ -179,6 +178,27 @@ SaveResult SaveCapture(const std::wstring& fileName, int saveFormat, int quality
         return WriteFileReplacing(fileName, [&](const std::wstring& path) { return WriteBmpFile(captured, path); });
     }
     return {SaveStatus::NothingWritten, {}};
+}
+
+}  // namespace
+
+SaveResult SaveCapture(const std::wstring& fileName, int saveFormat, int quality, const win::Picture* picture) {
+    const std::wstring& folder = App().OutputFolder;
+    if (!DirExists(folder)) {
+        ShowMessage(L"Auf das Verzeichnis " + folder +
+                        L" kann nicht zugegriffen werden!Bitte wählen sie unter Ziel ein gültiges Verzeichnis aus!",
+                    MB_OK);
+        return {SaveStatus::FolderMissing, {}};
+    }
+    // Callers sit in event handlers: a huge picture that does not fit in memory is a
+    // failed save, not an exception.
+    try {
+        return WriteCapture(fileName, saveFormat, quality, picture);
+    } catch (const std::bad_alloc&) {
+        return Failure(SystemErrorText(ERROR_NOT_ENOUGH_MEMORY));
+    } catch (const std::exception&) {
+        return Failure(kNotPrepared);
+    }
 }
 
 }  // namespace velkaro
