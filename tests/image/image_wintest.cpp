@@ -463,9 +463,11 @@ TEST_F(CanvasFixture, LighteningStopsAt255) {
 }
 
 TEST(PictureEffect, StretchByTheZoomFactor) {
-    win::Canvas target, work;
-    ASSERT_TRUE(target.Create({.width = 200, .height = 100}));
-    ASSERT_TRUE(work.Create({.width = 1, .height = 1}));
+    // As in the editor: the canvas and its hidden work box are children of a window.
+    win::Canvas host, target, work;
+    ASSERT_TRUE(host.Create({.width = 400, .height = 300}));
+    ASSERT_TRUE(target.Create({.parent = host.hwnd(), .width = 200, .height = 100, .visible = true}));
+    ASSERT_TRUE(work.Create({.parent = host.hwnd(), .width = 1, .height = 1}));
     target.SetScaleMode(win::kScalePixels);
     target.Line(0, 0, 99, 99, RGB(255, 0, 0), win::LineKind::BoxFilled);
     target.Line(100, 0, 199, 99, RGB(0, 0, 255), win::LineKind::BoxFilled);
@@ -484,6 +486,7 @@ TEST(PictureEffect, StretchByTheZoomFactor) {
     EXPECT_EQ(adjusted, 1);
     EXPECT_FALSE(work.AutoSize());
     EXPECT_EQ(work.PixelWidth(), 200);
+    EXPECT_TRUE(::GetWindowLongW(target.hwnd(), GWL_STYLE) & WS_VISIBLE);  // shown again
 
     PictureEffect(7, target, work, editor);  // no such kind: nothing happens
     EXPECT_EQ(target.PixelWidth(), 250);
