@@ -27,6 +27,10 @@ double DpiScaleFor(int appliedDpi) {
     }
 }
 
+double EffectiveDpiScale(int appliedDpi, int processDpi) {
+    return processDpi == appliedDpi ? 1.0 : DpiScaleFor(appliedDpi);
+}
+
 ScreenBounds BoundsOfMonitors(std::span<const ScreenRect> monitors, double dpiScale, double twipsPerPixelX,
                               double twipsPerPixelY) {
     // Starting at 0 keeps the primary monitor's origin inside the box even when every

@@ -30,6 +30,10 @@ struct ScreenBounds {
 // The factor of the scaling the user set (the registry's AppliedDPI); 1.0 for values
 // without a factor, 96 and 0 (missing) included.
 double DpiScaleFor(int appliedDpi);
+// The factor that turns the coordinates this process sees into device pixels. A process that
+// is not DPI aware sees 96 DPI and coordinates shrunk by DpiScaleFor(appliedDpi); one that
+// is aware sees the applied DPI itself and device pixels already.
+double EffectiveDpiScale(int appliedDpi, int processDpi);
 
 // Bounds of the given monitor rectangles (virtual-screen pixels), scaled, with twips from
 // the screen's twips per pixel.

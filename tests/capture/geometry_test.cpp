@@ -47,6 +47,12 @@ TEST(ScreenGeometry, ScaleFactorTable) {
     for (auto [dpi, scale] : table) EXPECT_EQ(DpiScaleFor(dpi), scale) << dpi;
 }
 
+TEST(ScreenGeometry, ScaleOnlyWhereTheSystemShrankTheCoordinates) {
+    EXPECT_EQ(EffectiveDpiScale(120, 96), 1.25) << "not DPI aware";
+    EXPECT_EQ(EffectiveDpiScale(120, 120), 1.0) << "DPI aware: device pixels already";
+    EXPECT_EQ(EffectiveDpiScale(0, 96), 1.0);
+}
+
 TEST(ScreenGeometry, TwipsUseTheirOwnAxis) {
     const ScreenRect monitor{0, 0, 100, 200};
     const ScreenBounds b = BoundsOfMonitors({&monitor, 1}, 1.0, 12, 15);

@@ -1,0 +1,383 @@
+// The capture primitives: screen copies with blank-copy retries, the capture kinds, the
+// window capture cut out of a full-screen copy, the virtual screen, the pointer and the
+// masking of shaped windows. Errors are reported in the routine's own box format
+// (description, " Line: ", step, tag) and never leave these functions.
+#include "capture/capture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "app/messages.h"
+#include "app/state.h"
+#include "app/system.h"
+#include "capture/geometry.h"
+#include "capture/monitors.h"
+
+namespace velkaro {
+
+namespace {
+
+constexpr int kMaxCopies = 11;  // the first copy and ten retries
+constexpr DWORD kCaptureBlt = 0x40000000;  // includes layered windows in the copy
+constexpr wchar_t kNoWindow[] = L"Das Fenster für die Aufnahme ist nicht vorhanden.";
+constexpr wchar_t kNoCanvas[] = L"Objektvariable oder With-Blockvariable nicht festgelegt";
+
+ScreenCopier& Copier() {
+    static ScreenCopier copier;
+    return copier;
+}
+
+PointerSource& Pointer() {
+    static PointerSource source;
+    return source;
+}
+
+void Report(const std::wstring& description, int step, const wchar_t* tag) {
+    ShowMessage(CaptureErrorText(description, step, tag), MB_OK);
+}
+
+// GetWindowDC's context, given back with ReleaseDC and counted like the layer's own owners.
+class WholeWindowDC {
+public:
+    explicit WholeWindowDC(HWND hwnd) : hwnd_(hwnd), dc_(::GetWindowDC(hwnd)) {
+        if (dc_) win::CountHandle(win::HandleKind::Gdi, +1);
+    }
+    ~WholeWindowDC() {
+        if (dc_) {
+            ::ReleaseDC(hwnd_, dc_);
+            win::CountHandle(win::HandleKind::Gdi, -1);
+        }
+    }
+    WholeWindowDC(const WholeWindowDC&) = delete;
+    WholeWindowDC& operator=(const WholeWindowDC&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HWND hwnd_;
+    HDC dc_;
+};
+
+// A palette of the 256 system colours, for copies from a palette display.
+win::Palette SystemPalette(HDC dc) {
+    struct {
+        WORD version = 0x300;
+        WORD entries = 256;
+        PALETTEENTRY colours[256]{};
+    } log;
+    ::GetSystemPaletteEntries(dc, 0, 256, log.colours);
+    return win::Palette(::CreatePalette(reinterpret_cast<LOGPALETTE*>(&log)));
+}
+
+ScreenCopy CopyFromScreen(HWND hwnd, bool useClientArea, int left, int top, int width, int height) {
+    ScreenCopy copy;
+    if (hwnd) ::SetFocus(hwnd);
+    std::optional<win::WindowDC> clientDC;
+    std::optional<WholeWindowDC> windowDC;
+    HDC source = useClientArea ? clientDC.emplace(hwnd).get() : windowDC.emplace(hwnd).get();
+    if (!source) return copy;
+
+    win::MemoryDC memory = win::CreateMemoryDC(source);
+    copy.bitmap.reset(::CreateCompatibleBitmap(source, width, height));
+    if (!memory || !copy.bitmap) return {};
+    {
+        win::SelectScope selectBitmap(memory.get(), copy.bitmap.get());
+        HPALETTE previousPalette = nullptr;
+        if ((::GetDeviceCaps(source, RASTERCAPS) & RC_PALETTE) && ::GetDeviceCaps(source, SIZEPALETTE) == 256) {
+            copy.palette = SystemPalette(source);
+            previousPalette = ::SelectPalette(memory.get(), copy.palette.get(), FALSE);
+            ::RealizePalette(memory.get());
+        }
+        if (hwnd) ::SetFocus(hwnd);
+        ::BitBlt(memory.get(), 0, 0, width, height, source, left, top, SRCCOPY | kCaptureBlt);
+        if (previousPalette) ::SelectPalette(memory.get(), previousPalette, FALSE);
+    }
+    return copy;
+}
+
+// The colours of an 8-bit bitmap whose pixels index `palette`, as a 32-bit bitmap that
+// needs no palette. Other bitmaps carry their colours already and come back empty.
+win::Bitmap ResolvePalette(HBITMAP bitmap, HPALETTE palette) {
+    BITMAP info{};
+    if (!::GetObjectW(bitmap, sizeof info, &info) || info.bmBitsPixel != 8) return {};
+    const int w = info.bmWidth, h = std::abs(info.bmHeight);
+    PALETTEENTRY entries[256]{};
+    const UINT count = ::GetPaletteEntries(palette, 0, 256, entries);
+
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[256];
+    } bi{};
+    bi.header.biSize = sizeof bi.header;
+    bi.header.biWidth = w;
+    bi.header.biHeight = -h;
+    bi.header.biPlanes = 1;
+    bi.header.biBitCount = 8;
+    bi.header.biCompression = BI_RGB;
+    const size_t stride = (static_cast<size_t>(w) + 3) & ~size_t{3};
+    std::vector<uint8_t> indices(stride * static_cast<size_t>(h));
+    {
+        win::WindowDC screen(nullptr);
+        if (::GetDIBits(screen, bitmap, 0, static_cast<UINT>(h), indices.data(), reinterpret_cast<BITMAPINFO*>(&bi),
+                        DIB_RGB_COLORS) != h)
+            return {};
+    }
+
+    BITMAPINFO out{};
+    out.bmiHeader = bi.header;
+    out.bmiHeader.biBitCount = 32;
+    out.bmiHeader.biClrUsed = 0;
+    void* bits = nullptr;
+    win::Bitmap dib(::CreateDIBSection(nullptr, &out, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!dib) return {};
+    auto* px = static_cast<uint32_t*>(bits);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t i = indices[static_cast<size_t>(y) * stride + static_cast<size_t>(x)];
+            const PALETTEENTRY e = i < count ? entries[i] : PALETTEENTRY{};
+            *px++ = (static_cast<uint32_t>(e.peRed) << 16) | (static_cast<uint32_t>(e.peGreen) << 8) | e.peBlue;
+        }
+    return dib;
+}
+
+RECT WindowRectOf(HWND hwnd) {
+    RECT r{};
+    ::GetWindowRect(hwnd, &r);
+    return r;
+}
+
+RECT ClientRectOf(HWND hwnd) {
+    RECT r{};
+    ::GetClientRect(hwnd, &r);
+    return r;
+}
+
+ScreenRect ToScreenRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+// The area the kinds copy the desktop from: the desktop window, or with several monitors
+// (0, 0) to the last monitor's right edge and the lowest bottom edge.
+RECT ScreenExtent() {
+    if (MonitorCount() < 2) return WindowRectOf(::GetDesktopWindow());
+    auto& monitors = App().Monitors;
+    EnumerateMonitors(monitors);
+    RECT extent{};
+    for (const MonitorInfo& m : monitors) {
+        extent.right = m.bounds.right;
+        extent.bottom = std::max(extent.bottom, m.bounds.bottom);
+    }
+    return extent;
+}
+
+bool IsMenuWindow(HWND hwnd) {
+    wchar_t name[256] = L"";
+    const int length = ::GetClassNameW(hwnd, name, 256);
+    return std::wstring(name, std::max(length, 0)) == L"#32768";
+}
+
+}  // namespace
+
+void SetScreenCopierForTesting(ScreenCopier copier) { Copier() = std::move(copier); }
+void SetPointerSourceForTesting(PointerSource source) { Pointer() = std::move(source); }
+
+win::Picture CreateBitmapPicture(win::Bitmap bitmap, win::Palette palette) {
+    if (!bitmap) {
+        Report(L"Ungültiges Bitmap-Handle", 2, L"CrBMPPic");
+        return {};
+    }
+    if (palette) {
+        win::Bitmap resolved = ResolvePalette(bitmap.get(), palette.get());
+        if (resolved) bitmap = std::move(resolved);
+    }
+    win::Picture picture = win::Picture::FromBitmap(std::move(bitmap));
+    if (picture.Empty()) Report(L"Ungültiges Bitmap-Handle", 2, L"CrBMPPic");
+    return picture;
+}
+
+bool IsBlankCapture(const win::Picture& picture) {
+    if (picture.Empty()) return true;
+    // Room for the colour masks GetDIBits adds after the header of a 16- or 32-bit bitmap.
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[256];
+    } bi{};
+    bi.header.biSize = sizeof bi.header;
+    win::WindowDC screen(nullptr);
+    if (!::GetDIBits(screen, picture.Handle(), 0, 0, nullptr, reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS))
+        return true;
+    const int width = bi.header.biWidth, height = std::abs(bi.header.biHeight);
+    if (width <= 0 || height <= 0) return true;
+    bi.header = {};
+    bi.header.biSize = sizeof bi.header;
+    bi.header.biWidth = width;
+    bi.header.biHeight = -height;  // rows top-down
+    bi.header.biPlanes = 1;
+    bi.header.biBitCount = 32;
+    bi.header.biCompression = BI_RGB;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    if (::GetDIBits(screen, picture.Handle(), 0, static_cast<UINT>(height), pixels.data(),
+                    reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS) != height)
+        return true;
+    return InnerRowsAlike(pixels.data(), width, height);
+}
+
+win::Picture CaptureArea(HWND hwnd, bool useClientArea, int left, int top, int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    win::Picture picture;
+    for (int copies = 1; copies <= kMaxCopies; ++copies) {
+        ScreenCopy copy = Copier() ? Copier()(hwnd, useClientArea, left, top, width, height)
+                                   : CopyFromScreen(hwnd, useClientArea, left, top, width, height);
+        picture = CreateBitmapPicture(std::move(copy.bitmap), std::move(copy.palette));
+        // A copy that failed outright will not succeed on the next try either.
+        if (picture.Empty() || !IsBlankCapture(picture)) break;
+    }
+    return picture;
+}
+
+win::Picture CaptureByMode(int kind, HWND& outWindow, HWND clientWindow) {
+    const RECT extent = ScreenExtent();
+
+    auto capture = [&](HWND h, bool clientArea, const RECT& r) -> win::Picture {
+        outWindow = h;
+        if (!h || !::IsWindow(h)) {
+            Report(kNoWindow, 2, L"Capture");
+            return {};
+        }
+        return CaptureArea(h, clientArea, 0, 0, r.right - r.left, r.bottom - r.top);
+    };
+
+    switch (kind) {
+    case kCaptureForegroundWindow: {
+        HWND h = ::GetForegroundWindow();
+        return capture(h, false, WindowRectOf(h));
+    }
+    case kCaptureDesktop:
+        return capture(::GetDesktopWindow(), false, {0, 0, extent.right, extent.bottom});
+    case kCaptureForegroundClient: {
+        HWND h = ::GetForegroundWindow();
+        return capture(h, true, ClientRectOf(h));
+    }
+    case kCaptureTargetWindow: {
+        HWND h = App().TargetWindow;
+        // Pop-up menus (class "#32768") are measured by their client rectangle.
+        return capture(h, false, IsMenuWindow(h) ? ClientRectOf(h) : WindowRectOf(h));
+    }
+    case kCaptureGivenClient:
+        return capture(clientWindow, true, ClientRectOf(clientWindow));
+    case kCaptureCurrentImage:
+        if (!App().CapturedPic) {
+            Report(kNoCanvas, 2, L"Capture");
+            return {};
+        }
+        return App().CapturedPic->GetImage();
+    default:
+        return {};
+    }
+}
+
+CaptureOutcome CaptureActiveWindow() {
+    win::Canvas* captured = App().CapturedPic;
+    win::Canvas* scratch = App().tmpPicBox;
+    if (!captured || !scratch) return {false, kNoCanvas};
+    captured->SetPicture({});
+
+    // With one monitor the desktop window is the source; with several, the screen itself
+    // from (0, 0) to the last monitor's right and bottom edges.
+    HWND source = nullptr;
+    RECT extent{};
+    if (MonitorCount() < 2) {
+        source = ::GetDesktopWindow();
+        extent = WindowRectOf(source);
+    } else {
+        auto& monitors = App().Monitors;
+        EnumerateMonitors(monitors);
+        if (!monitors.empty()) extent = {0, 0, monitors.back().bounds.right, monitors.back().bounds.bottom};
+    }
+
+    scratch->SetAutoRedraw(false);
+    const win::Picture screen = CaptureArea(source, false, 0, 0, extent.right, extent.bottom);
+    if (screen.Empty()) return {false, L"Der Bildschirm konnte nicht kopiert werden."};
+    captured->SetPicture(screen);
+    scratch->SetScaleMode(win::kScalePixels);
+    captured->SetScaleMode(win::kScalePixels);
+    scratch->SetPicture(screen);
+
+    HWND h = ::GetForegroundWindow();
+    if (!h) return {false, kNoWindow};
+    const RECT w = WindowRectOf(h);
+    const int width = w.right - w.left, height = w.bottom - w.top;
+    captured->Resize(width, height);
+
+    // The part of the window that lies on the copied screen; a window reaching past an edge
+    // (a maximised one included) keeps the canvas background where it has no pixels.
+    const long fromX = std::max(w.left, 0L), fromY = std::max(w.top, 0L);
+    const long toX = std::min<long>(w.right, screen.Width()), toY = std::min<long>(w.bottom, screen.Height());
+    if (toX > fromX && toY > fromY) {
+        {
+            win::Brush back(::CreateSolidBrush(captured->BackColor()));
+            RECT all{0, 0, width, height};
+            ::FillRect(captured->hDC(), &all, back.get());
+        }
+        captured->PaintPicture(screen, fromX - w.left, fromY - w.top, toX - fromX, toY - fromY, fromX, fromY,
+                               toX - fromX, toY - fromY, SRCCOPY);
+        ApplyWindowShape(h, *captured);
+        captured->SetPicture(captured->GetImage());
+        scratch->SetPicture({});
+    }
+
+    if (App().CaptureMouse) {
+        CapMouse(*captured, h);
+        captured->SetPicture(captured->GetImage());
+    }
+    return {};
+}
+
+win::Picture CaptureVirtualScreen() {
+    const ScreenBounds b = ComputeScreenBounds(false).Bounds;
+    return CaptureArea(::GetDesktopWindow(), false, b.MinLeft, b.MinTop, b.Width, b.Height);
+}
+
+void CapMouse(win::Canvas& canvas, HWND hwnd) {
+    const PointerSource& source = Pointer();
+    const RECT w = WindowRectOf(hwnd), c = ClientRectOf(hwnd);
+    POINT p{};
+    if (source.cursorPos) p = source.cursorPos();
+    else ::GetCursorPos(&p);
+
+    HCURSOR cursor = nullptr;
+    if (source.cursor) {
+        cursor = source.cursor();
+    } else {
+        CURSORINFO info{};
+        info.cbSize = sizeof info;
+        info.hCursor = ::GetCursor();
+        ::GetCursorInfo(&info);
+        cursor = info.hCursor;
+    }
+
+    const std::wstring os = source.osName ? source.osName() : OsVersionName();
+    const auto at = PointerImagePosition(os, App().CaptureMode, ToScreenRect(w), ToScreenRect(c), {p.x, p.y});
+    if (!at) {
+        Report(L"Überlauf", 3, L"CapMouse");
+        return;
+    }
+    ::DrawIcon(canvas.hDC(), at->x, at->y, cursor);
+    canvas.SetPicture(canvas.GetImage());
+}
+
+void ApplyWindowShape(HWND hwnd, win::Canvas& canvas) {
+    win::Brush key(::CreateSolidBrush(KeyColour));
+    const RECT r = WindowRectOf(hwnd);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    canvas.Resize(width, height);
+
+    // GetWindowRgn fails for a window without a shape and leaves the full rectangle.
+    win::Region shape(::CreateRectRgn(0, 0, width, height));
+    win::Region outside(::CreateRectRgn(0, 0, width, height));
+    ::GetWindowRgn(hwnd, shape.get());
+    ::CombineRgn(outside.get(), outside.get(), shape.get(), RGN_DIFF);
+    ::FillRgn(canvas.hDC(), outside.get(), key.get());
+    canvas.Invalidate();
+}
+
+}  // namespace velkaro

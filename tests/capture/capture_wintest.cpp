@@ -1,0 +1,451 @@
+// Capture primitives on real windows: pixel-exact copies of windows and client areas, shaped
+// windows, pop-up menus, the blank-copy retries, the pointer, the error boxes and leaks.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/messages.h"
+#include "app/state.h"
+#include "capture/capture.h"
+#include "capture/monitors.h"
+#include "capture_fixture.h"
+#include "win/canvas.h"
+#include "win/handles.h"
+
+namespace velkaro {
+namespace {
+
+using capture_test::PatternAt;
+using capture_test::PatternWindow;
+using capture_test::PixelGrid;
+using capture_test::PixelsOf;
+using capture_test::Rgb;
+using capture_test::Settle;
+
+// Canvases standing in for the main window's CapturedPic and tmpPicBox, and a message sink.
+class CaptureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(captured_.Create({.width = 10, .height = 10}));
+        ASSERT_TRUE(scratch_.Create({.width = 10, .height = 10}));
+        App().CapturedPic = &captured_;
+        App().tmpPicBox = &scratch_;
+        App().CaptureMouse = false;
+        App().CaptureMode = L"Fenster";
+        SetMessageSink([this](const std::wstring& text, UINT, const std::wstring&) {
+            messages_.push_back(text);
+            return IDOK;
+        });
+    }
+    void TearDown() override {
+        SetMessageSink(nullptr);
+        SetScreenCopierForTesting(nullptr);
+        SetPointerSourceForTesting({});
+        App().CapturedPic = App().tmpPicBox = nullptr;
+        App().TargetWindow = nullptr;
+    }
+
+    win::Canvas captured_, scratch_;
+    std::vector<std::wstring> messages_;
+};
+
+// Expects the grid to show the pattern from (gx, gy) on, for a w x h block.
+void ExpectPattern(const PixelGrid& g, int gx, int gy, int w, int h) {
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (g.at(gx + x, gy + y) != PatternAt(x, y) && ++wrong <= 3)
+                ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << g.at(gx + x, gy + y)
+                              << " instead of " << PatternAt(x, y);
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(CaptureTest, WindowAndClientAreaArePixelExact) {
+    PatternWindow window;
+    ASSERT_TRUE(window.Open(140, 110, 330, 270, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME));
+    ASSERT_EQ(::GetForegroundWindow(), window.hwnd());
+    const RECT wr = window.WindowRect(), cr = window.ClientRect();
+    POINT clientOrigin{0, 0};
+    ::ClientToScreen(window.hwnd(), &clientOrigin);
+    ASSERT_GT(clientOrigin.y, wr.top) << "the window should have a caption";
+
+    HWND seen = nullptr;
+    const win::Picture whole = CaptureByMode(kCaptureForegroundWindow, seen);
+    EXPECT_EQ(seen, window.hwnd());
+    ASSERT_EQ(whole.Width(), wr.right - wr.left);
+    ASSERT_EQ(whole.Height(), wr.bottom - wr.top);
+    const PixelGrid wholePx = PixelsOf(whole);
+    ExpectPattern(wholePx, clientOrigin.x - wr.left, clientOrigin.y - wr.top, cr.right, cr.bottom);
+    // The frame too: the same pixels as the screen shows at the window's place.
+    {
+        win::WindowDC screen(nullptr);
+        const PixelGrid onScreen =
+            PixelsOf(win::Picture::FromDC(screen, wr.left, wr.top, whole.Width(), whole.Height()));
+        EXPECT_EQ(wholePx.px, onScreen.px);
+        whole.SaveBmp(L"captured_window.bmp");
+    }
+
+    seen = nullptr;
+    const win::Picture client = CaptureByMode(kCaptureForegroundClient, seen);
+    EXPECT_EQ(seen, window.hwnd());
+    ASSERT_EQ(client.Width(), cr.right);
+    ASSERT_EQ(client.Height(), cr.bottom);
+    ExpectPattern(PixelsOf(client), 0, 0, cr.right, cr.bottom);
+
+    seen = nullptr;
+    const win::Picture given = CaptureByMode(kCaptureGivenClient, seen, window.hwnd());
+    EXPECT_EQ(seen, window.hwnd());
+    ASSERT_EQ(given.Width(), cr.right);
+    ExpectPattern(PixelsOf(given), 0, 0, cr.right, cr.bottom);
+
+    const win::Picture desktop = CaptureByMode(kCaptureDesktop, seen);
+    EXPECT_EQ(seen, ::GetDesktopWindow());
+    EXPECT_EQ(desktop.Width(), ::GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(desktop.Height(), ::GetSystemMetrics(SM_CYSCREEN));
+    ExpectPattern(PixelsOf(desktop), clientOrigin.x, clientOrigin.y, cr.right, cr.bottom);
+
+    const win::Picture screen = CaptureVirtualScreen();
+    EXPECT_EQ(screen.Width(), ::GetSystemMetrics(SM_CXSCREEN));
+    ExpectPattern(PixelsOf(screen), clientOrigin.x, clientOrigin.y, cr.right, cr.bottom);
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(CaptureTest, ActiveWindowIsCutOutOfTheScreen) {
+    struct Case {
+        const char* name;
+        int x, y;
+        int visibleFromX;  // columns left of it lie off the screen
+    } cases[] = {
+        {"inside the screen", 210, 160, 0},
+        {"touching the left edge", 0, 90, 0},
+        {"reaching past the left edge", -40, 120, 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PatternWindow window;
+        ASSERT_TRUE(window.Open(c.x, c.y, 300, 200));
+        ASSERT_TRUE(CaptureActiveWindow());
+        const PixelGrid g = PixelsOf(captured_.GetPicture());
+        ASSERT_EQ(g.width, 300);
+        ASSERT_EQ(g.height, 200);
+        EXPECT_EQ(captured_.PixelWidth(), 300);
+        for (int y = 0; y < 200; y += 7)
+            for (int x = 0; x < c.visibleFromX; ++x) ASSERT_EQ(g.at(x, y), 0xFFFFFFu) << x << "," << y;
+        int wrong = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = c.visibleFromX; x < 300; ++x) wrong += g.at(x, y) != PatternAt(x, y);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_TRUE(scratch_.GetPicture().Empty()) << "the full-screen copy is let go";
+    }
+}
+
+TEST_F(CaptureTest, RoundedWindowRegionBecomesKeyColour) {
+    PatternWindow window;
+    ASSERT_TRUE(window.Open(300, 200, 240, 180));
+    ::SetWindowRgn(window.hwnd(), ::CreateRoundRectRgn(0, 0, 241, 181, 80, 80), TRUE);
+    Settle();
+    ASSERT_TRUE(CaptureActiveWindow());
+    const PixelGrid g = PixelsOf(captured_.GetPicture());
+    ASSERT_EQ(g.width, 240);
+    ASSERT_EQ(g.height, 180);
+    captured_.SavePicture(L"captured_rounded.bmp");
+
+    win::Region shape(::CreateRectRgn(0, 0, 0, 0));
+    ASSERT_NE(::GetWindowRgn(window.hwnd(), shape.get()), ERROR);
+    int outside = 0, wrong = 0;
+    for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 240; ++x) {
+            const bool inside = ::PtInRegion(shape.get(), x, y);
+            outside += !inside;
+            wrong += g.at(x, y) != (inside ? PatternAt(x, y) : Rgb(KeyColour));
+        }
+    EXPECT_GT(outside, 4 * 40) << "the corners are cut";
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(g.at(0, 0), Rgb(KeyColour));
+    EXPECT_EQ(g.at(239, 179), Rgb(KeyColour));
+    EXPECT_EQ(g.at(120, 90), PatternAt(120, 90));
+}
+
+TEST_F(CaptureTest, PopupMenuIsMeasuredByItsClientArea) {
+    PatternWindow owner;
+    ASSERT_TRUE(owner.Open(100, 100, 300, 200, WS_OVERLAPPED | WS_CAPTION));
+    win::Menu menu(::CreatePopupMenu());
+    for (const wchar_t* item : {L"Fenster", L"Client", L"Bildschirm", L"Objekt", L"Auswahl"})
+        ::AppendMenuW(menu.get(), MF_STRING, 100 + item[0], item);
+
+    struct Seen {
+        HWND window = nullptr, out = nullptr;
+        RECT windowRect{}, clientRect{};
+        int width = 0, height = 0;
+    };
+    static Seen seen;
+    seen = {};
+    // The menu runs its own loop; a timer captures from inside it and closes it.
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR id, DWORD) {
+        ::KillTimer(nullptr, id);
+        seen.window = ::FindWindowW(L"#32768", nullptr);
+        if (seen.window) {
+            // Wine draws its menus without a frame; give this one a border so that its client
+            // area is smaller than the window, as on Windows.
+            ::SetWindowLongPtrW(seen.window, GWL_STYLE, ::GetWindowLongPtrW(seen.window, GWL_STYLE) | WS_BORDER);
+            ::SetWindowPos(seen.window, nullptr, 0, 0, 0, 0,
+                           SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            ::GetWindowRect(seen.window, &seen.windowRect);
+            ::GetClientRect(seen.window, &seen.clientRect);
+            App().TargetWindow = seen.window;
+            const win::Picture p = CaptureByMode(kCaptureTargetWindow, seen.out);
+            seen.width = p.Width();
+            seen.height = p.Height();
+        }
+        ::EndMenu();
+    });
+    ASSERT_NE(timer, 0u);
+    ::TrackPopupMenu(menu.get(), TPM_LEFTALIGN | TPM_TOPALIGN, 150, 150, 0, owner.hwnd(), nullptr);
+    ASSERT_NE(seen.window, nullptr) << "no menu window was found";
+    EXPECT_EQ(seen.out, seen.window);
+    EXPECT_EQ(seen.width, seen.clientRect.right);
+    EXPECT_EQ(seen.height, seen.clientRect.bottom);
+    EXPECT_GT(seen.width, 0);
+    EXPECT_LT(seen.width, seen.windowRect.right - seen.windowRect.left);
+
+    // Any other target is measured by its window rectangle.
+    App().TargetWindow = owner.hwnd();
+    HWND out = nullptr;
+    const win::Picture p = CaptureByMode(kCaptureTargetWindow, out);
+    const RECT r = owner.WindowRect();
+    EXPECT_EQ(out, owner.hwnd());
+    EXPECT_EQ(p.Width(), r.right - r.left);
+    EXPECT_EQ(p.Height(), r.bottom - r.top);
+}
+
+// A screen-sized copy filled with one colour, optionally with a mark in an inner row.
+ScreenCopy FilledCopy(int w, int h, COLORREF fill, bool mark) {
+    ScreenCopy copy{win::CreateScreenBitmap(w, h), {}};
+    win::MemoryDC dc = win::CreateMemoryDC();
+    win::SelectScope select(dc.get(), copy.bitmap.get());
+    win::Brush brush(::CreateSolidBrush(fill));
+    RECT all{0, 0, w, h};
+    ::FillRect(dc.get(), &all, brush.get());
+    if (mark) ::SetPixelV(dc.get(), w / 2, h / 2, RGB(255, 255, 0));
+    return copy;
+}
+
+TEST_F(CaptureTest, BlankCopiesAreTakenAgain) {
+    struct Case {
+        const char* name;
+        std::vector<bool> content;  // per copy: inner rows differ
+        int expectedCopies;
+        int returnedCopy;  // 1-based
+    } cases[] = {
+        {"first copy good", {true}, 1, 1},
+        {"black first, then the window", {false, true, true}, 2, 2},
+        {"two blank copies", {false, false, true, true}, 3, 3},
+        {"uniform screen", std::vector<bool>(20, false), 11, 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int copies = 0;
+        SetScreenCopierForTesting([&](HWND hwnd, bool client, int left, int top, int w, int h) {
+            EXPECT_EQ(hwnd, reinterpret_cast<HWND>(0x1234));
+            EXPECT_TRUE(client);
+            EXPECT_EQ(left, 5);
+            EXPECT_EQ(top, 6);
+            const bool mark = c.content.at(static_cast<size_t>(copies));
+            ++copies;
+            // Each copy has its own colour, so the returned one can be told apart.
+            return FilledCopy(w, h, RGB(copies * 10, 0, 0), mark);
+        });
+        const win::Picture p = CaptureArea(reinterpret_cast<HWND>(0x1234), true, 5, 6, 40, 30);
+        EXPECT_EQ(copies, c.expectedCopies);
+        ASSERT_EQ(p.Width(), 40);
+        EXPECT_EQ(PixelsOf(p).at(0, 0), Rgb(RGB(c.returnedCopy * 10, 0, 0)));
+    }
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(CaptureTest, BlankTestOnPictures) {
+    struct Case {
+        const char* name;
+        int w, h;
+        bool mark;
+        bool blank;
+    } cases[] = {
+        {"1 x 2", 1, 2, true, true},
+        {"uniform", 64, 48, false, true},
+        {"one pixel differs", 64, 48, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenCopy copy = FilledCopy(c.w, c.h, RGB(0, 90, 200), c.mark);
+        EXPECT_EQ(IsBlankCapture(win::Picture::FromBitmap(std::move(copy.bitmap))), c.blank);
+    }
+    EXPECT_TRUE(IsBlankCapture(win::Picture())) << "nothing to read counts as blank";
+}
+
+// A 32 x 32 pointer whose image is an opaque green square.
+win::Icon GreenPointer() {
+    const int n = 32;
+    std::vector<uint8_t> andBits(n * n / 8, 0);  // opaque everywhere
+    win::Bitmap mask(::CreateBitmap(n, n, 1, 1, andBits.data()));
+    ScreenCopy colour = FilledCopy(n, n, RGB(0, 200, 0), false);
+    ICONINFO info{FALSE, 0, 0, mask.get(), colour.bitmap.get()};
+    return win::Icon(::CreateIconIndirect(&info));
+}
+
+// Top-left corner of the green square on the picture (-1, -1 when absent).
+POINT GreenCorner(const PixelGrid& g) {
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x)
+            if (g.at(x, y) == 0x00C800u) return {x, y};
+    return {-1, -1};
+}
+
+TEST_F(CaptureTest, PointerIsPlacedByModeAndSystem) {
+    PatternWindow window;
+    ASSERT_TRUE(window.Open(260, 180, 320, 240, WS_OVERLAPPED | WS_CAPTION));
+    const RECT w = window.WindowRect(), c = window.ClientRect();
+    const win::Icon pointer = GreenPointer();
+    ASSERT_TRUE(pointer);
+    const POINT cursor{w.left + 80, w.top + 90};
+    const long clientTop = w.bottom - c.bottom;
+
+    struct Row {
+        const wchar_t* os;
+        const wchar_t* mode;
+        long x, y;  // expected corner on the canvas
+    } rows[] = {
+        {L"Vista", L"Fenster", 80, 90},
+        {L"Vista", L"Bildschirm", 80, 90},
+        {L"Vista", L"Objekt", 78, 88},
+        {L"Vista", L"Client", 78, cursor.y - clientTop + 3},
+        {L"XP", L"Fenster", 80 - 11, 90 - 11},
+        {L"XP", L"Bildschirm", 80 - 10, 90 - 9},
+        {L"XP", L"Objekt", 80 - 11, 90 - 11},
+        {L"", L"Client", 80 - 12, cursor.y - clientTop - 6},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << "row " << (&r - rows));
+        App().CaptureMode = r.mode;
+        SetPointerSourceForTesting({.osName = [&] { return std::wstring(r.os); },
+                                    .cursorPos = [&] { return cursor; },
+                                    .cursor = [&] { return static_cast<HCURSOR>(pointer.get()); }});
+        win::Canvas canvas;
+        ASSERT_TRUE(canvas.Create({.width = 300, .height = 250}));
+        CapMouse(canvas, window.hwnd());
+        const POINT at = GreenCorner(PixelsOf(canvas.GetPicture()));
+        EXPECT_EQ(at.x, r.x);
+        EXPECT_EQ(at.y, r.y);
+    }
+
+    // "Fenster" on "Vista" with the pointer on the window's corner: the canvas origin.
+    App().CaptureMode = L"Fenster";
+    SetPointerSourceForTesting({.osName = [] { return std::wstring(L"Vista"); },
+                                .cursorPos = [&] { return POINT{w.left, w.top}; },
+                                .cursor = [&] { return static_cast<HCURSOR>(pointer.get()); }});
+    win::Canvas canvas;
+    ASSERT_TRUE(canvas.Create({.width = 100, .height = 100}));
+    CapMouse(canvas, window.hwnd());
+    const POINT at = GreenCorner(PixelsOf(canvas.GetPicture()));
+    EXPECT_EQ(at.x, 0);
+    EXPECT_EQ(at.y, 0);
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(CaptureTest, ActiveWindowWithPointer) {
+    PatternWindow window;
+    ASSERT_TRUE(window.Open(400, 300, 200, 150));
+    const win::Icon pointer = GreenPointer();
+    App().CaptureMouse = true;
+    App().CaptureMode = L"Fenster";
+    SetPointerSourceForTesting({.osName = [] { return std::wstring(L"Vista"); },
+                                .cursorPos = [] { return POINT{450, 320}; },
+                                .cursor = [&] { return static_cast<HCURSOR>(pointer.get()); }});
+    ASSERT_TRUE(CaptureActiveWindow());
+    const PixelGrid g = PixelsOf(captured_.GetPicture());
+    const POINT at = GreenCorner(g);
+    EXPECT_EQ(at.x, 50);
+    EXPECT_EQ(at.y, 20);
+    EXPECT_EQ(g.at(10, 10), PatternAt(10, 10));
+}
+
+TEST_F(CaptureTest, ErrorsAreReportedWithTheirTags) {
+    EXPECT_TRUE(CreateBitmapPicture(win::Bitmap()).Empty());
+    App().TargetWindow = nullptr;
+    HWND seen = reinterpret_cast<HWND>(1);
+    EXPECT_TRUE(CaptureByMode(kCaptureTargetWindow, seen).Empty());
+    EXPECT_EQ(seen, nullptr);
+    EXPECT_TRUE(CaptureByMode(kCaptureGivenClient, seen, nullptr).Empty());
+    EXPECT_TRUE(CaptureByMode(7, seen).Empty()) << "unknown kinds give nothing, silently";
+    EXPECT_EQ(messages_, (std::vector<std::wstring>{
+                             L"Ungültiges Bitmap-Handle Line: 2 CrBMPPic",
+                             L"Das Fenster für die Aufnahme ist nicht vorhanden. Line: 2 Capture",
+                             L"Das Fenster für die Aufnahme ist nicht vorhanden. Line: 2 Capture",
+                         }));
+
+    messages_.clear();
+    App().CapturedPic = nullptr;
+    EXPECT_FALSE(CaptureActiveWindow());
+    EXPECT_TRUE(messages_.empty()) << "the capture routine reports these";
+}
+
+TEST_F(CaptureTest, CurrentImageKind) {
+    captured_.Resize(30, 20);
+    captured_.SetScaleMode(win::kScalePixels);
+    captured_.Line(0, 0, 29, 19, RGB(10, 20, 30), win::LineKind::BoxFilled);
+    HWND seen = nullptr;
+    const PixelGrid g = PixelsOf(CaptureByMode(kCaptureCurrentImage, seen));
+    ASSERT_EQ(g.width, 30);
+    EXPECT_EQ(g.at(15, 10), Rgb(RGB(10, 20, 30)));
+}
+
+TEST_F(CaptureTest, PaletteColoursAreKept) {
+    // An 8-bit bitmap of palette indices 0..3 and a palette that gives them their colours.
+    const COLORREF colours[4] = {RGB(200, 0, 0), RGB(0, 150, 0), RGB(0, 0, 250), RGB(90, 90, 90)};
+    struct {
+        WORD version = 0x300;
+        WORD entries = 4;
+        PALETTEENTRY e[4]{};
+    } log;
+    for (int i = 0; i < 4; ++i) log.e[i] = {GetRValue(colours[i]), GetGValue(colours[i]), GetBValue(colours[i]), 0};
+    win::Palette palette(::CreatePalette(reinterpret_cast<LOGPALETTE*>(&log)));
+    const uint8_t indices[4 * 2] = {0, 1, 2, 3, 3, 2, 1, 0};  // two rows of 4 (rows are word-aligned)
+    win::Bitmap bitmap(::CreateBitmap(4, 2, 1, 8, indices));
+    ASSERT_TRUE(bitmap);
+    const PixelGrid g = PixelsOf(CreateBitmapPicture(std::move(bitmap), std::move(palette)));
+    ASSERT_EQ(g.width, 4);
+    EXPECT_EQ(g.at(0, 0), Rgb(colours[0]));
+    EXPECT_EQ(g.at(2, 0), Rgb(colours[2]));
+    EXPECT_EQ(g.at(0, 1), Rgb(colours[3]));
+}
+
+TEST_F(CaptureTest, RepeatedCapturesLeaveNoHandles) {
+    PatternWindow window;
+    ASSERT_TRUE(window.Open(500, 400, 200, 160, WS_OVERLAPPED | WS_CAPTION));
+    ::SetWindowRgn(window.hwnd(), ::CreateEllipticRgn(0, 0, 200, 160), TRUE);
+    App().CaptureMouse = true;
+    auto round = [&] {
+        HWND seen = nullptr;
+        CaptureByMode(kCaptureForegroundWindow, seen);
+        CaptureByMode(kCaptureForegroundClient, seen);
+        CaptureByMode(kCaptureDesktop, seen);
+        CaptureVirtualScreen();
+        EXPECT_TRUE(CaptureActiveWindow());
+        CapMouse(captured_, window.hwnd());
+        ApplyWindowShape(window.hwnd(), captured_);
+        IsBlankCapture(captured_.GetImage());
+    };
+    round();  // first use creates what lives on (the canvases' images)
+    const long gdi = win::LiveHandles(win::HandleKind::Gdi), user = win::LiveHandles(win::HandleKind::User);
+    const DWORD gdiObjects = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
+    for (int i = 0; i < 5; ++i) round();
+    EXPECT_EQ(win::LiveHandles(win::HandleKind::Gdi), gdi);
+    EXPECT_EQ(win::LiveHandles(win::HandleKind::User), user);
+    // Zero under Wine; on Windows it also sees handles outside the owning types.
+    EXPECT_LE(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS), gdiObjects + 2);
+    EXPECT_TRUE(messages_.empty());
+}
+
+}  // namespace
+}  // namespace velkaro
