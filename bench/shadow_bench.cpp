@@ -53,20 +53,27 @@ int main() {
         PreMultiplyAlpha(prepared);
     });
 
-    double passMs[2] = {0, 0};
+    // Both radii run in turns, so that a busy moment of the machine hits them alike; the best
+    // time of each counts.
     const int32_t radii[2] = {3, 20};
+    double passMs[2] = {1e300, 1e300};
+    std::vector<uint8_t> results[2];
+    PixelView views[2];
+    ShadowParams params[2];
+    for (int i = 0; i < 2; ++i) {
+        params[i].matrixSize = radii[i];
+        params[i].colour = {0, 0, 0};
+        const ShadowLayout l = LayoutShadow(w, h, params[i]);
+        results[i].assign(static_cast<size_t>(l.width * l.height * 4), 0);
+        views[i] = {results[i].data(), static_cast<int32_t>(l.width), static_cast<int32_t>(l.height)};
+    }
+    for (int round = 0; round < 9; ++round)
+        for (int i = 0; i < 2; ++i)
+            passMs[i] = std::min(passMs[i], BestMs(1, [&] { ShadowPass(prepared, views[i], params[i]); }));
     uint32_t checksum = 0;
     for (int i = 0; i < 2; ++i) {
-        ShadowParams p;
-        p.matrixSize = radii[i];
-        p.colour = {0, 0, 0};
-        const ShadowLayout l = LayoutShadow(w, h, p);
-        std::vector<uint8_t> result(static_cast<size_t>(l.width * l.height * 4));
-        PixelView dst{result.data(), static_cast<int32_t>(l.width), static_cast<int32_t>(l.height)};
-        passMs[i] = BestMs(7, [&] { ShadowPass(prepared, dst, p); });
-        for (size_t k = 3; k < result.size(); k += 4 * 997) checksum = checksum * 31 + result[k];
-        std::printf("pass M=%d: result %lldx%lld, %.2f ms\n", radii[i], static_cast<long long>(l.width),
-                    static_cast<long long>(l.height), passMs[i]);
+        for (size_t k = 3; k < results[i].size(); k += 4 * 997) checksum = checksum * 31 + results[i][k];
+        std::printf("pass M=%d: result %dx%d, %.2f ms\n", radii[i], views[i].width, views[i].height, passMs[i]);
     }
     std::printf("prepare source: %.2f ms (checksum %08x)\n", prepMs, checksum);
     std::printf("shadow %dx%d m3_ms=%.2f m20_ms=%.2f\n", w, h, passMs[0], passMs[1]);
