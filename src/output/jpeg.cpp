@@ -524,7 +524,7 @@ void cJpeg::PlanScans() {
 
 // A token is (extra bits << 16) | (table slot << 8) | symbol; the low four bits of the
 // symbol are the number of extra bits, for DC categories and AC run/size alike.
-bool cJpeg::Tokenize() {
+void cJpeg::Tokenize() {
     for (auto& c : counts_) c.fill(0);
     scanEnds_.clear();
     std::size_t blocks = 0;
@@ -574,7 +574,8 @@ bool cJpeg::Tokenize() {
         n = static_cast<std::size_t>(t - tokens_.get());
     };
     // A block position outside the component: zero coefficients, so its DC difference
-    // brings the predictor back to 0, and an EOB.
+    // brings the predictor back to 0, and an EOB. Its symbols are counted like all others,
+    // so the tables fit what is written and EOB always has a code.
     static const std::int16_t kDummy[64] = {};
 
     for (const auto& scan : scans_) {
@@ -607,7 +608,6 @@ bool cJpeg::Tokenize() {
         }
         scanEnds_.push_back(n);
     }
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -120,7 +120,7 @@ private:
     void BuildQuantTables();
     void SamplePlanes(const Raster& src, long width, long height, const std::vector<int>& members);
     void PlanScans();
-    bool Tokenize();
+    void Tokenize();
     void WriteHeaders(std::vector<std::uint8_t>& out) const;
 
     int quality_ = 0;
