@@ -1,8 +1,6 @@
 // Window-free rules of the image button, kept here so they are tested natively.
 #include "controls/button_model.h"
 
-#include <cwctype>
-
 namespace velkaro::button {
 
 Caption ParseCaption(const std::wstring& caption) {
@@ -32,9 +30,17 @@ Caption ParseCaption(const std::wstring& caption) {
     return out;
 }
 
+namespace {
+// Upper case of ASCII and Latin-1 letters (umlauts included), independent of the C locale.
+wchar_t FoldCase(wchar_t c) {
+    if ((c >= L'a' && c <= L'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return static_cast<wchar_t>(c - 0x20);
+    return c;
+}
+}  // namespace
+
 bool MatchesAccessKey(wchar_t accessKey, wchar_t typed) {
     if (!accessKey || !typed) return false;
-    return std::towupper(static_cast<wint_t>(accessKey)) == std::towupper(static_cast<wint_t>(typed));
+    return FoldCase(accessKey) == FoldCase(typed);
 }
 
 Look LookFor(const Flags& f) {

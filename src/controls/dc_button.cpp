@@ -268,9 +268,11 @@ button::Look dcButton::CurrentLook() const {
 
 namespace {
 // The window under the pointer is the button itself (its tooltip counts as the button).
+// Judged where the pointer was when the message being handled was posted, so that queued
+// movements are seen in order even when the pointer has gone on since.
 bool PointerOver(HWND button, HWND tip) {
-    POINT p{};
-    ::GetCursorPos(&p);
+    const DWORD pos = ::GetMessagePos();
+    POINT p{static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))};
     HWND under = ::WindowFromPoint(p);
     if (under != button && (!tip || under != tip)) return false;
     RECT r{};
