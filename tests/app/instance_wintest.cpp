@@ -3,14 +3,16 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cwctype>
+#include <filesystem>
 #include <string>
 
 #include "app/settings.h"
 
 namespace {
 
-std::wstring ProgramPath() {
-    std::string unix = VELKARO_EXE;
+std::wstring WindowsPath(std::string unix) {
     std::wstring path(unix.begin(), unix.end());
     if (!path.empty() && path[0] == L'/') {
         for (wchar_t& c : path)
@@ -19,6 +21,8 @@ std::wstring ProgramPath() {
     }
     return path;
 }
+
+std::wstring ProgramPath() { return WindowsPath(VELKARO_EXE); }
 
 struct Process {
     PROCESS_INFORMATION pi{};
@@ -84,6 +88,35 @@ TEST(Instance, SecondStartEndsAtOnceFirstKeepsRunning) {
     ASSERT_TRUE(third.ok);
     EXPECT_NE(WaitForMainWindow(20000), nullptr);
     EXPECT_TRUE(third.Running());
+}
+
+// A program started from a downloads folder must not load a library planted beside it. Windows
+// takes its known DLLs from the system folder whatever lies beside the program; every other
+// library is delay-loaded, after the start routine limited the search to the system folder.
+// So the import table of the program may name known DLLs only.
+TEST(Instance, ProgramImportsOnlyKnownSystemLibraries) {
+    namespace fs = std::filesystem;
+    const std::wstring known[] = {L"advapi32.dll", L"comctl32.dll", L"comdlg32.dll", L"gdi32.dll",
+                                  L"kernel32.dll", L"msvcrt.dll",   L"ole32.dll",    L"oleaut32.dll",
+                                  L"shell32.dll",  L"shlwapi.dll",  L"user32.dll",   L"ws2_32.dll",
+                                  L"rpcrt4.dll",   L"combase.dll",  L"imm32.dll",    L"sechost.dll"};
+    HMODULE image = ::LoadLibraryExW(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(image, nullptr);
+    auto* base = reinterpret_cast<const BYTE*>(reinterpret_cast<ULONG_PTR>(image) & ~ULONG_PTR(3));
+    auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    // Mapped as an image resource the sections lie at their virtual addresses.
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    ASSERT_NE(dir.VirtualAddress, 0u);
+    int count = 0;
+    for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name; ++d, ++count) {
+        std::string name(reinterpret_cast<const char*>(base + d->Name));
+        std::wstring lower(name.begin(), name.end());
+        for (wchar_t& c : lower) c = static_cast<wchar_t>(towlower(c));
+        EXPECT_NE(std::find(std::begin(known), std::end(known), lower), std::end(known)) << name;
+    }
+    EXPECT_GT(count, 3);
+    ::FreeLibrary(image);
 }
 
 }  // namespace
