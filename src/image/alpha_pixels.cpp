@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <vector>
@@ -219,20 +220,52 @@ ShadowLayout LayoutShadow(int32_t w, int32_t h, const ShadowParams& p) {
 
 namespace {
 
+// s div d for window sums s <= 255 * d. A division per pixel is most of the pass's cost, so
+// for every usual radius it becomes a multiplication: with m = ceil(2^48 / d),
+// s * m / 2^48 exceeds s / d by less than s / 2^48 <= 255 * d / 2^48, which stays below 1 / d
+// (the smallest step to the next whole quotient) while d <= 10^6 (M <= 499); s * m < 2^57.
+struct ReciprocalDivider {
+    uint64_t m;
+    explicit ReciprocalDivider(uint64_t d) : m(((uint64_t{1} << 48) + d - 1) / d) {}
+    uint64_t operator()(uint64_t s) const { return (s * m) >> 48; }
+};
+struct PlainDivider {
+    uint64_t d;
+    uint64_t operator()(uint64_t s) const { return s / d; }
+};
+constexpr uint64_t kReciprocalLimit = 1000000;
+
+// The result pixel for each mean alpha q = s div d: a = (q * opacity) div 255, then the
+// shadow colour premultiplied by a. Empty while an opacity outside 0..255 could give a byte
+// outside 0..255; the rows are then computed with a check per pixel.
+struct ShadeTable {
+    uint32_t pixel[256];
+    bool usable;
+    ShadeTable(int64_t opacity, Rgb c) : pixel(), usable(opacity >= 0 && opacity <= 255) {
+        if (!usable) return;
+        for (uint32_t q = 0; q < 256; ++q) {
+            const uint32_t a = static_cast<uint32_t>(q * opacity / 255);
+            const uint8_t bytes[4] = {ScaleTruncated(c.b, a), ScaleTruncated(c.g, a), ScaleTruncated(c.r, a),
+                                      static_cast<uint8_t>(a)};
+            std::memcpy(&pixel[q], bytes, 4);
+        }
+    }
+};
+
 // The result pixels of one stored row, from the prefix sums of the window's column sums.
-// `Word` is the width that holds every window sum (32 bits for every usual radius).
-template <typename Word>
+template <typename Divider>
 bool ShadeRow(uint8_t* out, int64_t resultWidth, const std::vector<uint64_t>& prefix, int64_t w, int64_t shiftX,
-              int64_t m, Word d, int64_t opacity, Rgb colour) {
+              int64_t m, const Divider& divide, const ShadeTable& table, int64_t opacity, Rgb colour) {
     for (int64_t x = 0; x < resultWidth; ++x, out += 4) {
         const int64_t cx = x - shiftX;
         const int64_t lo = std::max<int64_t>(cx - m, 0), hi = std::min<int64_t>(cx + m, w - 1);
-        if (lo > hi) {
-            out[0] = out[1] = out[2] = out[3] = 0;
+        const uint64_t s = lo > hi ? 0 : prefix[static_cast<size_t>(hi + 1)] - prefix[static_cast<size_t>(lo)];
+        const uint64_t q = divide(s);
+        if (table.usable) {
+            std::memcpy(out, &table.pixel[q], 4);
             continue;
         }
-        const Word s = static_cast<Word>(prefix[static_cast<size_t>(hi + 1)] - prefix[static_cast<size_t>(lo)]);
-        const int64_t a = static_cast<int64_t>(s / d) * opacity / 255;
+        const int64_t a = static_cast<int64_t>(q) * opacity / 255;
         if (a < 0 || a > 255) return false;
         const uint32_t a32 = static_cast<uint32_t>(a);
         out[0] = ScaleTruncated(colour.b, a32);
@@ -274,7 +307,9 @@ bool ShadowPass(const PixelView& src, const PixelView& dst, const ShadowParams& 
     // one below its bottom; start as if the row before the first had been done.
     for (int64_t r = -shiftY - m - 1; r < -shiftY + m; ++r) addRow(r, true);
 
-    const bool narrow = d <= std::numeric_limits<uint32_t>::max() / 255;  // window sums fit 32 bits
+    const ReciprocalDivider reciprocal(d);
+    const PlainDivider plain{d};
+    const ShadeTable table(p.opacity, p.colour);
     for (int64_t y = 0; y < resultHeight; ++y) {
         const int64_t cy = y - shiftY;
         addRow(cy + m, true);
@@ -286,9 +321,9 @@ bool ShadowPass(const PixelView& src, const PixelView& dst, const ShadowParams& 
         }
         for (int64_t x = 0; x < w; ++x)
             prefix[static_cast<size_t>(x) + 1] = prefix[static_cast<size_t>(x)] + colSum[static_cast<size_t>(x)];
-        const bool ok = narrow ? ShadeRow<uint32_t>(out, resultWidth, prefix, w, shiftX, m, static_cast<uint32_t>(d),
-                                                    p.opacity, p.colour)
-                               : ShadeRow<uint64_t>(out, resultWidth, prefix, w, shiftX, m, d, p.opacity, p.colour);
+        const bool ok = d <= kReciprocalLimit
+                            ? ShadeRow(out, resultWidth, prefix, w, shiftX, m, reciprocal, table, p.opacity, p.colour)
+                            : ShadeRow(out, resultWidth, prefix, w, shiftX, m, plain, table, p.opacity, p.colour);
         if (!ok) return false;
     }
     return true;

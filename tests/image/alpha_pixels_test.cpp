@@ -131,8 +131,10 @@ TEST(AlphaPixels, ResampleByOtherRatiosWeighsCoveredArea) {
     }
 }
 
-// The shadow formula read literally: every result pixel sums its whole window.
-void DirectShadow(const PixelView& src, const PixelView& dst, const ShadowParams& p) {
+// The shadow formula read literally: every result pixel sums its whole window. False when a
+// byte falls outside 0..255.
+bool DirectShadow(const PixelView& src, const PixelView& dst, const ShadowParams& p) {
+    bool inRange = true;
     const int64_t w = src.width, h = src.height, m = p.matrixSize, d = (2 * m + 1) * (2 * m + 1);
     for (int64_t x = 0; x < dst.width; ++x) {
         for (int64_t y = 0; y < dst.height; ++y) {
@@ -142,6 +144,7 @@ void DirectShadow(const PixelView& src, const PixelView& dst, const ShadowParams
                 for (int64_t sy = std::max<int64_t>(cy - m, 0); sy <= std::min(cy + m, h - 1); ++sy)
                     s += src.AtStored(static_cast<int32_t>(sx), static_cast<int32_t>(sy))[3];
             const int64_t a = (s / d) * p.opacity / 255;
+            inRange = inRange && a >= 0 && a <= 255;
             uint8_t* out = dst.AtStored(static_cast<int32_t>(x), static_cast<int32_t>(y));
             out[0] = static_cast<uint8_t>(p.colour.b * a / 255);
             out[1] = static_cast<uint8_t>(p.colour.g * a / 255);
@@ -149,6 +152,7 @@ void DirectShadow(const PixelView& src, const PixelView& dst, const ShadowParams
             out[3] = static_cast<uint8_t>(a);
         }
     }
+    return inRange;
 }
 
 TEST(ShadowPass, EqualsTheWindowSumFormula) {
@@ -163,7 +167,7 @@ TEST(ShadowPass, EqualsTheWindowSumFormula) {
         p.offsetX = pick(-8, 8);
         p.offsetY = pick(-8, 8);
         p.matrixSize = pick(0, 9);
-        p.opacity = pick(0, 255);
+        p.opacity = round % 5 == 4 ? pick(-20, 600) : pick(0, 255);  // now and then out of range
         p.resizeToHoldShadow = pick(0, 3) != 0;
         p.colour = {static_cast<uint8_t>(pick(0, 255)), static_cast<uint8_t>(pick(0, 255)),
                     static_cast<uint8_t>(pick(0, 255))};
@@ -171,11 +175,30 @@ TEST(ShadowPass, EqualsTheWindowSumFormula) {
         Buffer fast(static_cast<int32_t>(l.width), static_cast<int32_t>(l.height));
         Buffer direct(static_cast<int32_t>(l.width), static_cast<int32_t>(l.height));
         std::fill(fast.bytes.begin(), fast.bytes.end(), uint8_t{0xCD});  // every byte must be written
-        ASSERT_TRUE(ShadowPass(src.view, fast.view, p));
-        DirectShadow(src.view, direct.view, p);
+        const bool inRange = DirectShadow(src.view, direct.view, p);
+        ASSERT_EQ(ShadowPass(src.view, fast.view, p), inRange) << "round " << round << " opacity " << p.opacity;
+        if (!inRange) continue;
         ASSERT_EQ(fast.bytes, direct.bytes) << "round " << round << ": " << src.view.width << "x" << src.view.height
                                             << " ox " << p.offsetX << " oy " << p.offsetY << " M " << p.matrixSize
                                             << " opacity " << p.opacity << " resize " << p.resizeToHoldShadow;
+    }
+}
+
+TEST(ShadowPass, HugeRadiiEqualTheFormulaToo) {
+    // Around 10^6 window pixels the quotient changes its way of being computed.
+    Buffer src(4, 3);
+    for (size_t i = 3; i < src.bytes.size(); i += 4) src.bytes[i] = static_cast<uint8_t>(i % 3 == 0 ? 255 : i * 37);
+    for (int32_t m : {499, 500}) {
+        ShadowParams p;
+        p.matrixSize = m;
+        p.opacity = 255;
+        p.colour = {255, 255, 255};
+        const ShadowLayout l = LayoutShadow(4, 3, p);
+        Buffer fast(static_cast<int32_t>(l.width), static_cast<int32_t>(l.height));
+        Buffer direct(static_cast<int32_t>(l.width), static_cast<int32_t>(l.height));
+        ASSERT_TRUE(ShadowPass(src.view, fast.view, p));
+        ASSERT_TRUE(DirectShadow(src.view, direct.view, p));
+        EXPECT_EQ(fast.bytes, direct.bytes) << "M " << m;
     }
 }
 
