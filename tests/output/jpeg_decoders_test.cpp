@@ -18,7 +18,7 @@ struct Picture {
 
 std::vector<Picture> Pictures() {
     return {
-        {ti::Screenshot(1280, 720), false, true},
+        {ti::Screenshot(1920, 1080), false, true},
         {ti::Gradients(320, 240), false, true},
         {ti::Noise(256, 256)},
         {ti::TextEdges(400, 200)},
@@ -62,10 +62,8 @@ TEST(JpegDecoders, QualityHundredIsNearlyLossless) {
 TEST(JpegDecoders, QualityFiftyStaysFaithful) {
     for (const Picture& p : Pictures()) {
         if (!p.atHalfQuality) continue;
-        // Dense small text keeps any encoder of this kind near 31 dB on the screenshot at
-        // quality 50; there we ask for libjpeg-turbo's own result at the same settings.
-        const bool text = p.image.name == "screenshot";
-        const double ours = ExpectDecodes(p, 50, text ? 30.0 : 32.0);
+        const double ours = ExpectDecodes(p, 50, 32.0);
+        // And no worse than libjpeg-turbo's own encoder at the same settings.
         const Decoded theirs = DecodeWithLibjpeg(EncodeWithLibjpeg(p.image, 50));
         EXPECT_GE(ours, Psnr(p.image, theirs) - 0.1) << p.image.name;
     }

@@ -165,8 +165,47 @@ inline void Photo(Image& img, long x0, long y0, long w, long h, std::uint32_t se
         }
 }
 
-// A desktop: background gradient, icons with labels, three overlapping windows (text pages,
-// a colour chart, a picture viewer), a taskbar with buttons and a clock.
+// A file manager in the client area of a window: toolbar, navigation pane, a details list
+// with one selected row and a preview pane with a bar chart.
+inline void Explorer(Image& img, long x0, long y0, long w, long h, std::uint32_t seed) {
+    Lcg rng(seed);
+    const long top = y0 + 52, bottom = y0 + h;
+    img.fill(x0, top, w, bottom - top, 255, 255, 255);
+    img.fill(x0, top, w, 40, 245, 246, 248);  // toolbar
+    for (int i = 0; i < 6; ++i) img.fill(x0 + 12 + i * 34, top + 10, 20, 20, 60 + 30 * i, 120 + 15 * i, 200 - 20 * i);
+    img.fill(x0 + 230, top + 8, w - 250, 24, 200, 200, 205);
+    img.fill(x0 + 231, top + 9, w - 252, 22, 255, 255, 255);
+    TextLine(img, x0 + 240, top + 16, std::min(260L, w - 270), rng.next(), 30, 30, 30);
+    const long pane = 190;
+    img.fill(x0, top + 40, pane, bottom - top - 40, 243, 243, 243);  // navigation pane
+    for (long y = top + 54; y + 20 < bottom; y += 26) {
+        img.fill(x0 + 14, y, 16, 14, 230, 190, 80);
+        TextLine(img, x0 + 38, y + 4, 60 + rng.below(80), rng.next(), 30, 30, 30);
+    }
+    const long list = x0 + pane + 10, preview = x0 + w - std::min(300L, w / 3);
+    const long span = preview - list - 10, dateColumn = list + span * 55 / 100, sizeColumn = list + span * 82 / 100;
+    TextLine(img, list + 26, top + 52, 60, 1, 80, 80, 80);  // column headers
+    TextLine(img, dateColumn, top + 52, 70, 2, 80, 80, 80);
+    TextLine(img, sizeColumn, top + 52, 40, 3, 80, 80, 80);
+    img.fill(list, top + 68, span, 1, 225, 225, 225);
+    int row = 0;
+    for (long y = top + 76; y + 20 < bottom; y += 24, ++row) {
+        if (row == 3) img.fill(list, y - 4, span, 22, 204, 232, 255);  // selection
+        img.fill(list + 4, y, 16, 14, row % 4 ? 230 : 90, row % 4 ? 190 : 140, row % 4 ? 80 : 220);
+        TextLine(img, list + 26, y + 4, std::min(60L + rng.below(150), dateColumn - list - 40), rng.next(), 20, 20, 20);
+        TextLine(img, dateColumn, y + 4, std::min(100L, sizeColumn - dateColumn - 10), rng.next(), 90, 90, 90);
+        TextLine(img, sizeColumn, y + 4, std::min(30L + rng.below(30), preview - sizeColumn - 10), rng.next(), 90, 90, 90);
+    }
+    img.fill(preview, top + 40, 1, bottom - top - 40, 225, 225, 225);  // preview pane
+    for (int bar = 0; bar < 8; ++bar) {
+        const long bh = (bar * 37 % 90) + 20;
+        img.fill(preview + 20 + bar * 28, top + 200 - bh, 20, bh, 60 + bar * 24, 180 - bar * 15, 220 - bar * 20);
+    }
+    TextLine(img, preview + 20, top + 220, 200, rng.next(), 60, 60, 60);
+}
+
+// A desktop: background gradient, icons with labels, three overlapping windows (a text page,
+// a file manager, a picture viewer), a taskbar with buttons and a clock.
 inline Image Screenshot(long w, long h) {
     Image img = Blank("screenshot", w, h);
     for (long y = 0; y < h; ++y)
@@ -182,11 +221,7 @@ inline Image Screenshot(long w, long h) {
     }
     Window(img, w / 8, h / 10, w / 2, h / 2, 11, 30);
     Window(img, w / 3, h / 4, w / 2, h / 2 + h / 8, 23, 0);
-    const long cx = w / 3 + 30, cy = h / 4 + h / 4 + 40;  // a chart inside the front window
-    for (int bar = 0; bar < 8; ++bar) {
-        const long bh = (bar * 37 % 90) + 20;
-        img.fill(cx + bar * 28, cy + 110 - bh, 20, bh, 60 + bar * 24, 180 - bar * 15, 220 - bar * 20);
-    }
+    Explorer(img, w / 3, h / 4, w / 2, h / 2 + h / 8, 29);
     Window(img, w / 2 + w / 8, h / 16, w / 3, h / 3, 37, 90);
     Photo(img, w / 2 + w / 8 + 10, h / 16 + 60, w / 3 - 20, h / 3 - 70, 41);  // picture viewer
     const long tb = h - 40;  // taskbar
