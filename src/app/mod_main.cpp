@@ -11,6 +11,11 @@
 #include "app/frm_velkaro.h"
 #include "app/load_settings.h"
 #include "app/state.h"
+#include "output/delivery.h"
+#include "output/links.h"
+#include "shell/keyboard.h"
+#include "shell/menu.h"
+#include "shell/tray.h"
 #include "win/handles.h"
 #include "win/com.h"
 #include "win/timer.h"
@@ -37,6 +42,38 @@ std::wstring InstanceMutexName() {
     return name;
 }
 
+// Connects the main window with the keyboard watcher, the notification-area icon, the menus
+// and the delivery actions.
+void WireMainWindow(FrmVelkaro& form, KeyboardWatcher& keyboard, TrayIcon& tray) {
+    auto& h = form.hooks;
+    h.keyboardTick = [&keyboard] { keyboard.Tick(); };
+    h.trayHoverTick = [&tray] { tray.tMousePos_Timer(); };
+    h.balloonTick = [&tray] { tray.tBalloon_Timer(); };
+    h.addTrayIcon = [&form, &tray] {
+        tray.Add(reinterpret_cast<HICON>(::GetClassLongPtrW(form.hwnd(), GCLP_HICON)));
+    };
+    h.removeTrayIcon = [&tray] { tray.Remove(); };
+    h.showFormatMenu = [] { frmMenu().ShowFormatMenu(); };
+    h.showOptionsMenu = [] { frmMenu().ShowOptionsMenu(); };
+    h.openOutputFolder = [&form] { OpenOutputFolder(form.hwnd()); };
+    h.openHelp = [] { OpenUrl(kHelpPage, SW_SHOWNORMAL, L"open"); };
+
+    // Menu items that switch an output or the pointer press the matching button too.
+    frmMenu().hooks.setButtonValue = [&form](MainButton button, bool value) {
+        dcButton* target = nullptr;
+        switch (button) {
+        case MainButton::bMouse: target = &form.bMouse; break;
+        case MainButton::bWord: target = &form.bWord; break;
+        case MainButton::bClipboard: target = &form.bClipboard; break;
+        case MainButton::bDatei: target = &form.bDatei; break;
+        case MainButton::btnEmail: target = &form.btnEmail; break;
+        case MainButton::bAnwendung: target = &form.bAnwendung; break;
+        case MainButton::bVorschau: target = &form.bVorschau; break;
+        }
+        if (target) target->SetValue(value);
+    };
+}
+
 }  // namespace
 
 int Main() {
@@ -58,6 +95,9 @@ int Main() {
     FrmVelkaro form;
     form.EndsProgram = true;
     if (!form.Create()) return 1;
+    KeyboardWatcher keyboard;
+    TrayIcon tray(form.tBalloon);
+    WireMainWindow(form, keyboard, tray);
     form.HoldShell32(std::move(shell32));
     LoadSettings();
     form.SyncButtons();
@@ -68,7 +108,9 @@ int Main() {
         form.Show(SW_SHOW);
         ::SetForegroundWindow(form.hwnd());
     }
-    return win::RunMessageLoop();
+    const int code = win::RunMessageLoop();
+    frmMenu().Unload();
+    return code;
 }
 
 }  // namespace velkaro
