@@ -227,9 +227,9 @@ win::Picture CaptureArea(HWND hwnd, bool useClientArea, int left, int top, int w
     for (int copies = 1; copies <= kMaxCopies; ++copies) {
         ScreenCopy copy = Copier() ? Copier()(hwnd, useClientArea, left, top, width, height)
                                    : CopyFromScreen(hwnd, useClientArea, left, top, width, height);
-        picture = CreateBitmapPicture(std::move(copy.bitmap), std::move(copy.palette));
-        // A copy that failed outright will not succeed on the next try either.
-        if (picture.Empty() || !IsBlankCapture(picture)) break;
+        // A copy that failed outright is as useless as a blank one and is tried again, silently.
+        picture = copy.bitmap ? CreateBitmapPicture(std::move(copy.bitmap), std::move(copy.palette)) : win::Picture();
+        if (!IsBlankCapture(picture)) break;
     }
     return picture;
 }

@@ -235,14 +235,16 @@ ScreenCopy FilledCopy(int w, int h, COLORREF fill, bool mark) {
 TEST_F(CaptureTest, BlankCopiesAreTakenAgain) {
     struct Case {
         const char* name;
-        std::vector<bool> content;  // per copy: inner rows differ
-        int expectedCopies;
-        int returnedCopy;  // 1-based
+        const char* copies;  // per copy: '#' content, '.' blank, 'x' the copy failed
+        int taken;
+        int returnedCopy;    // 1-based; 0: nothing
     } cases[] = {
-        {"first copy good", {true}, 1, 1},
-        {"black first, then the window", {false, true, true}, 2, 2},
-        {"two blank copies", {false, false, true, true}, 3, 3},
-        {"uniform screen", std::vector<bool>(20, false), 11, 11},
+        {"first copy good", "#", 1, 1},
+        {"black first, then the window", ".##", 2, 2},
+        {"two blank copies", "..##", 3, 3},
+        {"a failed copy is tried again", "x#", 2, 2},
+        {"uniform screen", "..............", 11, 11},
+        {"nothing but failures", "xxxxxxxxxxxxxx", 11, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,17 +254,21 @@ TEST_F(CaptureTest, BlankCopiesAreTakenAgain) {
             EXPECT_TRUE(client);
             EXPECT_EQ(left, 5);
             EXPECT_EQ(top, 6);
-            const bool mark = c.content.at(static_cast<size_t>(copies));
-            ++copies;
+            const char kind = c.copies[copies++];
+            if (kind == 'x') return ScreenCopy{};
             // Each copy has its own colour, so the returned one can be told apart.
-            return FilledCopy(w, h, RGB(copies * 10, 0, 0), mark);
+            return FilledCopy(w, h, RGB(copies * 10, 0, 0), kind == '#');
         });
         const win::Picture p = CaptureArea(reinterpret_cast<HWND>(0x1234), true, 5, 6, 40, 30);
-        EXPECT_EQ(copies, c.expectedCopies);
+        EXPECT_EQ(copies, c.taken);
+        if (c.returnedCopy == 0) {
+            EXPECT_TRUE(p.Empty());
+            continue;
+        }
         ASSERT_EQ(p.Width(), 40);
         EXPECT_EQ(PixelsOf(p).at(0, 0), Rgb(RGB(c.returnedCopy * 10, 0, 0)));
     }
-    EXPECT_TRUE(messages_.empty());
+    EXPECT_TRUE(messages_.empty()) << "failed copies are not reported";
 }
 
 TEST_F(CaptureTest, BlankTestOnPictures) {
