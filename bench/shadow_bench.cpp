@@ -1,8 +1,9 @@
 // Drop-shadow benchmark: the shadow pass on a full-HD picture at two blur radii, plus the
 // preparation of the source (keying, same-size resample, premultiplying). The pass must
-// cost the same whatever the radius; the last line gives both times.
+// cost the same whatever the radius; the last line gives both times (processor time, best run).
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -13,15 +14,17 @@ using namespace velkaro;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Processor time of this process: the machine may be shared, and time spent waiting for
+// the processor says nothing about the pass.
+double CpuMs() { return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 template <typename F>
 double BestMs(int runs, F&& f) {
     double best = 1e300;
     for (int i = 0; i < runs; ++i) {
-        const auto t0 = Clock::now();
+        const double t0 = CpuMs();
         f();
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        best = std::min(best, CpuMs() - t0);
     }
     return best;
 }
@@ -67,7 +70,9 @@ int main() {
         results[i].assign(static_cast<size_t>(l.width * l.height * 4), 0);
         views[i] = {results[i].data(), static_cast<int32_t>(l.width), static_cast<int32_t>(l.height)};
     }
-    for (int round = 0; round < 9; ++round)
+    const auto start = std::chrono::steady_clock::now();
+    for (int round = 0; round < 400 && (round < 40 || std::chrono::steady_clock::now() - start < std::chrono::seconds(2));
+         ++round)
         for (int i = 0; i < 2; ++i)
             passMs[i] = std::min(passMs[i], BestMs(1, [&] { ShadowPass(prepared, views[i], params[i]); }));
     uint32_t checksum = 0;
