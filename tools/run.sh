@@ -5,12 +5,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export WINEPREFIX=${WINEPREFIX:-$root/build/wineprefix-run} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 xvfb_pid=""
 if [ -z "${DISPLAY:-}" ]; then
-    display=70
-    while [ -e /tmp/.X$display-lock ] || [ -e /tmp/.X11-unix/X$display ]; do display=$((display + 1)); done
-    Xvfb :$display -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=:$display
-    for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.1; done
+    . "$root/tools/xvfb.sh"
+    start_xvfb 70
     echo "No display found: started a virtual one (Xvfb) on $DISPLAY."
     echo "Velkaro runs there. Take a screenshot of it with:"
     echo "    import -display $DISPLAY -window root velkaro.png"

@@ -5,14 +5,8 @@
 set -u
 prefix_dir=$(realpath -m "$1"); shift
 
-# A free display number: no lock file and no socket.
-display=90
-while [ -e /tmp/.X$display-lock ] || [ -e /tmp/.X11-unix/X$display ]; do display=$((display + 1)); done
-
-Xvfb :$display -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=:$display
-for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.1; done
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb 90
 
 export WINEPREFIX=$prefix_dir WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 cleanup() {
