@@ -122,12 +122,13 @@ bool FrmMenu::Load() {
     return true;
 }
 
-void FrmMenu::Unload() {
+void FrmMenu::Unload() { Destroy(); }
+
+void FrmMenu::OnDestroy() {
     popExit_.reset();
     popup_.reset();
     optionen_.reset();
     preview_.reset();
-    Destroy();
 }
 
 HMENU FrmMenu::popExit() { return Load() ? popExit_.get() : nullptr; }

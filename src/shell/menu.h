@@ -107,6 +107,9 @@ public:
 
 protected:
     bool OnCommand(int id, int code, HWND control) override;
+    // The main window's unload destroys every other window of the program: the menus go
+    // with the form's window.
+    void OnDestroy() override;
 
 private:
     bool Check(UINT id, bool on);

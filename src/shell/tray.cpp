@@ -46,13 +46,12 @@ bool TrayIcon::Add(HICON icon) {
     return added_;
 }
 
-void TrayIcon::Remove() {
-    if (g_current == this) g_current = nullptr;
-    if (IsAlive()) {
-        ::Shell_NotifyIconW(NIM_DELETE, &data_);
-        Destroy();
-    }
+void TrayIcon::Remove() { Destroy(); }
+
+void TrayIcon::OnDestroy() {
+    ::Shell_NotifyIconW(NIM_DELETE, &data_);
     added_ = false;
+    if (g_current == this) g_current = nullptr;
 }
 
 bool TrayIcon::ShowBalloon(const std::wstring& title, const std::wstring& message, DWORD infoFlags,

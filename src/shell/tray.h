@@ -61,6 +61,9 @@ public:
 protected:
     bool OnMouseMove(int buttons, int shift, int x, int y) override;
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    // Destroyed from outside (the main window unloads every other window): the icon goes
+    // too, instead of lingering in the notification area until the pointer passes it.
+    void OnDestroy() override;
 
 private:
     win::Timer& balloonTimer_;

@@ -1,0 +1,51 @@
+// Connects the keyboard watcher, the icon and the menus to the main window. The main window
+// only knows its hooks; everything shell-specific is wired here, in one place.
+#include "shell/tray_main_window.h"
+
+#include "../../res/resource.h"
+
+namespace velkaro {
+
+namespace {
+dcButton& ButtonOf(FrmVelkaro& form, MainButton button) {
+    switch (button) {
+    case MainButton::bMouse: return form.bMouse;
+    case MainButton::bWord: return form.bWord;
+    case MainButton::bClipboard: return form.bClipboard;
+    case MainButton::bDatei: return form.bDatei;
+    case MainButton::btnEmail: return form.btnEmail;
+    case MainButton::bAnwendung: return form.bAnwendung;
+    case MainButton::bVorschau: break;
+    }
+    return form.bVorschau;
+}
+}  // namespace
+
+MainWindowShell::MainWindowShell(FrmVelkaro& form) : tray(form.tBalloon), form_(form) {
+    // The notification area shows small icons; the program's icon at that size.
+    smallIcon_.reset(static_cast<HICON>(::LoadImageW(win::Instance(), MAKEINTRESOURCEW(IDI_VELKARO), IMAGE_ICON,
+                                                     ::GetSystemMetrics(SM_CXSMICON),
+                                                     ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR)));
+
+    auto& h = form.hooks;
+    h.keyboardTick = [this] { keyboard.Tick(); };
+    h.trayHoverTick = [this] { tray.tMousePos_Timer(); };
+    h.balloonTick = [this] { tray.tBalloon_Timer(); };
+    h.addTrayIcon = [this] {
+        tray.Add(smallIcon_ ? smallIcon_.get() : ::LoadIconW(nullptr, IDI_APPLICATION));
+    };
+    h.removeTrayIcon = [this] { tray.Remove(); };
+    h.showFormatMenu = [] { frmMenu().ShowFormatMenu(); };
+    h.showOptionsMenu = [] { frmMenu().ShowOptionsMenu(); };
+    frmMenu().hooks.setButtonValue = [this](MainButton button, bool value) { ButtonOf(form_, button).SetValue(value); };
+}
+
+MainWindowShell::~MainWindowShell() {
+    auto& h = form_.hooks;
+    h.keyboardTick = h.trayHoverTick = h.balloonTick = h.addTrayIcon = h.removeTrayIcon = nullptr;
+    h.showFormatMenu = h.showOptionsMenu = nullptr;
+    frmMenu().hooks.setButtonValue = nullptr;
+    tray.Remove();
+}
+
+}  // namespace velkaro
