@@ -285,8 +285,8 @@ bool ShadowPass(const PixelView& src, const PixelView& dst, const ShadowParams& 
     const int64_t m = p.matrixSize;
     const int64_t shiftX = std::max<int64_t>(p.offsetX, 0) + m;  // result column -> window centre
     const int64_t shiftY = m - std::min<int64_t>(p.offsetY, 0);  // stored row -> window centre
-    const int64_t side = 2 * m + 1;
-    const uint64_t d = static_cast<uint64_t>(side * side);
+    const uint64_t side = static_cast<uint64_t>(2 * m + 1);
+    const uint64_t d = side * side;  // below 2^64 for every 32-bit M
 
     if (m < 0 || w == 0) {  // every window is empty
         std::fill(dst.bits, dst.bits + dst.ByteCount(), uint8_t{0});
@@ -305,7 +305,7 @@ bool ShadowPass(const PixelView& src, const PixelView& dst, const ShadowParams& 
     };
     // Each result row takes in the source row at the top of its window and lets go of the
     // one below its bottom; start as if the row before the first had been done.
-    for (int64_t r = -shiftY - m - 1; r < -shiftY + m; ++r) addRow(r, true);
+    for (int64_t r = std::max<int64_t>(-shiftY - m - 1, 0); r < std::min(-shiftY + m, h); ++r) addRow(r, true);
 
     const ReciprocalDivider reciprocal(d);
     const PlainDivider plain{d};
