@@ -123,7 +123,7 @@ struct ButtonKeyboard {
         const bool sysChar = m.message == WM_SYSCHAR;
         if (sysChar || (m.message == WM_CHAR && dcButton::FromWindow(m.hwnd))) {
             const auto typed = static_cast<wchar_t>(m.wParam);
-            if (typed < L' ') return false;
+            if (typed <= L' ') return false;  // control characters and space are never access keys
             dcButton* b = Find(root, [&](const dcButton& x) { return button::MatchesAccessKey(x.parsed_.accessKey, typed); });
             if (!b) return false;
             b->PerformClick();
@@ -702,7 +702,7 @@ void dcButton::Paint(HDC target) {
         } else {
             switch (shown) {
             case Look::Hot: f = {button::Blend(back, 0xFFFFFF, 80), button::Blend(back, 0x000000, 90), true}; break;
-            case Look::Pressed: f = {button::Blend(back, 0x000000, 60), button::Blend(back, 0x000000, 130), true}; break;
+            case Look::Pressed: f = {button::Blend(back, 0x000000, 80), button::Blend(back, 0x000000, 140), true}; break;
             case Look::Checked:
                 f = {button::Blend(back, 0x000000, 35), button::Blend(back, 0x000000, 110), true,
                      button::Blend(back, 0x000000, 75), true};
