@@ -25,6 +25,9 @@ wineboot -i >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /d 'Liberation Sans' /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Times New Roman' /d 'Liberation Serif' /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /d 'Liberation Mono' /f >/dev/null 2>&1
+# Start the desktop process now, detached from every output: started on demand by the first
+# test with a window, it would inherit that test's output pipe and keep ctest waiting.
+(wine explorer.exe /desktop </dev/null >/dev/null 2>&1 &)
 # No crash dialogs waiting for a click in a headless run.
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 
