@@ -311,15 +311,29 @@ TEST_F(ButtonTest, ClickHandlerMayDestroyTheButton) {
     Settle();
 }
 
-TEST_F(ButtonTest, HandPointerOverTheButton) {
+TEST_F(ButtonTest, PointerShapeOverTheButton) {
     auto b = Make({.x = 20, .y = 20, .width = 40, .height = 40});
-    b->SetHandPointer(true);
-    MoveTo(Center(*b));
-    MoveTo({Center(*b).x + 2, Center(*b).y});
-    EXPECT_EQ(::GetCursor(), ::LoadCursorW(nullptr, IDC_HAND));
-    b->SetHandPointer(false);
-    MoveTo({Center(*b).x - 2, Center(*b).y});
-    EXPECT_EQ(::GetCursor(), ::LoadCursorW(nullptr, IDC_ARROW));
+    HCURSOR custom = ::LoadCursorW(nullptr, IDC_SIZEALL);
+    b->SetMouseIcon(custom);
+    struct Case {
+        bool hand;
+        velkaro::MousePointer pointer;
+        HCURSOR expected;
+    } cases[] = {
+        {true, velkaro::MousePointer::Default, ::LoadCursorW(nullptr, IDC_HAND)},
+        {false, velkaro::MousePointer::Default, ::LoadCursorW(nullptr, IDC_ARROW)},
+        {false, velkaro::MousePointer::Cross, ::LoadCursorW(nullptr, IDC_CROSS)},
+        {false, velkaro::MousePointer::Custom, custom},
+        {true, velkaro::MousePointer::Custom, ::LoadCursorW(nullptr, IDC_HAND)},  // the hand wins
+    };
+    const POINT c = Center(*b);
+    int dx = 1;
+    for (const Case& k : cases) {
+        b->SetHandPointer(k.hand);
+        b->SetMousePointer(k.pointer);
+        MoveTo({c.x + (dx = -dx), c.y});  // the pointer shape is chosen on movement
+        EXPECT_EQ(::GetCursor(), k.expected) << "hand " << k.hand << " pointer " << static_cast<int>(k.pointer);
+    }
 }
 
 TEST_F(ButtonTest, DoubleClickOnToggleCountsBothPresses) {

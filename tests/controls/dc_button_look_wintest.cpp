@@ -181,6 +181,8 @@ TEST_F(ButtonTest, PropertyChangesRepaintTheScreen) {
         {"Value", [&] { b->SetCheckBoxMode(true), b->SetValue(true); }},
         {"ButtonStyle", [&] { b->SetButtonStyle(6); }},
         {"OverrideColor", [&] { b->OverrideColor(RGB(255, 128, 0)); }},
+        {"SpecialEffect", [&] { b->SetSpecialEffect(velkaro::SpecialEffect::Shadowed); }},
+        {"Enabled", [&] { b->SetEnabled(false); }},
     };
     auto screen = [&] {
         POINT o{0, 0};
@@ -200,6 +202,39 @@ TEST_F(ButtonTest, PropertyChangesRepaintTheScreen) {
         const Pixels after = screen();
         EXPECT_FALSE(after == before) << c.name;
         before = after;
+    }
+}
+
+TEST_F(ButtonTest, PictureAlignmentPlacesThePictureAroundTheCaption) {
+    using velkaro::PictureAlign;
+    auto b = Make({.x = 20, .y = 20, .width = 120, .height = 70, .caption = L"Datei", .style = 3, .backColor = kContent});
+    b->SetPictureNormal(TwoColorPicture(16, kGreen, kGreen));
+    struct Case {
+        PictureAlign align;
+        bool leftHalf, rightHalf, topHalf, bottomHalf;  // where the picture must lie entirely
+    } cases[] = {
+        {PictureAlign::Left, true, false, false, false},
+        {PictureAlign::Right, false, true, false, false},
+        {PictureAlign::Top, false, false, true, false},
+        {PictureAlign::Bottom, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        b->SetPictureAlignment(c.align);
+        const Pixels px = Snapshot(b->hwnd());
+        int minX = px.width, maxX = -1, minY = px.height, maxY = -1;
+        for (int y = 0; y < px.height; ++y)
+            for (int x = 0; x < px.width; ++x)
+                if (px.At(x, y) == kGreen) {
+                    minX = std::min(minX, x), maxX = std::max(maxX, x);
+                    minY = std::min(minY, y), maxY = std::max(maxY, y);
+                }
+        SCOPED_TRACE(testing::Message() << "alignment " << static_cast<int>(c.align));
+        ASSERT_EQ(maxX - minX + 1, 16);
+        ASSERT_EQ(maxY - minY + 1, 16);
+        EXPECT_TRUE(!c.leftHalf || maxX < px.width / 2) << maxX;
+        EXPECT_TRUE(!c.rightHalf || minX >= px.width / 2) << minX;
+        EXPECT_TRUE(!c.topHalf || maxY < px.height / 2) << maxY;
+        EXPECT_TRUE(!c.bottomHalf || minY >= px.height / 2) << minY;
     }
 }
 
