@@ -33,6 +33,7 @@ bool TrayIcon::Add(HICON icon) {
                                  .width = 0, .height = 0}))
             return false;
     }
+    if (added_) ::Shell_NotifyIconW(NIM_DELETE, &data_);  // added again: replace, not a second icon
     data_ = {};
     data_.cbSize = sizeof data_;
     data_.hWnd = hwnd_;

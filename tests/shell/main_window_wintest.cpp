@@ -110,7 +110,9 @@ TEST_F(MainWindowShellTest, DoubleClickOnTheIconShowsTheHiddenWindow) {
 
 TEST_F(MainWindowShellTest, BeendenUnloadsTheMainWindowAndRemovesTheIcon) {
     App().OutWord = true;
+    NOTIFYICONDATAW icon = *TrayIconData();
     frmMenu().Invoke(mnubeenden);
+    EXPECT_FALSE(::Shell_NotifyIconW(NIM_MODIFY, &icon)) << "the icon is gone from the notification area";
     EXPECT_FALSE(::IsWindow(form.hwnd()));
     EXPECT_FALSE(::IsWindow(host));
     EXPECT_EQ(TrayIconData(), nullptr);

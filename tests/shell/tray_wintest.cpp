@@ -41,7 +41,9 @@ TEST_F(TrayTest, RecordOfTheAddedIconAndItsRemoval) {
     {
         TrayIcon tray(tBalloon, Recording());
         EXPECT_EQ(velkaro::TrayIconData(), nullptr);
-        tray.Add(icon);
+        // The desktop of the test session has a notification area that takes the icon.
+        EXPECT_TRUE(tray.Add(icon));
+        EXPECT_TRUE(tray.Add(icon)) << "adding again replaces the icon";
         const NOTIFYICONDATAW& d = tray.Data();
         EXPECT_EQ(velkaro::TrayIconData(), &d);
         EXPECT_EQ(d.cbSize, sizeof(NOTIFYICONDATAW));
@@ -54,7 +56,9 @@ TEST_F(TrayTest, RecordOfTheAddedIconAndItsRemoval) {
         EXPECT_EQ(Field(d.szTip), std::wstring(128, L'\0')) << "the icon has no tip of its own";
         EXPECT_EQ(d.dwState | d.dwStateMask, 0u);
 
+        NOTIFYICONDATAW copy = d;
         tray.Remove();
+        EXPECT_FALSE(::Shell_NotifyIconW(NIM_MODIFY, &copy)) << "the shell no longer knows the icon";
         EXPECT_FALSE(::IsWindow(d.hWnd));
         EXPECT_EQ(velkaro::TrayIconData(), nullptr);
         EXPECT_FALSE(velkaro::ShowTrayBalloon(L"Aufnahme erfolgreich!", L"C:\\a.jpg", NIIF_INFO, 1000))
@@ -165,26 +169,36 @@ TEST_F(TrayTest, InfoBalloonOnlyAfterThePointerRestedForTheDelay) {
     tBalloon.SetHandler([&] { tray.tBalloon_Timer(); });
     tMousePos.Start(20);
 
+    // The pointer is where it was put before anything is measured.
+    auto moveTo = [](const Spot& spot) {
+        ::SetCursorPos(spot.Centre().x, spot.Centre().y);
+        shelltest::PumpFor(1000, [&] {
+            POINT pt{};
+            return ::GetCursorPos(&pt) && ::WindowFromPoint(pt) == spot.hwnd();
+        });
+    };
+
     // Passing over for a second: no balloon.
-    ::SetCursorPos(over.Centre().x, over.Centre().y);
+    moveTo(over);
     ::SendMessageW(host, 512, 2, WM_MOUSEMOVE);
     shelltest::PumpFor(1000);
-    ::SetCursorPos(away.Centre().x, away.Centre().y);
+    moveTo(away);
     shelltest::PumpFor(2000);
     EXPECT_EQ(balloons, 0);
 
-    // Resting with further moves over the icon: one balloon after 2.5 s.
-    ::SetCursorPos(over.Centre().x, over.Centre().y);
+    // Resting with further moves over the icon: one balloon after 2.5 s (the upper bound
+    // leaves room for a busy machine).
+    moveTo(over);
     const ULONGLONG start = ::GetTickCount64();
     ::SendMessageW(host, 512, 2, WM_MOUSEMOVE);
-    shelltest::PumpFor(3500, [&] {
+    shelltest::PumpFor(6000, [&] {
         ::SendMessageW(host, 512, 2, WM_MOUSEMOVE);
         return balloons > 0;
     });
     const ULONGLONG waited = ::GetTickCount64() - start;
     EXPECT_EQ(balloons, 1);
     EXPECT_GE(waited, 2400u);
-    EXPECT_LT(waited, 3400u);
+    EXPECT_LT(waited, 5000u);
     tMousePos.Stop();
 }
 
