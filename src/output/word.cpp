@@ -46,16 +46,20 @@ HRESULT InsertAtSelection(IDispatch* word, const std::wstring& path, const std::
 }  // namespace
 
 bool WordInstalled() {
-    // Read access is enough, and all a standard user gets below HKEY_LOCAL_MACHINE.
-    win::RegKey key;
-    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kWordAppPathKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS) return false;
-    wchar_t buffer[1024] = {};  // 2048 bytes
-    DWORD type = 0, bytes = sizeof buffer - sizeof(wchar_t);
-    if (::RegQueryValueExW(key.get(), L"Path", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &bytes) !=
-        ERROR_SUCCESS)
-        return false;
-    if (type != REG_SZ && type != REG_EXPAND_SZ) return false;
-    return buffer[0] != L'\0';
+    // Read access is enough, and all a standard user gets below HKEY_LOCAL_MACHINE. A 32-bit
+    // Office registers in the 32-bit view of the registry: look in both.
+    for (const REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+        win::RegKey key;
+        if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kWordAppPathKey, 0, KEY_READ | view, key.put()) != ERROR_SUCCESS)
+            continue;
+        wchar_t buffer[1024] = {};  // 2048 bytes; the last character stays NUL
+        DWORD type = 0, bytes = sizeof buffer - sizeof(wchar_t);
+        if (::RegQueryValueExW(key.get(), L"Path", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &bytes) ==
+                ERROR_SUCCESS &&
+            (type == REG_SZ || type == REG_EXPAND_SZ) && buffer[0] != L'\0')
+            return true;
+    }
+    return false;
 }
 
 void InsertIntoWord(const std::wstring& path, const std::wstring& text, const std::wstring& fontName,

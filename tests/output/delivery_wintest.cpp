@@ -49,9 +49,11 @@ std::string Utf8(const std::wstring& s) {
     return out;
 }
 
-void SetString(HKEY root, const std::wstring& key, const wchar_t* name, const std::wstring& value) {
+void SetString(HKEY root, const std::wstring& key, const wchar_t* name, const std::wstring& value,
+               REGSAM view = 0) {
     win::RegKey k;
-    ASSERT_EQ(::RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, k.put(), nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(::RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_WRITE | view, nullptr, k.put(), nullptr),
+              ERROR_SUCCESS);
     ASSERT_EQ(::RegSetValueExW(k.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                                static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
               ERROR_SUCCESS);
@@ -64,6 +66,15 @@ const HKEY kClassesRoot = HKEY_LOCAL_MACHINE;
 constexpr wchar_t kWordAppPath[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Winword.exe";
 constexpr wchar_t kMailClients[] = L"Software\\Clients\\Mail";
 constexpr wchar_t kTestMailClient[] = L"Velkaro Test Mail";
+
+// Automation objects of the double still alive (they die when the program releases them).
+long LiveAutomationObjects() {
+    HMODULE module = ::GetModuleHandleW(L"office_double.dll");
+    if (!module) return 0;
+    using Count = long(WINAPI*)();
+    const auto count = reinterpret_cast<Count>(reinterpret_cast<void (*)()>(::GetProcAddress(module, "LiveObjects")));
+    return count ? count() : -1;
+}
 
 // A picture with a pattern that tells every pixel apart from its neighbours.
 win::Picture PatternPicture(int width, int height) {
@@ -108,11 +119,19 @@ protected:
                                    L"Software\\Classes\\CLSID\\{6F1C2A10-5B7E-4C3D-9A11-0D7E5A3B2C01}",
                                    L"Software\\Classes\\CLSID\\{6F1C2A10-5B7E-4C3D-9A11-0D7E5A3B2C02}"})
             ::RegDeleteTreeW(kClassesRoot, key);
-        ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, kWordAppPath);
+        DeleteWordAppPath();
         ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, kMailClients);
         ::DeleteFileW(log_.c_str());
     }
 
+    static void DeleteWordAppPath() {
+        for (const REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+            win::RegKey key;
+            if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths", 0,
+                                KEY_ALL_ACCESS | view, key.put()) == ERROR_SUCCESS)
+                ::RegDeleteTreeW(key.get(), L"Winword.exe");
+        }
+    }
     // Registers the automation double under `progId`, as an installer would.
     static void RegisterDouble(const wchar_t* progId, const wchar_t* clsid) {
         const std::wstring classes = L"Software\\Classes\\";
@@ -222,12 +241,16 @@ TEST_F(DeliveryTest, WordCountsAsInstalledOnlyWithANonEmptyAppPath) {
     const struct {
         const char* name;
         const wchar_t* path;  // null: no key at all
+        REGSAM view;
         bool installed;
-    } cases[] = {{"no key", nullptr, false}, {"empty path", L"", false}, {"path", L"C:\\Office\\", true}};
+    } cases[] = {{"no key", nullptr, 0, false},
+                 {"empty path", L"", 0, false},
+                 {"path", L"C:\\Office\\", 0, true},
+                 {"32-bit Office", L"C:\\Program Files (x86)\\Office\\", KEY_WOW64_32KEY, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, kWordAppPath);
-        if (c.path) SetString(HKEY_LOCAL_MACHINE, kWordAppPath, L"Path", c.path);
+        DeleteWordAppPath();
+        if (c.path) SetString(HKEY_LOCAL_MACHINE, kWordAppPath, L"Path", c.path, c.view);
         EXPECT_EQ(WordInstalled(), c.installed);
 
         messages_.clear();
@@ -246,6 +269,7 @@ TEST_F(DeliveryTest, WordIsStartedWithABlankVisibleDocumentWhenNoneRuns) {
     InstallWord();
     const std::wstring picture = TempFolder() + L"\\Aufnahme 1.jpg";
     { std::ofstream(std::filesystem::path(picture)) << "x"; }
+    const long objectsBefore = LiveAutomationObjects();
     InsertCaptureIntoWord(picture);
     ::DeleteFileW(picture.c_str());
 
@@ -256,6 +280,7 @@ TEST_F(DeliveryTest, WordIsStartedWithABlankVisibleDocumentWhenNoneRuns) {
                                                     "\", False, True) {file present}"},
                                                kAfterPicture)));
     EXPECT_THAT(messages_, IsEmpty());
+    EXPECT_EQ(LiveAutomationObjects(), objectsBefore);  // every reference to Word was given back
 }
 
 TEST_F(DeliveryTest, RunningWordTakesThePictureIntoItsActiveDocumentAsItStands) {
@@ -329,6 +354,7 @@ TEST_F(DeliveryTest, MissingOutlookIsReportedWithCode50) {
 TEST_F(DeliveryTest, CaptureMailThroughOutlookIsShownNeverSent) {
     RegisterDouble(L"Outlook.Application", doubles::kOutlookDoubleClsidText);
     App().UseOutlook = true;
+    const long objectsBefore = LiveAutomationObjects();
     SendCaptureMail(L"C:\\Bilder\\Aufnahme.jpg");
     EXPECT_THAT(Calls(), ElementsAre("Outlook.Application created", "Application.CreateItem(0)",
                                      "MailItem.To = \"Hier Empfänger ergänzen!\"", "MailItem.Subject = \"Screenshot\"",
@@ -337,6 +363,7 @@ TEST_F(DeliveryTest, CaptureMailThroughOutlookIsShownNeverSent) {
                                      "MailItem.Body = \"\\nErstellt mit Velkaro 1.0.0\\nhttps://www.velkaro.de\\n\"",
                                      "MailItem.Display()"));
     EXPECT_THAT(messages_, IsEmpty());
+    EXPECT_EQ(LiveAutomationObjects(), objectsBefore);  // every reference to Outlook was given back
 }
 
 TEST_F(DeliveryTest, AStartedOutlookStopsAtTheFirstFailingStepAndNamesIt) {

@@ -43,8 +43,11 @@ std::string Describe(const VARIANT& v) {
 }
 
 bool Fails(const std::string& qualifiedName) {
-    const std::string list = ";" + doubles::Utf8(doubles::Environment(L"VELKARO_DOUBLE_FAIL")) + ";";
-    return list.find(";" + qualifiedName + ";") != std::string::npos;
+    std::string list = ";";
+    list.append(doubles::Utf8(doubles::Environment(L"VELKARO_DOUBLE_FAIL"))).append(";");
+    std::string wanted = ";";
+    wanted.append(qualifiedName).append(";");
+    return list.find(wanted) != std::string::npos;
 }
 
 enum class Kind { Property, Method };
@@ -306,6 +309,9 @@ extern "C" __declspec(dllexport) HRESULT WINAPI DllGetClassObject(REFCLSID clsid
     *out = nullptr;
     return CLASS_E_CLASSNOTAVAILABLE;
 }
+
+// Objects alive now: the test checks that the program released everything it was given.
+extern "C" __declspec(dllexport) long WINAPI LiveObjects() { return g_objects; }
 
 // Stays loaded for the test process's lifetime: the test keeps objects across calls.
 extern "C" __declspec(dllexport) HRESULT WINAPI DllCanUnloadNow() { return S_FALSE; }
