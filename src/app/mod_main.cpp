@@ -11,6 +11,7 @@
 #include "app/frm_velkaro.h"
 #include "app/load_settings.h"
 #include "app/state.h"
+#include "capture/controller.h"
 #include "output/delivery.h"
 #include "output/links.h"
 #include "shell/keyboard.h"
@@ -98,6 +99,7 @@ int Main() {
     KeyboardWatcher keyboard;
     TrayIcon tray(form.tBalloon);
     WireMainWindow(form, keyboard, tray);
+    form.CaptureAndDeliver = [] { CaptureAndDeliver(); };
     form.HoldShell32(std::move(shell32));
     LoadSettings();
     form.SyncButtons();

@@ -1,0 +1,435 @@
+// The capture controller (`ModCapture.CaptureAndDeliver`): one capture run from the key press
+// to the last output.
+//
+// A run prepares the capture canvas, takes the picture in the current mode, turns the pixels
+// outside a shaped window white through the drop-shadow class, plays the capture sound, waits
+// for the preview editor when it is on, and then runs the outputs in their fixed order on the
+// same picture: file, Word, clipboard, e-mail, default application. The balloon and the final
+// show of the main window close the run. Everything happens on the user-interface thread; the
+// waits dispatch events so timers and input stay live, and CaptureBusy (set by TriggerCapture)
+// keeps a second run out meanwhile.
+//
+// A failure in a step that does not ignore its errors ends the run with one message box of a
+// fixed form: the description, "Activate Cap" and the number of the step.
+#include "capture/controller.h"
+
+#include <commdlg.h>
+#include <mmsystem.h>
+
+#include <exception>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "app/frm_velkaro.h"
+#include "app/messages.h"
+#include "app/state.h"
+#include "capture/capture.h"
+#include "capture/monitors.h"
+#include "image/alpha_dib_section.h"
+#include "image/dib_shadow_creator.h"
+#include "output/delivery.h"
+#include "output/naming.h"
+#include "output/naming_app.h"
+#include "output/save.h"
+#include "shell/tray.h"
+#include "win/canvas.h"
+#include "win/timer.h"
+
+namespace velkaro {
+
+namespace {
+
+constexpr int kCaptureSoundId = 101;
+constexpr wchar_t kCaptureSoundType[] = L"CAPSOUND";
+constexpr wchar_t kBalloonTitle[] = L"Aufnahme erfolgreich!";
+constexpr wchar_t kNoCanvas[] = L"Objektvariable oder With-Blockvariable nicht festgelegt";
+constexpr wchar_t kOutOfMemory[] = L"Nicht genügend Speicher";
+
+// Step numbers shown in the error message; tens, so that a step can be split later.
+enum Step : int {
+    kStepPrepare = 10,
+    kStepWindow = 20,
+    kStepScreen = 30,
+    kStepClient = 40,
+    kStepObject = 50,
+    kStepSelection = 60,
+    kStepShape = 70,
+    kStepSound = 80,
+    kStepPreview = 90,
+    kStepFile = 100,
+    kStepWord = 110,
+    kStepClipboard = 120,
+    kStepMail = 130,
+    kStepApplication = 140,
+    kStepBalloon = 150,
+    kStepShow = 160,
+};
+
+// The blank-screen wait of mode "Auswahl" gives up after this long and opens the overlay anyway:
+// a display that shows one colour only would otherwise keep the run waiting for ever.
+constexpr DWORD kBlankScreenLimitMs = 2000;
+
+CaptureWindows& Windows() {
+    static CaptureWindows windows;
+    return windows;
+}
+
+SaveDialogFunction& SaveDialogOverride() {
+    static SaveDialogFunction dialog;
+    return dialog;
+}
+
+std::function<void()>& SoundPlayer() {
+    static std::function<void()> player;
+    return player;
+}
+
+// What the save dialog showed the previous time: the dialog starts from there.
+struct SaveDialogMemory {
+    std::wstring fileName;
+    int filterIndex = 1;
+};
+SaveDialogMemory& LastSaveDialog() {
+    static SaveDialogMemory memory;
+    return memory;
+}
+
+// Ends a run early: the outputs not reached, the balloon and the final show are skipped.
+struct RunEnded {
+    std::wstring description;
+    int step;
+};
+
+[[noreturn]] void Fail(std::wstring description, int step) { throw RunEnded{std::move(description), step}; }
+
+// A quiet early end (a cancelled overlay, the program ending during a wait).
+struct RunCancelled {};
+
+std::wstring Widen(const char* text) {
+    std::wstring out;
+    for (const char* p = text; *p; ++p) out += static_cast<wchar_t>(static_cast<unsigned char>(*p));
+    return out;
+}
+
+HWND MainWindow() {
+    FrmVelkaro* form = MainForm();
+    return form ? form->hwnd() : nullptr;
+}
+
+void ShowMainWindow(bool show) {
+    if (HWND main = MainWindow()) ::ShowWindow(main, show ? SW_SHOW : SW_HIDE);
+}
+
+// Sets the canvas's picture and takes its size, as AutoSize switched on and off again does.
+void SetPictureFitted(win::Canvas& canvas, win::Picture picture) {
+    canvas.SetAutoSize(true);
+    canvas.SetPicture(std::move(picture));
+    canvas.SetAutoSize(false);
+}
+
+// Turns the key-colour pixels of the canvas's picture white: the drop shadow with no blur,
+// no offset and (for "Fenster") no opacity keys them out, and the keyed picture is blended
+// onto the canvas's white background.
+void FinishShape(win::Canvas& canvas, bool transparentShadow) {
+    auto source = std::make_shared<cAlphaDibSection>();
+    source->CreateFromPicture(canvas.GetPicture());
+    canvas.SetPicture({});
+
+    cDibShadowCreator shadow;
+    shadow.SetDibSource(source);
+    shadow.SetTransparentColor(static_cast<int32_t>(KeyColour));
+    shadow.SetOffsetX(0);
+    shadow.SetOffsetY(0);
+    shadow.SetMatrixSize(0);
+    if (transparentShadow) shadow.SetOpacity(0);
+    shadow.SetShadowColor(0);
+    shadow.CreateShadow();
+
+    if (const auto result = shadow.DibResult()) result->AlphaPaintPicture(canvas.hDC(), 0, 0, -1, -1, 0, 0, 255);
+    canvas.SetPicture(canvas.GetImage());
+}
+
+// Dispatches events until `done`; a program that ends meanwhile ends the run too.
+void WaitUntil(const std::function<bool()>& done) {
+    if (!win::PumpUntil(done)) throw RunCancelled{};
+}
+
+// --- the capture modes --------------------------------------------------------------------
+
+void CaptureWindowMode(win::Canvas& canvas) {
+    canvas.SetBackColor(RGB(255, 255, 255));
+    canvas.SetAutoRedraw(true);
+    if (const CaptureOutcome outcome = CaptureActiveWindow(); !outcome) Fail(outcome.error, kStepWindow);
+    canvas.SetAutoRedraw(true);
+    canvas.SetScaleMode(win::kScalePixels);
+    FinishShape(canvas, true);
+}
+
+void CaptureScreenMode(win::Canvas& canvas) {
+    const auto& monitors = App().Monitors;
+    if (monitors.size() >= 2) {
+        for (const MonitorInfo& m : monitors) canvas.Resize(m.bounds.right, m.bounds.bottom);
+        canvas.SetAutoRedraw(true);
+    }
+    HWND captured = nullptr;
+    SetPictureFitted(canvas, CaptureByMode(kCaptureDesktop, captured));
+    if (App().CaptureMouse) CapMouse(canvas, captured);
+}
+
+void CaptureClientMode(win::Canvas& canvas) {
+    HWND captured = nullptr;
+    SetPictureFitted(canvas, CaptureByMode(kCaptureForegroundClient, captured));
+    if (App().CaptureMouse) CapMouse(canvas, captured);
+}
+
+// Closes the object overlay however the run leaves the mode.
+struct ObjectOverlayScope {
+    ~ObjectOverlayScope() {
+        if (Windows().closeObjectOverlay) Windows().closeObjectOverlay();
+    }
+};
+
+void CaptureObjectMode(win::Canvas& canvas) {
+    AppState& a = App();
+    canvas.SetPicture({});
+    if (!Windows().showObjectOverlay) throw RunCancelled{};
+    a.TargetWindow = nullptr;
+    ObjectOverlayScope overlay;
+    Windows().showObjectOverlay();
+
+    // Escape ends the run whether the overlay's own key handler or this wait sees it first; the
+    // overlay names no target window then.
+    a.ObjectPickRunning = true;
+    bool escape = false;
+    WaitUntil([&] {
+        escape = ::GetAsyncKeyState(VK_ESCAPE) < 0;
+        return escape || !a.ObjectPickRunning;
+    });
+    if (escape || !a.TargetWindow) {
+        a.ObjectPickRunning = false;
+        throw RunCancelled{};
+    }
+
+    ::SetFocus(a.TargetWindow);
+    HWND captured = nullptr;
+    SetPictureFitted(canvas, CaptureByMode(kCaptureTargetWindow, captured));
+    if (a.CaptureMouse) CapMouse(canvas, a.TargetWindow);
+    ShowMainWindow(true);
+    canvas.SetBackColor(RGB(255, 255, 255));
+    canvas.SetAutoRedraw(true);
+    ApplyWindowShape(captured, canvas);
+    canvas.SetPicture(canvas.GetImage());
+    FinishShape(canvas, false);
+}
+
+void CaptureSelectionMode(win::Canvas& canvas) {
+    AppState& a = App();
+    if (!Windows().showSelectionOverlay) throw RunCancelled{};
+
+    // The overlay copies the screen itself; this only waits until a copy is not blank.
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        HWND desktop = nullptr;
+        if (!IsBlankCapture(CaptureByMode(kCaptureDesktop, desktop))) break;
+        if (::GetTickCount() - start >= kBlankScreenLimitMs) break;
+        if (!win::DoEvents()) throw RunCancelled{};
+    }
+
+    // An earlier capture must not survive an overlay cancelled with Escape.
+    canvas.SetPicture({});
+    a.SelectionActive = true;
+    Windows().showSelectionOverlay();
+    WaitUntil([&] { return !a.SelectionActive; });
+    if (Windows().releaseSelectionOverlay) Windows().releaseSelectionOverlay();
+    if (canvas.GetPicture().Empty()) throw RunCancelled{};
+    canvas.Refresh();
+}
+
+// --- the outputs --------------------------------------------------------------------------
+
+bool SystemSaveDialog(const std::wstring& previousName, SaveDialogAnswer& answer) {
+    static constexpr wchar_t kFilter[] = L"JPG (*.JPG)\0*.JPG\0BMP (*.BMP)\0*.BMP\0";
+    wchar_t file[32768] = L"";
+    previousName.copy(file, std::size(file) - 1);
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = MainWindow();
+    ofn.lpstrFilter = kFilter;
+    ofn.nFilterIndex = static_cast<DWORD>(answer.filterIndex);
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = static_cast<DWORD>(std::size(file));
+    ofn.lpstrInitialDir = App().OutputFolder.c_str();
+    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_EXPLORER | OFN_NOCHANGEDIR;
+    if (!::GetSaveFileNameW(&ofn)) return false;
+    answer.fileName = file;
+    answer.filterIndex = static_cast<int>(ofn.nFilterIndex);
+    return true;
+}
+
+void ReportSaveFailure(const SaveResult& result, int step) {
+    if (result.status == SaveStatus::Failed) Fail(result.error, step);
+}
+
+// Automatic naming: the output folder, the next name and the format's extension.
+std::wstring SaveWithAutomaticName() {
+    const AppState& a = App();
+    const FileNameResult name = CreateFilename();
+    if (!name.ok()) Fail(name.error, kStepFile);
+    std::wstring path = FolderWithSeparator(a.OutputFolder) + name.name;
+    if (a.FileFormat == L"JPG") {
+        path += L".jpg";
+        ReportSaveFailure(SaveCapture(path, kSaveJpeg, a.JpegQuality), kStepFile);
+    } else if (a.FileFormat == L"BMP") {
+        path += L".bmp";
+        ReportSaveFailure(SaveCapture(path, kSaveBmp, a.JpegQuality), kStepFile);
+    }
+    return path;
+}
+
+// The save dialog: the name exactly as the user typed it, the format from the chosen filter.
+// A cancelled dialog saves nothing and leaves the folder path. The step carries on after a
+// failure; the user is still told that the file was not written.
+std::wstring SaveWithDialog() {
+    const AppState& a = App();
+    std::wstring path = FolderWithSeparator(a.OutputFolder);
+    SaveDialogMemory& last = LastSaveDialog();
+    SaveDialogAnswer answer{last.fileName, last.filterIndex};
+    const bool confirmed = SaveDialogOverride() ? SaveDialogOverride()(last.fileName, answer)
+                                                : SystemSaveDialog(last.fileName, answer);
+    if (!confirmed) return path;
+    last = {answer.fileName, answer.filterIndex};
+    path = answer.fileName;
+    SaveResult result;
+    if (answer.filterIndex == 1) result = SaveCapture(path, kSaveJpeg, a.JpegQuality);
+    else if (answer.filterIndex == 2) result = SaveCapture(path, kSaveBmp, a.JpegQuality);
+    if (result.status == SaveStatus::Failed)
+        ShowMessage(result.error + L"\nActivate Cap\n Line: " + std::to_wstring(kStepFile), MB_OK);
+    return path;
+}
+
+// Without the file output the e-mail and the default application get their own JPEG.
+std::wstring SaveTemporaryJpeg(const wchar_t* name, int step) {
+    const std::wstring path = App().DataFolder + name;
+    ReportSaveFailure(SaveCapture(path, kSaveJpeg, 100), step);
+    return path;
+}
+
+void Deliver() {
+    const AppState& a = App();
+    HWND owner = MainWindow();
+    std::wstring savedPath;
+
+    if (a.OutFile && a.DeliverCapture) savedPath = a.AskFileName ? SaveWithDialog() : SaveWithAutomaticName();
+
+    if (a.OutWord && a.DeliverCapture) {
+        if (a.OutFile) InsertIntoWord(savedPath, L"", L"Arial", 10, RGB(0, 0, 0));
+        else InsertCaptureIntoWord(L"");  // a temporary "\temp.bmp", gone afterwards
+    }
+
+    if (a.OutClipboard && a.DeliverCapture) CopyToClipboard(owner);
+
+    if (a.OutEmail && a.DeliverCapture) {
+        if (!a.OutFile) savedPath = SaveTemporaryJpeg(L"\\temp.jpg", kStepMail);
+        SendCaptureMail(savedPath, owner);
+    }
+
+    if (a.OutApplication && a.DeliverCapture) {
+        if (!a.OutFile) savedPath = SaveTemporaryJpeg(L"\\tempA.jpg", kStepApplication);
+        OpenWithDefaultApp(savedPath);
+    }
+
+    if (a.OutFile) ShowTrayBalloon(kBalloonTitle, savedPath, NIIF_INFO, 1000);
+    if (a.ShowAfterCapture) ShowMainWindow(true);
+}
+
+void Run(int& step) {
+    AppState& a = App();
+
+    step = kStepPrepare;
+    a.DeliverCapture = false;
+    win::Canvas* canvas = a.CapturedPic;
+    if (!canvas) Fail(kNoCanvas, step);
+    canvas->SetAutoRedraw(true);
+    canvas->SetScaleMode(win::kScalePixels);
+    EnumerateMonitors(a.Monitors);
+    if (a.HideBeforeCapture) ShowMainWindow(false);
+
+    const std::wstring& mode = a.CaptureMode;
+    if (mode == kModeFenster) {
+        step = kStepWindow;
+        CaptureWindowMode(*canvas);
+    } else if (mode == kModeBildschirm) {
+        step = kStepScreen;
+        CaptureScreenMode(*canvas);
+    } else if (mode == kModeClient) {
+        step = kStepClient;
+        CaptureClientMode(*canvas);
+    } else if (mode == kModeObjekt) {
+        step = kStepObject;
+        CaptureObjectMode(*canvas);
+    } else if (mode == kModeAuswahl) {
+        step = kStepSelection;
+        CaptureSelectionMode(*canvas);
+    }
+
+    step = kStepSound;
+    PlayCaptureSound();
+
+    step = kStepPreview;
+    if (a.OutPreview && Windows().showPreview) {
+        a.PreviewOpen = true;
+        Windows().showPreview(canvas->GetPicture());
+        WaitUntil([&a] { return !a.PreviewOpen; });
+    } else {
+        a.DeliverCapture = true;
+    }
+
+    step = kStepFile;
+    Deliver();
+}
+
+}  // namespace
+
+void SetCaptureWindows(CaptureWindows windows) { Windows() = std::move(windows); }
+void SetSaveDialogForTesting(SaveDialogFunction dialog) { SaveDialogOverride() = std::move(dialog); }
+void SetSoundPlayerForTesting(std::function<void()> player) { SoundPlayer() = std::move(player); }
+
+void PlaySoundData(const void* soundOrFileName, bool async) {
+    if (!soundOrFileName) return;
+    if (async)
+        ::PlaySoundW(static_cast<const wchar_t*>(soundOrFileName), nullptr, SND_ASYNC | SND_FILENAME | SND_NODEFAULT);
+    else
+        ::PlaySoundW(static_cast<const wchar_t*>(soundOrFileName), nullptr, SND_MEMORY | SND_SYNC | SND_NODEFAULT);
+}
+
+void PlayCaptureSound() {
+    if (SoundPlayer()) {
+        SoundPlayer()();
+        return;
+    }
+    HMODULE module = ::GetModuleHandleW(nullptr);
+    HRSRC info = ::FindResourceW(module, MAKEINTRESOURCEW(kCaptureSoundId), kCaptureSoundType);
+    if (!info) return;
+    HGLOBAL loaded = ::LoadResource(module, info);
+    PlaySoundData(loaded ? ::LockResource(loaded) : nullptr, false);
+}
+
+void CaptureAndDeliver() {
+    int step = 0;
+    try {
+        Run(step);
+        return;
+    } catch (const RunEnded& ended) {
+        ShowMessage(ended.description + L"\nActivate Cap\n Line: " + std::to_wstring(ended.step), MB_OK);
+    } catch (const RunCancelled&) {
+    } catch (const std::bad_alloc&) {
+        ShowMessage(std::wstring(kOutOfMemory) + L"\nActivate Cap\n Line: " + std::to_wstring(step), MB_OK);
+    } catch (const std::exception& e) {
+        ShowMessage(Widen(e.what()) + L"\nActivate Cap\n Line: " + std::to_wstring(step), MB_OK);
+    } catch (...) {
+        ShowMessage(L"Unbekannter Fehler\nActivate Cap\n Line: " + std::to_wstring(step), MB_OK);
+    }
+}
+
+}  // namespace velkaro
