@@ -11,6 +11,7 @@
 // The float arithmetic is done in exactly the order written here (the build forbids
 // contraction), so every compiler and vector width gives the same coefficients.
 #include "output/jpeg.h"
+#include "output/links.h"
 
 #include <algorithm>
 #include <bit>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <string>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -30,7 +32,6 @@ namespace velkaro {
 namespace {
 
 // The maker's web address, part of the credit comment in every file.
-constexpr char kCredit[] = "Lumaret by https://www.tessarin.example";
 
 // ITU-T T.81 Annex K, Table K.1 (luminance) and Table K.2 (chrominance), natural order.
 constexpr std::uint8_t kBaseTables[2][64] = {
@@ -291,7 +292,15 @@ struct cJpeg::Raster {
     std::ptrdiff_t step;
 };
 
-const char* cJpeg::CreditText() { return kCredit; }
+// The credit comment every file carries: the maker's other product and web address.
+const char* cJpeg::CreditText() {
+    static const std::string credit = [] {
+        std::string text = "Lumaret by ";
+        for (const wchar_t* p = kMakerWebAddress; *p; ++p) text += static_cast<char>(*p);  // plain ASCII
+        return text;
+    }();
+    return credit.c_str();
+}
 
 cJpeg::cJpeg() {
     SetSamplingFrequencies(2, 1, 2, 1, 2, 1);
@@ -625,9 +634,10 @@ void cJpeg::WriteHeaders(std::vector<std::uint8_t>& out) const {
         Marker(out, 0xFE, comment_.size() + 2);
         for (wchar_t ch : comment_) out.push_back(AnsiByte(ch));
     }
-    const std::size_t creditLength = std::strlen(kCredit);
+    const char* credit = CreditText();
+    const std::size_t creditLength = std::strlen(credit);
     Marker(out, 0xFE, creditLength + 2);
-    out.insert(out.end(), kCredit, kCredit + creditLength);
+    out.insert(out.end(), credit, credit + creditLength);
 
     const int tables = components_.size() == 3 ? 2 : 1;
     for (int t = 0; t < tables; ++t) {
