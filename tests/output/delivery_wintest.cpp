@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -444,12 +445,26 @@ protected:
         SetString(kClassesRoot, L"Software\\Classes\\.velkarotest", nullptr, L"VelkaroTest.File");
         SetString(kClassesRoot, L"Software\\Classes\\VelkaroTest.File\\shell\\open\\command", nullptr,
                   L"cmd.exe /c echo opened %1>> \"" + log_ + L"\"");
+        // Folders: an "explore" command of our own for the output folder, the prefix's own put back afterwards.
+        wchar_t previous[1024];
+        DWORD bytes = sizeof previous;
+        if (::RegGetValueW(kClassesRoot, kExploreCommand, nullptr, RRF_RT_REG_SZ, nullptr, previous, &bytes) ==
+            ERROR_SUCCESS)
+            previousExplore_ = previous;
+        SetString(kClassesRoot, kExploreCommand, nullptr, L"cmd.exe /c echo explored %1>> \"" + log_ + L"\"");
     }
     void TearDown() override {
         ::RegDeleteTreeW(kClassesRoot, L"Software\\Classes\\.velkarotest");
         ::RegDeleteTreeW(kClassesRoot, L"Software\\Classes\\VelkaroTest.File");
+        if (previousExplore_)
+            SetString(kClassesRoot, kExploreCommand, nullptr, *previousExplore_);
+        else
+            ::RegDeleteTreeW(kClassesRoot, L"Software\\Classes\\Folder\\shell\\explore");
         DeliveryTest::TearDown();
     }
+    static constexpr wchar_t kExploreCommand[] = L"Software\\Classes\\Folder\\shell\\explore\\command";
+    std::optional<std::wstring> previousExplore_;
+
     // The command runs in its own process: wait for its line.
     std::vector<std::string> WaitForCalls() const {
         for (int i = 0; i < 100 && Calls().empty(); ++i) ::Sleep(100);
@@ -475,6 +490,12 @@ TEST_F(ShellTest, FilesGoToTheApplicationOfTheirType) {
     ::DeleteFileW(file.c_str());
 
     EXPECT_FALSE(OpenUrl(TempFolder() + L"\\gibt es nicht.velkarotest"));
+}
+
+TEST_F(ShellTest, OutputFolderOpensInTheExplorer) {
+    App().OutputFolder = TempFolder();
+    OpenOutputFolder(nullptr);
+    EXPECT_THAT(WaitForCalls(), ElementsAre(testing::StartsWith("explored " + Utf8(TempFolder()))));
 }
 
 }  // namespace
