@@ -17,10 +17,6 @@ namespace velkaro {
 namespace {
 constexpr wchar_t kFormClass[] = L"VelkaroMenuForm";
 
-void Call(const std::function<void()>& hook) {
-    if (hook) hook();
-}
-
 void AppendItem(HMENU menu, UINT id, const wchar_t* caption) { ::AppendMenuW(menu, MF_STRING, id, caption); }
 void AppendSeparator(HMENU menu) { ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr); }
 
@@ -56,6 +52,22 @@ constexpr OutputItem kOutputItems[] = {
     {mnu_Anwendung, &AppState::OutApplication, MainButton::bAnwendung},
     {mnu_Vorschau, &AppState::OutPreview, MainButton::bVorschau},
 };
+// Items that only hand over to another window or to the shell.
+struct HookItem {
+    UINT id;
+    std::function<void()> MenuHooks::*hook;
+};
+constexpr HookItem kHookItems[] = {
+    {mnu_Feedback, &MenuHooks::sendFeedback}, {mnuInfo, &MenuHooks::showAbout},
+    {mnueinstellungen, &MenuHooks::showOptions}, {mnu_Open, &MenuHooks::openPicture},
+    {mnu_Infos, &MenuHooks::showInfoBalloon}, {mnubeenden, &MenuHooks::unloadMainWindow},
+};
+
+struct UrlItem {
+    UINT id;
+    const wchar_t* url;
+};
+constexpr UrlItem kUrlItems[] = {{mnu_Tessarin, kMakerWebAddress}, {mnu_Help, kHelpPage}, {mnu_Update, kDownloadPage}};
 }  // namespace
 
 FrmMenu::FrmMenu(MenuHooks h) : hooks(std::move(h)) {}
@@ -213,44 +225,37 @@ bool FrmMenu::Invoke(UINT id) {
     if (!Load()) return false;
     AppState& app = App();
     for (const ModeItem& item : kModeItems) {
-        if (item.id == id) return ModeItem_Click(id, item.mode), true;
+        if (item.id == id) {
+            ModeItem_Click(id, item.mode);
+            return true;
+        }
     }
     for (const OutputItem& item : kOutputItems) {
-        if (item.id == id) return OutputItem_Click(id, app.*item.value, item.button), true;
+        if (item.id == id) {
+            OutputItem_Click(id, app.*item.value, item.button);
+            return true;
+        }
+    }
+    for (const UrlItem& item : kUrlItems) {
+        if (item.id == id) {
+            if (hooks.openUrl) hooks.openUrl(item.url);
+            return true;
+        }
+    }
+    for (const HookItem& item : kHookItems) {
+        if (item.id == id) {
+            // A copy: the hook may change the hooks while it runs (the unload detaches them).
+            const std::function<void()> hook = hooks.*item.hook;
+            if (hook) hook();
+            return true;
+        }
     }
     switch (id) {
-    case mnu_Tessarin:
-        if (hooks.openUrl) hooks.openUrl(kMakerWebAddress);
-        return true;
-    case mnu_Help:
-        if (hooks.openUrl) hooks.openUrl(kHelpPage);
-        return true;
-    case mnu_Update:
-        if (hooks.openUrl) hooks.openUrl(kDownloadPage);
-        return true;
-    case mnu_Feedback:
-        Call(hooks.sendFeedback);
-        return true;
-    case mnuInfo:
-        Call(hooks.showAbout);
-        return true;
-    case mnueinstellungen:
-        Call(hooks.showOptions);
+    case mnu_MouseCap:
+        mnu_MouseCap_Click();
         return true;
     case mnu_zuruecksetzen:
         mnu_zuruecksetzen_Click();
-        return true;
-    case mnu_Open:
-        Call(hooks.openPicture);
-        return true;
-    case mnu_Infos:
-        Call(hooks.showInfoBalloon);
-        return true;
-    case mnubeenden:
-        Call(hooks.unloadMainWindow);
-        return true;
-    case mnu_MouseCap:
-        mnu_MouseCap_Click();
         return true;
     case mnu_jpg:
     case mnu_bmp:
