@@ -299,8 +299,12 @@ bool dcButton::OnMouseDown(int button, int shift, int x, int y) {
     if (button == win::kLeftButton) {
         t_keyboardCues = false;
         spaceDown_ = false;
-        if (::GetFocus() != hwnd_) ::SetFocus(hwnd_);
-        if (!hwnd_) return true;
+        if (::GetFocus() != hwnd_) {
+            // Other controls react to losing the focus; one of them may take this button away.
+            std::weak_ptr<bool> alive = life_;
+            ::SetFocus(hwnd_);
+            if (alive.expired() || !hwnd_) return true;
+        }
         leftDown_ = true;
         ::SetCapture(hwnd_);
         if (!UpdateInside(PointerOver(hwnd_, tip_.get()))) return true;

@@ -244,6 +244,7 @@ TEST_F(ButtonTest, ArrowKeysMoveTheFocusLikeTab) {
     auto b = Make({.x = 70, .y = 20, .width = 40, .height = 30, .caption = L"B"});
     auto c = Make({.x = 120, .y = 20, .width = 40, .height = 30, .caption = L"C"});
     Focus(*a);
+    const Pixels unfocused = Snapshot(b->hwnd());
     struct Step {
         WORD key;
         HWND expected;
@@ -253,7 +254,17 @@ TEST_F(ButtonTest, ArrowKeysMoveTheFocusLikeTab) {
         Tap(s.key);
         EXPECT_TRUE(PumpFor([&] { return ::GetFocus() == s.expected; })) << "key " << s.key;
     }
-    // Shift+Tab goes back.
+    // Reached by the keyboard, the focused button shows a focus rectangle ...
+    EXPECT_FALSE(Snapshot(b->hwnd()) == unfocused);
+    // ... which a mouse press hides again.
+    MoveTo(Center(*b));
+    Press(MOUSEEVENTF_LEFTDOWN);
+    Press(MOUSEEVENTF_LEFTUP);
+    MoveTo({4, 4});
+    PumpFor([&] { return b->CurrentLook() == Look::Normal; });
+    EXPECT_TRUE(Snapshot(b->hwnd()) == unfocused);
+    ASSERT_TRUE(PumpFor([&] { return ::GetFocus() == b->hwnd(); }));
+    // Shift+Tab goes back (the mouse press kept the focus on b).
     Key(VK_SHIFT, false);
     Tap(VK_TAB);
     Key(VK_SHIFT, true);
