@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,6 @@
 #include "app/state.h"
 #include "output/delivery.h"
 #include "output/doubles/office_double_ids.h"
-#include "output/links.h"
 #include "win/canvas.h"
 #include "win/com.h"
 #include "win/handles.h"
@@ -116,10 +114,11 @@ protected:
     }
     void TearDown() override {
         SetMessageSink(nullptr);
-        for (const wchar_t* key : {L"Software\\Classes\\Word.Application", L"Software\\Classes\\Outlook.Application",
-                                   L"Software\\Classes\\CLSID\\{6F1C2A10-5B7E-4C3D-9A11-0D7E5A3B2C01}",
-                                   L"Software\\Classes\\CLSID\\{6F1C2A10-5B7E-4C3D-9A11-0D7E5A3B2C02}"})
-            ::RegDeleteTreeW(kClassesRoot, key);
+        const std::wstring classes = L"Software\\Classes\\";
+        for (const std::wstring& key :
+             {classes + L"Word.Application", classes + L"Outlook.Application",
+              classes + L"CLSID\\" + doubles::kWordDoubleClsidText, classes + L"CLSID\\" + doubles::kOutlookDoubleClsidText})
+            ::RegDeleteTreeW(kClassesRoot, key.c_str());
         DeleteWordAppPath();
         ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, kMailClients);
         ::DeleteFileW(log_.c_str());
