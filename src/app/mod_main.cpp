@@ -14,9 +14,8 @@
 #include "capture/controller.h"
 #include "output/delivery.h"
 #include "output/links.h"
-#include "shell/keyboard.h"
 #include "shell/menu.h"
-#include "shell/tray.h"
+#include "shell/tray_main_window.h"
 #include "win/handles.h"
 #include "win/com.h"
 #include "win/timer.h"
@@ -43,36 +42,10 @@ std::wstring InstanceMutexName() {
     return name;
 }
 
-// Connects the main window with the keyboard watcher, the notification-area icon, the menus
-// and the delivery actions.
-void WireMainWindow(FrmVelkaro& form, KeyboardWatcher& keyboard, TrayIcon& tray) {
-    auto& h = form.hooks;
-    h.keyboardTick = [&keyboard] { keyboard.Tick(); };
-    h.trayHoverTick = [&tray] { tray.tMousePos_Timer(); };
-    h.balloonTick = [&tray] { tray.tBalloon_Timer(); };
-    h.addTrayIcon = [&form, &tray] {
-        tray.Add(reinterpret_cast<HICON>(::GetClassLongPtrW(form.hwnd(), GCLP_HICON)));
-    };
-    h.removeTrayIcon = [&tray] { tray.Remove(); };
-    h.showFormatMenu = [] { frmMenu().ShowFormatMenu(); };
-    h.showOptionsMenu = [] { frmMenu().ShowOptionsMenu(); };
-    h.openOutputFolder = [&form] { OpenOutputFolder(form.hwnd()); };
-    h.openHelp = [] { OpenUrl(kHelpPage, SW_SHOWNORMAL, L"open"); };
-
-    // Menu items that switch an output or the pointer press the matching button too.
-    frmMenu().hooks.setButtonValue = [&form](MainButton button, bool value) {
-        dcButton* target = nullptr;
-        switch (button) {
-        case MainButton::bMouse: target = &form.bMouse; break;
-        case MainButton::bWord: target = &form.bWord; break;
-        case MainButton::bClipboard: target = &form.bClipboard; break;
-        case MainButton::bDatei: target = &form.bDatei; break;
-        case MainButton::btnEmail: target = &form.btnEmail; break;
-        case MainButton::bAnwendung: target = &form.bAnwendung; break;
-        case MainButton::bVorschau: target = &form.bVorschau; break;
-        }
-        if (target) target->SetValue(value);
-    };
+// The main window's links to the delivery actions; the shell parts hook themselves in.
+void WireMainWindow(FrmVelkaro& form) {
+    form.hooks.openOutputFolder = [&form] { OpenOutputFolder(form.hwnd()); };
+    form.hooks.openHelp = [] { OpenUrl(kHelpPage, SW_SHOWNORMAL, L"open"); };
 }
 
 }  // namespace
@@ -96,9 +69,8 @@ int Main() {
     FrmVelkaro form;
     form.EndsProgram = true;
     if (!form.Create()) return 1;
-    KeyboardWatcher keyboard;
-    TrayIcon tray(form.tBalloon);
-    WireMainWindow(form, keyboard, tray);
+    MainWindowShell shell(form);
+    WireMainWindow(form);
     form.CaptureAndDeliver = [] { CaptureAndDeliver(); };
     form.HoldShell32(std::move(shell32));
     LoadSettings();
