@@ -314,14 +314,18 @@ TEST_F(DeliveryTest, WordFailuresEndTheInsertSilently) {
         InsertIntoWord(L"C:\\a.bmp", L"", L"Arial", 10, 0);
         EXPECT_THAT(Calls(), ElementsAre("Application.Selection -> refused"));
     }
-    {  // the picture is refused: nothing is typed after it
+    // A refused step of a new Word: nothing happens after it.
+    for (const wchar_t* failing : {L"Documents.Add", L"Application.Visible", L"InlineShapes.AddPicture",
+                                   L"Selection.TypeParagraph", L"Font.Name", L"Font.Color", L"Selection.TypeText"}) {
+        SCOPED_TRACE(Utf8(failing));
         ClearCalls();
-        FailIn(L"InlineShapes.AddPicture");
+        FailIn(failing);
         InsertIntoWord(L"C:\\a.bmp", L"", L"Arial", 10, 0);
         const auto calls = Calls();
         ASSERT_FALSE(calls.empty());
         EXPECT_EQ(calls.front(), "Word.Application created");
-        EXPECT_EQ(calls.back(), "InlineShapes.AddPicture(\"C:\\a.bmp\", False, True) {file missing} -> failed");
+        EXPECT_THAT(calls.back(), testing::StartsWith(Utf8(failing)));
+        EXPECT_THAT(calls.back(), testing::EndsWith(" -> failed"));
     }
     EXPECT_THAT(messages_, IsEmpty());
 }
