@@ -62,6 +62,7 @@ function(velkaro_add_resources target)
     target_sources(${target} PRIVATE ${rc})
     # Recompile the script whenever the artwork is generated anew.
     set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${CMAKE_BINARY_DIR}/generated/art/art.stamp)
-    target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated/art ${CMAKE_SOURCE_DIR}/res)
+    target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated/art ${CMAKE_BINARY_DIR}/generated
+                               ${CMAKE_SOURCE_DIR}/res)
     add_dependencies(${target} velkaro_art)
 endfunction()

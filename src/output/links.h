@@ -2,6 +2,8 @@
 // names them reads them from here.
 #pragma once
 
+#include "version.h"
+
 namespace velkaro {
 
 inline constexpr wchar_t kMakerName[] = L"Tessarin";
@@ -10,9 +12,9 @@ inline constexpr wchar_t kSupportAddress[] = L"support@velkaro.de";
 inline constexpr wchar_t kDownloadPage[] = L"https://www.velkaro.de/download/";
 inline constexpr wchar_t kHelpPage[] = L"https://www.velkaro.de/hilfe/";
 
-// Kept in step with project(VERSION) in the top-level CMakeLists.txt and the version resource.
-inline constexpr int kVersionMajor = 1;
-inline constexpr int kVersionMinor = 0;
-inline constexpr int kVersionRevision = 0;
+// The project version of the build, as the version resource shows it too.
+inline constexpr int kVersionMajor = VELKARO_VERSION_MAJOR;
+inline constexpr int kVersionMinor = VELKARO_VERSION_MINOR;
+inline constexpr int kVersionRevision = VELKARO_VERSION_PATCH;
 
 }  // namespace velkaro
