@@ -69,17 +69,9 @@ bool cAlphaDibSection::Create(int32_t lWidth, int32_t lHeight) {
 
     win::MemoryDC dc = win::CreateMemoryDC();
     if (!dc) return false;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = lWidth;
-    bi.bmiHeader.biHeight = lHeight;  // positive: bottom-up rows
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    bi.bmiHeader.biSizeImage = static_cast<DWORD>(lWidth) * 4 * static_cast<DWORD>(lHeight);
     void* bits = nullptr;
-    win::Bitmap dib(::CreateDIBSection(dc.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!dib || !bits) return false;
+    win::Bitmap dib = win::CreateDib(lWidth, lHeight, 32, /*topDown=*/false, &bits, dc.get());
+    if (!dib) return false;
 
     previous_ = ::SelectObject(dc.get(), dib.get());
     dc_ = std::move(dc);

@@ -19,16 +19,9 @@ bool cImage::Create(long width, long height, int bitCount) {
     if (width <= 0 || height <= 0 || (bitCount != 16 && bitCount != 24 && bitCount != 32)) return false;
     win::MemoryDC dc = win::CreateMemoryDC();
     if (!dc) return false;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = height;  // bottom-up
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = static_cast<WORD>(bitCount);
-    bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    win::Bitmap bitmap(::CreateDIBSection(dc.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!bitmap || !bits) return false;
+    win::Bitmap bitmap = win::CreateDib(width, height, bitCount, /*topDown=*/false, &bits, dc.get());
+    if (!bitmap) return false;
     previous_ = ::SelectObject(dc.get(), bitmap.get());
     dc_ = std::move(dc);
     bitmap_ = std::move(bitmap);

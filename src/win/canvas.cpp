@@ -34,15 +34,8 @@ bool Canvas::Create(const CanvasArgs& a) {
 }
 
 void Canvas::NewImage(int w, int h, bool keep) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;  // top-down
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    Bitmap bitmap(::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    Bitmap bitmap = CreateDib(w, h, 32, /*topDown=*/true, &bits);
     if (!bitmap) return;
     MemoryDC dc = CreateMemoryDC();
     HGDIOBJ original = ::SelectObject(dc.get(), bitmap.get());

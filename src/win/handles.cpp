@@ -35,4 +35,18 @@ Bitmap CreateScreenBitmap(int width, int height) {
     return Bitmap(::CreateCompatibleBitmap(screen, width, height));
 }
 
+Bitmap CreateDib(int width, int height, int bitCount, bool topDown, void** bits, HDC dc) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = topDown ? -height : height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = static_cast<WORD>(bitCount);
+    bi.bmiHeader.biCompression = BI_RGB;
+    *bits = nullptr;
+    Bitmap dib(::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, bits, nullptr, 0));
+    if (!*bits) dib.reset();
+    return dib;
+}
+
 }  // namespace win

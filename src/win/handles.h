@@ -178,5 +178,8 @@ private:
 MemoryDC CreateMemoryDC(HDC reference = nullptr);
 // A device-dependent bitmap compatible with the screen.
 Bitmap CreateScreenBitmap(int width, int height);
+// A DIB section of `bitCount` bits per pixel (BI_RGB), rows bottom-up unless `topDown`;
+// `bits` receives its pixels. Empty (and `bits` null) when it cannot be made.
+Bitmap CreateDib(int width, int height, int bitCount, bool topDown, void** bits, HDC dc = nullptr);
 
 }  // namespace win
