@@ -317,7 +317,8 @@ std::wstring SaveTemporaryJpeg(const wchar_t* name, int step) {
 
 void Deliver() {
     const AppState& a = App();
-    HWND owner = MainWindow();
+    // The clipboard keeps its data only with an owner window.
+    HWND owner = MainWindow() ? MainWindow() : a.CapturedPic->hwnd();
     std::wstring savedPath;
 
     if (a.OutFile && a.DeliverCapture) savedPath = a.AskFileName ? SaveWithDialog() : SaveWithAutomaticName();
@@ -331,7 +332,7 @@ void Deliver() {
 
     if (a.OutEmail && a.DeliverCapture) {
         if (!a.OutFile) savedPath = SaveTemporaryJpeg(L"\\temp.jpg", kStepMail);
-        SendCaptureMail(savedPath, owner);
+        SendCaptureMail(savedPath);  // the mail program's windows stand on their own
     }
 
     if (a.OutApplication && a.DeliverCapture) {

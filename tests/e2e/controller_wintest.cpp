@@ -1,0 +1,296 @@
+// The capture controller in-process: the file step's names and formats, the save dialog, the
+// balloon record, the error message and what an error leaves undone, the preview handshake,
+// and the overlays' handshakes. The capture itself is skipped (no mode) or done by stand-ins of
+// the overlays, so these runs depend on nothing on the screen.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/messages.h"
+#include "app/state.h"
+#include "capture/controller.h"
+#include "e2e/e2e_support.h"
+#include "output/naming.h"
+#include "shell/tray.h"
+#include "win/canvas.h"
+#include "win/timer.h"
+
+using namespace velkaro;
+using namespace e2e;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+win::Picture PatternPicture(int width, int height) {
+    win::Bitmap bitmap = win::CreateScreenBitmap(width, height);
+    win::MemoryDC dc = win::CreateMemoryDC();
+    {
+        win::SelectScope select(dc.get(), bitmap.get());
+        PaintPattern(dc.get(), width, height);
+    }
+    return win::Picture::FromBitmap(std::move(bitmap));
+}
+
+win::Picture SolidPicture(int width, int height, COLORREF colour) {
+    win::Bitmap bitmap = win::CreateScreenBitmap(width, height);
+    win::MemoryDC dc = win::CreateMemoryDC();
+    {
+        win::SelectScope select(dc.get(), bitmap.get());
+        win::Brush brush(::CreateSolidBrush(colour));
+        RECT r{0, 0, width, height};
+        ::FillRect(dc.get(), &r, brush.get());
+    }
+    return win::Picture::FromBitmap(std::move(bitmap));
+}
+
+// Runs `action` once, `ms` after the start, from the thread's event loop.
+class Later {
+public:
+    Later(DWORD ms, std::function<void()> action)
+        : timer_([this, action = std::move(action)] {
+              timer_.Stop();
+              action();
+          }) {
+        timer_.Start(ms);
+    }
+
+private:
+    win::Timer timer_;
+};
+
+class Controller : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(host_.Create({.width = 10, .height = 10}));
+        ASSERT_TRUE(captured_.Create({.parent = host_.hwnd()}));
+        ASSERT_TRUE(scratch_.Create({.parent = host_.hwnd()}));
+        captured_.SetScaleMode(win::kScalePixels);
+        AppState& a = App();
+        a.CapturedPic = &captured_;
+        a.tmpPicBox = &scratch_;
+        tray_.Add(::LoadIconW(nullptr, IDI_APPLICATION));
+
+        out_ = FreshFolder(L"velkaro_controller_out");
+        data_ = FreshFolder(L"velkaro_controller_data");
+        a.CaptureMode.clear();  // no capture: the run works on the picture put in beforehand
+        a.CaptureMouse = false;
+        a.OutFile = true;
+        a.OutWord = a.OutClipboard = a.OutEmail = a.OutApplication = a.OutPreview = false;
+        a.HideBeforeCapture = a.ShowAfterCapture = false;
+        a.AskFileName = false;
+        a.FileFormat = L"JPG";
+        a.JpegQuality = 100;
+        a.FileBaseName = L"Bild";
+        a.UseNumbering = true;
+        a.NumberZeros = 0;
+        a.FileNumber = 1;
+        a.AddDate = false;
+        a.OutputFolder = out_;
+        a.DataFolder = data_;
+        captured_.SetPicture(PatternPicture(64, 48));
+
+        SetMessageSink([this](const std::wstring& text, UINT, const std::wstring&) {
+            messages_.push_back(text);
+            return IDOK;
+        });
+        SetSoundPlayerForTesting([this] { ++sounds_; });
+    }
+    void TearDown() override {
+        SetMessageSink(nullptr);
+        SetSoundPlayerForTesting(nullptr);
+        SetSaveDialogForTesting(nullptr);
+        SetCaptureWindows({});
+        App().CapturedPic = nullptr;
+        App().tmpPicBox = nullptr;
+        tray_.Remove();
+    }
+
+    // The balloon record: title and text, or empty texts when none was shown.
+    std::pair<std::wstring, std::wstring> Balloon() const {
+        const NOTIFYICONDATAW* d = TrayIconData();
+        if (!d || !(d->uFlags & NIF_INFO)) return {};
+        EXPECT_EQ(d->dwInfoFlags, static_cast<DWORD>(NIIF_INFO));
+        EXPECT_EQ(d->uTimeout, 1000u);
+        return {d->szInfoTitle, d->szInfo};
+    }
+
+    win::Canvas host_, captured_, scratch_;
+    win::Timer balloonTimer_;
+    TrayIcon tray_{balloonTimer_, TrayHooks{}};
+    std::wstring out_, data_;
+    std::vector<std::wstring> messages_;
+    int sounds_ = 0;
+};
+
+using BalloonRecord = std::pair<std::wstring, std::wstring>;
+
+TEST_F(Controller, FileStepNamesTheFileByFormatAndTheBalloonShowsItsPath) {
+    const struct {
+        const wchar_t* format;
+        const wchar_t* written;  // null: no file
+        std::wstring balloonText;
+    } cases[] = {
+        {L"JPG", L"Bild1.jpg", L"\\Bild1.jpg"},
+        {L"BMP", L"Bild1.bmp", L"\\Bild1.bmp"},
+        {L"", nullptr, L"\\Bild1"},  // stored format "2": a name without extension, no file
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.format, c.format + wcslen(c.format)));
+        for (const auto& f : FilesIn(out_)) ::DeleteFileW((out_ + L"\\" + f).c_str());
+        App().FileFormat = c.format;
+        App().FileNumber = 1;
+        sounds_ = 0;
+
+        CaptureAndDeliver();
+
+        EXPECT_EQ(sounds_, 1);
+        EXPECT_THAT(messages_, IsEmpty());
+        EXPECT_EQ(Balloon(), BalloonRecord(L"Aufnahme erfolgreich!", out_ + c.balloonText));
+        if (!c.written) {
+            EXPECT_THAT(FilesIn(out_), IsEmpty());
+            continue;
+        }
+        EXPECT_THAT(FilesIn(out_), ElementsAre(c.written));
+        const Pixels saved = DecodeFile(out_ + L"\\" + c.written);
+        EXPECT_GE(Psnr(saved, PatternPixels(64, 48)), App().FileFormat == L"BMP" ? INFINITY : 50.0);
+    }
+}
+
+TEST_F(Controller, SaveDialogKeepsTheTypedNameAndItsFormatAndCancelSavesNothing) {
+    App().AskFileName = true;
+    std::vector<std::wstring> offered;
+    SaveDialogAnswer next;
+    bool confirm = true;
+    SetSaveDialogForTesting([&](const std::wstring& previous, SaveDialogAnswer& answer) {
+        offered.push_back(previous);
+        if (confirm) answer = next;
+        return confirm;
+    });
+
+    next = {out_ + L"\\ohne Endung", 2};
+    CaptureAndDeliver();
+    EXPECT_THAT(FilesIn(out_), ElementsAre(L"ohne Endung"));
+    {
+        std::ifstream in(std::filesystem::path(out_ + L"\\ohne Endung"), std::ios::binary);
+        char magic[2] = {};
+        in.read(magic, 2);
+        EXPECT_EQ(std::string(magic, 2), "BM");
+    }
+    EXPECT_EQ(Balloon().second, out_ + L"\\ohne Endung");
+
+    next = {out_ + L"\\zweites.jpg", 1};
+    CaptureAndDeliver();
+    EXPECT_GE(Psnr(DecodeFile(out_ + L"\\zweites.jpg"), PatternPixels(64, 48)), 50.0);
+
+    confirm = false;
+    CaptureAndDeliver();
+    EXPECT_EQ(Balloon().second, out_ + L"\\");  // the folder path of a cancelled dialog
+    EXPECT_THAT(FilesIn(out_), testing::UnorderedElementsAre(L"ohne Endung", L"zweites.jpg"));
+    EXPECT_THAT(offered, ElementsAre(L"", out_ + L"\\ohne Endung", out_ + L"\\zweites.jpg"));
+    EXPECT_EQ(App().FileNumber, 1);  // no automatic name was made
+    EXPECT_THAT(messages_, IsEmpty());
+}
+
+TEST_F(Controller, AnErrorEndsTheRunWithItsStepAndSkipsTheLaterOutputsAndTheBalloon) {
+    App().FileNumber = kMaxFileNumber;  // the file step cannot make a name
+    App().OutClipboard = true;
+    win::OwnedWindow owner(::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(::OpenClipboard(owner.get()));
+    ::EmptyClipboard();
+    ::CloseClipboard();
+
+    CaptureAndDeliver();
+
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_THAT(messages_[0], testing::StartsWith(L"Der Dateizähler hat seinen Höchstwert"));
+    EXPECT_THAT(messages_[0], testing::EndsWith(L"\nActivate Cap\n Line: 100"));
+    EXPECT_FALSE(::IsClipboardFormatAvailable(CF_BITMAP));
+    EXPECT_EQ(Balloon(), BalloonRecord());
+    EXPECT_THAT(FilesIn(out_), IsEmpty());
+}
+
+TEST_F(Controller, PreviewDecidesWhetherAndWhatTheOutputsReceive) {
+    App().OutPreview = true;
+    App().OutClipboard = true;
+    const win::Picture edited = SolidPicture(30, 20, RGB(10, 200, 90));
+    std::vector<int> handedWidths;
+    std::unique_ptr<Later> editor;
+    bool ok = true;
+    SetCaptureWindows({.showPreview = [&](const win::Picture& picture) {
+        handedWidths.push_back(picture.Width());
+        // The editor answers later, from the event loop the run keeps going.
+        editor = std::make_unique<Later>(50, [&] {
+            if (ok) {
+                App().CapturedPic->SetPicture(edited);
+                App().DeliverCapture = true;
+            }
+            App().PreviewOpen = false;
+        });
+    }});
+
+    CaptureAndDeliver();
+    EXPECT_THAT(handedWidths, ElementsAre(64));
+    EXPECT_THAT(FilesIn(out_), ElementsAre(L"Bild1.jpg"));
+    const Pixels saved = DecodeFile(out_ + L"\\Bild1.jpg");
+    ASSERT_EQ(saved.width, 30);
+    EXPECT_GE(Psnr(saved, Pixels{30, 20, std::vector<uint32_t>(600, 0x0AC85A)}), 45.0);
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    EXPECT_TRUE(::IsClipboardFormatAvailable(CF_BITMAP));
+    ::EmptyClipboard();
+    ::CloseClipboard();
+
+    ok = false;  // cancelled: no output; the balloon is still asked for, with no path
+    tray_.Add(::LoadIconW(nullptr, IDI_APPLICATION));
+    CaptureAndDeliver();
+    EXPECT_THAT(FilesIn(out_), ElementsAre(L"Bild1.jpg"));
+    EXPECT_FALSE(::IsClipboardFormatAvailable(CF_BITMAP));
+    EXPECT_EQ(Balloon(), BalloonRecord(L"Aufnahme erfolgreich!", L""));
+    EXPECT_FALSE(App().PreviewOpen);
+    EXPECT_THAT(messages_, IsEmpty());
+}
+
+TEST_F(Controller, OverlayModesEndQuietlyWhenCancelledAndDeliverWhatTheSelectionLeft) {
+    // Without overlays, and with overlays cancelled: no sound, no output, no balloon.
+    for (const wchar_t* mode : {kModeObjekt, kModeAuswahl}) {
+        App().CaptureMode = mode;
+        CaptureAndDeliver();
+    }
+    int closed = 0;
+    std::unique_ptr<Later> user;
+    SetCaptureWindows({
+        .showObjectOverlay = [&] { user = std::make_unique<Later>(50, [] { App().ObjectPickRunning = false; }); },
+        .closeObjectOverlay = [&] { ++closed; },
+        .showSelectionOverlay = [&] { user = std::make_unique<Later>(50, [] { App().SelectionActive = false; }); },
+    });
+    App().CaptureMode = kModeObjekt;
+    CaptureAndDeliver();
+    EXPECT_EQ(closed, 1);
+    App().CaptureMode = kModeAuswahl;  // Escape after an earlier capture: that picture is not delivered
+    CaptureAndDeliver();
+    EXPECT_EQ(sounds_, 0);
+    EXPECT_THAT(FilesIn(out_), IsEmpty());
+    EXPECT_EQ(Balloon(), BalloonRecord());
+
+    // A selection that put its part of the screen into the canvas goes out.
+    SetCaptureWindows({.showSelectionOverlay = [&] {
+        EXPECT_TRUE(App().CapturedPic->GetPicture().Empty());
+        user = std::make_unique<Later>(50, [] {
+            App().CapturedPic->SetPicture(PatternPicture(32, 32));
+            App().SelectionActive = false;
+        });
+    }});
+    CaptureAndDeliver();
+    EXPECT_EQ(sounds_, 1);
+    EXPECT_THAT(FilesIn(out_), ElementsAre(L"Bild1.jpg"));
+    EXPECT_EQ(DecodeFile(out_ + L"\\Bild1.jpg").width, 32);
+    EXPECT_THAT(messages_, IsEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// Shared pieces of the end-to-end tests: test pictures of known content, decoding and
+// comparing pictures, folders and key presses.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "win/handles.h"
+#include "win/picture.h"
+
+namespace e2e {
+
+// A picture as 0x00RRGGBB words, rows top-down.
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<uint32_t> data;
+    uint32_t at(int x, int y) const { return data[static_cast<size_t>(y) * width + x]; }
+};
+
+// The test pattern: flat 16 x 16 blocks of eight well-separated colours. Blocks lie on the
+// JPEG encoder's block grid when the pattern starts at the picture's origin, so a faithful
+// capture survives quality 100 almost exactly, while a shift by one pixel or a wrong area
+// breaks every block edge.
+inline COLORREF PatternColour(int x, int y) {
+    static constexpr COLORREF kColours[] = {RGB(200, 30, 40),  RGB(20, 160, 60),  RGB(30, 60, 210),  RGB(240, 220, 40),
+                                            RGB(20, 20, 20),   RGB(120, 200, 230), RGB(250, 140, 20), RGB(150, 60, 170)};
+    return kColours[(x / 16 + 3 * (y / 16)) % 8];
+}
+
+inline void PaintPattern(HDC dc, int width, int height) {
+    for (int by = 0; by < height; by += 16)
+        for (int bx = 0; bx < width; bx += 16) {
+            win::Brush brush(::CreateSolidBrush(PatternColour(bx, by)));
+            RECT r{bx, by, bx + 16, by + 16};
+            ::FillRect(dc, &r, brush.get());
+        }
+}
+
+inline uint32_t ToRgbWord(COLORREF c) {
+    return (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
+}
+
+inline Pixels PixelsOf(HBITMAP bitmap, int width, int height) {
+    Pixels p{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height)};
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+    win::MemoryDC dc = win::CreateMemoryDC();
+    ::GetDIBits(dc.get(), bitmap, 0, height, p.data.data(), &info, DIB_RGB_COLORS);
+    for (auto& v : p.data) v &= 0xFFFFFF;
+    return p;
+}
+
+// Decodes a JPEG or BMP file with the system's own decoder.
+inline Pixels DecodeFile(const std::wstring& path) {
+    const win::Picture picture = win::Picture::Load(path);
+    if (picture.Empty()) return {};
+    return PixelsOf(picture.Handle(), picture.Width(), picture.Height());
+}
+
+// Peak signal-to-noise ratio over the three colour channels; infinity for equal pictures.
+inline double Psnr(const Pixels& a, const Pixels& b) {
+    if (a.width != b.width || a.height != b.height || a.data.empty()) return 0;
+    double sum = 0;
+    for (size_t i = 0; i < a.data.size(); ++i)
+        for (int shift : {0, 8, 16}) {
+            const double d = static_cast<double>((a.data[i] >> shift) & 0xFF) - static_cast<double>((b.data[i] >> shift) & 0xFF);
+            sum += d * d;
+        }
+    const double mse = sum / (3.0 * static_cast<double>(a.data.size()));
+    return mse == 0 ? INFINITY : 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+inline Pixels PatternPixels(int width, int height) {
+    Pixels p{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) p.data[static_cast<size_t>(y) * width + x] = ToRgbWord(PatternColour(x, y));
+    return p;
+}
+
+inline bool IsNearWhite(uint32_t rgb) {
+    return ((rgb >> 16) & 0xFF) >= 245 && ((rgb >> 8) & 0xFF) >= 245 && (rgb & 0xFF) >= 245;
+}
+
+inline std::wstring TempFolder() {
+    wchar_t path[MAX_PATH];
+    const DWORD n = ::GetTempPathW(MAX_PATH, path);
+    std::wstring s(path, n);
+    if (!s.empty() && s.back() == L'\\') s.pop_back();
+    return s;
+}
+
+inline bool FileExists(const std::wstring& path) {
+    const DWORD a = ::GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Names of the files in `folder` (no sub-folders).
+inline std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = ::FindFirstFileW((folder + L"\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(data.cFileName);
+    } while (::FindNextFileW(find, &data));
+    ::FindClose(find);
+    return names;
+}
+
+// An empty folder of its own under the temporary folder.
+inline std::wstring FreshFolder(const std::wstring& name) {
+    const std::wstring folder = TempFolder() + L"\\" + name;
+    for (const std::wstring& f : FilesIn(folder)) ::DeleteFileW((folder + L"\\" + f).c_str());
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+// Dispatches this thread's messages for `ms` milliseconds.
+inline void Pump(DWORD ms) {
+    const DWORD start = ::GetTickCount();
+    do {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    } while (::GetTickCount() - start < ms);
+}
+
+// Dispatches messages until `done` or the time is up; returns `done()`.
+template <class F>
+bool PumpUntil(F done, DWORD ms) {
+    const DWORD start = ::GetTickCount();
+    while (!done()) {
+        if (::GetTickCount() - start >= ms) return done();
+        Pump(20);
+    }
+    return true;
+}
+
+inline void SendKey(WORD vk, bool down) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    ::SendInput(1, &in, sizeof in);
+}
+
+// Holds the key down for `holdMs` (the watcher polls every 20 ms), dispatching meanwhile.
+inline void PressKey(WORD vk, DWORD holdMs = 100) {
+    SendKey(vk, true);
+    Pump(holdMs);
+    SendKey(vk, false);
+}
+
+}  // namespace e2e
