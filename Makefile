@@ -4,8 +4,9 @@
 
 JOBS ?= $(shell nproc)
 BUILD := build
+MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build native win run test bench clean
+.PHONY: all deps build native win win-configure run test bench clean
 
 all: build
 
@@ -16,14 +17,17 @@ native: deps
 	@cmake -S . -B $(BUILD)/native -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	@cmake --build $(BUILD)/native -j $(JOBS)
 
-win: deps
+win-configure: deps
 	@cmake -S . -B $(BUILD)/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+
+win: win-configure
 	@cmake --build $(BUILD)/win -j $(JOBS)
 
 build: native win
 	@printf 'subdirs("native")\nsubdirs("win")\n' > $(BUILD)/CTestTestfile.cmake
 
-run: deps win
+run: win-configure
+	@cmake --build $(BUILD)/win -j $(JOBS) --target Velkaro
 	@tools/run.sh
 
 test: build
