@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 
 #include "../../res/layout.h"
 #include "app/actions.h"
@@ -89,9 +90,14 @@ const ModeSpec kModes[] = {
 
 const wchar_t* SwitchText(bool on) { return on ? L"1" : L"0"; }
 
+// The program's forms are the top-level windows of its own classes ("Velkaro." names); windows
+// of the system or of components on this thread are left to their owners.
 BOOL CALLBACK UnloadOtherForm(HWND hwnd, LPARAM mainWindow) {
     const HWND main = reinterpret_cast<HWND>(mainWindow);
-    if (hwnd != main && ::GetWindow(hwnd, GW_OWNER) != main) ::DestroyWindow(hwnd);
+    wchar_t name[64] = L"";
+    ::GetClassNameW(hwnd, name, 64);
+    if (hwnd != main && ::GetWindow(hwnd, GW_OWNER) != main && std::wcsncmp(name, L"Velkaro.", 8) == 0)
+        ::DestroyWindow(hwnd);
     return TRUE;
 }
 
@@ -233,8 +239,11 @@ void FrmVelkaro::TriggerCapture() {
     AppState& a = App();
     if (a.CaptureBusy) return;
     a.CaptureBusy = true;
+    // Whatever happens inside, the next hotkey press must capture again.
+    struct ClearBusy {
+        ~ClearBusy() { App().CaptureBusy = false; }
+    } clearBusy;
     if (CaptureAndDeliver) CaptureAndDeliver();
-    a.CaptureBusy = false;
 }
 
 void FrmVelkaro::ApplySkin() {
@@ -305,7 +314,13 @@ void FrmVelkaro::Form_Load() {
 void FrmVelkaro::StorePosition() {
     WINDOWPLACEMENT placement{sizeof placement};
     RECT r = WindowRect();
-    if (::IsIconic(hwnd_) && ::GetWindowPlacement(hwnd_, &placement)) r = placement.rcNormalPosition;
+    if (::IsIconic(hwnd_) && ::GetWindowPlacement(hwnd_, &placement)) {
+        // The restored position is kept in work-area coordinates of its monitor.
+        r = placement.rcNormalPosition;
+        MONITORINFO mi{sizeof mi};
+        if (::GetMonitorInfoW(::MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &mi))
+            ::OffsetRect(&r, mi.rcWork.left - mi.rcMonitor.left, mi.rcWork.top - mi.rcMonitor.top);
+    }
     SaveSetting(L"WindowPos", L"Left", SingleToText(static_cast<float>(win::PixelsToTwipsX(r.left))));
     SaveSetting(L"WindowPos", L"Top", SingleToText(static_cast<float>(win::PixelsToTwipsY(r.top))));
 }
@@ -328,14 +343,21 @@ void FrmVelkaro::Form_Unload() {
     TKeyboard.Stop();
     tMousePos.Stop();
     tBalloon.Stop();
-    // Each step stands alone: a missing file or a refused write does not keep the icon.
-    ::DeleteFileW((App().DataFolder + L"\\temp.jpg").c_str());
-    StorePosition();
-    StoreSwitches();
-    if (hooks.removeTrayIcon) hooks.removeTrayIcon();
-    // Every other window of the program; windows owned by this one go with it.
-    ::EnumThreadWindows(::GetCurrentThreadId(), UnloadOtherForm, reinterpret_cast<LPARAM>(hwnd_));
-    shell32_.reset();
+    // Each step stands alone: a missing file, a refused write or a failing hook does not keep
+    // the next step from running.
+    const auto step = [](auto&& run) {
+        try {
+            run();
+        } catch (...) {
+        }
+    };
+    step([&] { ::DeleteFileW((App().DataFolder + L"\\temp.jpg").c_str()); });
+    step([&] { StorePosition(); });
+    step([&] { StoreSwitches(); });
+    step([&] { if (hooks.removeTrayIcon) hooks.removeTrayIcon(); });
+    // Every other form of the program; windows owned by this one go with it.
+    step([&] { ::EnumThreadWindows(::GetCurrentThreadId(), UnloadOtherForm, reinterpret_cast<LPARAM>(hwnd_)); });
+    step([&] { shell32_.reset(); });
     Destroy();
 }
 

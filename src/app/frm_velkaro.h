@@ -50,6 +50,7 @@ public:
         std::function<void()> addTrayIcon;       // load step 5
         std::function<void()> removeTrayIcon;    // unload step 4
         std::function<void()> showTips;          // load step 7 (first start)
+        std::function<void()> showSplash;        // start step 7, when ShowSplash is on
         std::function<void()> checkUpdate;       // load step 8
         std::function<void()> showOptions, showAbout, showEditorForOpen, showInfoBalloon;
         std::function<void()> showFormatMenu, showOptionsMenu;  // right button on bDatei / btnOptions

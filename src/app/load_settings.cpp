@@ -38,7 +38,8 @@ std::wstring ComputeDataFolder() {
     const std::wstring os = OsVersionName();
     const std::wstring base = (os == L"ME" || os == L"98") ? ProgramFolder() : SpecialFolderPath(CSIDL_APPDATA);
     const std::wstring folder = base + L"\\Velkaro";
-    if (!DirExists(folder)) ::CreateDirectoryW(folder.c_str(), nullptr);
+    // Without a base folder the name would point at the root of the current drive.
+    if (!base.empty() && !DirExists(folder)) ::CreateDirectoryW(folder.c_str(), nullptr);
     return folder;
 }
 

@@ -36,8 +36,8 @@ std::wstring InstanceMutexName() {
     if (!::GetTokenInformation(token.get(), TokenUser, buffer.data(), bytes, &bytes)) return name;
     wchar_t* sid = nullptr;
     if (::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &sid)) {
+        win::LocalMemory owner(sid);
         name += L"." + std::wstring(sid);
-        ::LocalFree(sid);
     }
     return name;
 }
@@ -48,9 +48,23 @@ void WireMainWindow(FrmVelkaro& form) {
     form.hooks.openHelp = [] { OpenUrl(kHelpPage, SW_SHOWNORMAL, L"open"); };
 }
 
+int Run();
+
 }  // namespace
 
 int Main() {
+    // Nothing may escape the start routine: a failure in a load step ends the program quietly
+    // instead of terminating it.
+    try {
+        return Run();
+    } catch (...) {
+        return 1;
+    }
+}
+
+namespace {
+
+int Run() {
     // System libraries come from the system folder only, never from beside the program.
     ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
     ::SetDllDirectoryW(L"");
@@ -77,8 +91,11 @@ int Main() {
     form.SyncButtons();
     form.Form_Load();
 
-    // 7. Show the window unless the program starts into the notification area.
-    if (!App().StartMinimized) {
+    // 7. The splash shows or hides the window by StartMinimized when it closes; without it the
+    // window shows unless the program starts into the notification area.
+    if (App().ShowSplash && form.hooks.showSplash) {
+        form.hooks.showSplash();
+    } else if (!App().StartMinimized) {
         form.Show(SW_SHOW);
         ::SetForegroundWindow(form.hwnd());
     }
@@ -86,5 +103,7 @@ int Main() {
     frmMenu().Unload();
     return code;
 }
+
+}  // namespace
 
 }  // namespace velkaro

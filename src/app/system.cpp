@@ -6,6 +6,8 @@
 
 #include <cwctype>
 
+#include "win/handles.h"
+
 namespace velkaro {
 
 std::wstring OsVersionNameFor(unsigned long platform, unsigned long major, unsigned long minor) {
@@ -38,10 +40,9 @@ std::wstring OsVersionName() {
 std::wstring SpecialFolderPath(int csidl) {
     PIDLIST_ABSOLUTE pidl = nullptr;
     if (FAILED(::SHGetSpecialFolderLocation(nullptr, csidl, &pidl)) || !pidl) return L"";
+    win::CoTaskMemory owner(pidl);
     wchar_t path[MAX_PATH] = L"";
-    const BOOL ok = ::SHGetPathFromIDListW(pidl, path);
-    ::CoTaskMemFree(pidl);
-    return ok ? std::wstring(path) : std::wstring();
+    return ::SHGetPathFromIDListW(pidl, path) ? std::wstring(path) : std::wstring();
 }
 
 bool DirExists(const std::wstring& path) {

@@ -259,8 +259,9 @@ bool Canvas::OnMouseDown(int button, int shift, int x, int y) {
 }
 
 bool Canvas::OnMouseUp(int button, int shift, int x, int y) {
-    const bool wasDown = mouseDown_;
-    mouseDown_ = false;
+    // The release of a double-click's second press is no click of its own.
+    const bool wasDown = mouseDown_ && !doubleClickPress_;
+    mouseDown_ = doubleClickPress_ = false;
     if (::GetCapture() == hwnd_) ::ReleaseCapture();
     if (MouseUp) MouseUp(button, shift, FromPixels(x), FromPixels(y));
     if (wasDown && button == kLeftButton && Click) {
@@ -276,9 +277,13 @@ bool Canvas::OnMouseMove(int buttons, int shift, int x, int y) {
     return true;
 }
 
-bool Canvas::OnDoubleClick(int button, int shift, int x, int y) {
+// The second press of a double-click raises DblClick instead of MouseDown; its release raises
+// MouseUp only: MouseDown, MouseUp, Click, DblClick, MouseUp.
+bool Canvas::OnDoubleClick(int, int, int, int) {
+    mouseDown_ = doubleClickPress_ = true;
+    ::SetCapture(hwnd_);
     if (DblClick) DblClick();
-    return OnMouseDown(button, shift, x, y);
+    return true;
 }
 
 }  // namespace win

@@ -136,7 +136,7 @@ private:
     uint32_t* bits_ = nullptr;
     Unique<GdiObjectTraits<HFONT>> hfont_;
     int width_ = 0, height_ = 0;
-    bool autoRedraw_ = true, autoSize_ = false, mouseDown_ = false;
+    bool autoRedraw_ = true, autoSize_ = false, mouseDown_ = false, doubleClickPress_ = false;
     int scaleMode_ = kScaleTwips;
     COLORREF backColor_ = RGB(255, 255, 255), foreColor_ = RGB(0, 0, 0), fillColor_ = RGB(0, 0, 0);
     int fillStyle_ = kFillTransparent, drawWidth_ = 1, drawStyle_ = kDrawSolid, drawMode_ = kDrawCopyPen;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <windows.h>
+#include <objbase.h>
 
 #include <utility>
 
@@ -115,6 +116,20 @@ struct GlobalTraits {
     static void close(type h) { ::GlobalFree(h); }
 };
 
+// Memory the system allocated for the caller with LocalAlloc or CoTaskMemAlloc.
+struct LocalTraits {
+    using type = void*;
+    static constexpr HandleKind kind = HandleKind::Other;
+    static type invalid() { return nullptr; }
+    static void close(type p) { ::LocalFree(p); }
+};
+struct CoTaskMemTraits {
+    using type = void*;
+    static constexpr HandleKind kind = HandleKind::Other;
+    static type invalid() { return nullptr; }
+    static void close(type p) { ::CoTaskMemFree(p); }
+};
+
 using Bitmap = Unique<GdiObjectTraits<HBITMAP>>;
 using Brush = Unique<GdiObjectTraits<HBRUSH>>;
 using Pen = Unique<GdiObjectTraits<HPEN>>;
@@ -130,6 +145,8 @@ using Handle = Unique<NullTraits<HANDLE, ::CloseHandle, HandleKind::Other>>;
 using File = Unique<FileTraits>;
 using RegKey = Unique<RegKeyTraits>;
 using GlobalMemory = Unique<GlobalTraits>;
+using LocalMemory = Unique<LocalTraits>;
+using CoTaskMemory = Unique<CoTaskMemTraits>;
 
 // A device context from GetDC, given back with ReleaseDC to the window it came from.
 class WindowDC {

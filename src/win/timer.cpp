@@ -15,8 +15,9 @@ std::map<UINT_PTR, Timer*>& Timers() {
 
 void Timer::Start(UINT intervalMs) {
     interval_ = intervalMs;
-    if (id_) ::KillTimer(nullptr, id_), Timers().erase(id_);
-    id_ = ::SetTimer(nullptr, 0, intervalMs ? intervalMs : 1, Proc);
+    Stop();
+    if (intervalMs == 0) return;  // like a form's timer: interval 0 does not run
+    id_ = ::SetTimer(nullptr, 0, intervalMs, Proc);
     if (id_) Timers()[id_] = this;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <filesystem>
 #include <fstream>
 
@@ -177,6 +178,36 @@ TEST_F(MainWindowTest, UnloadWithoutTempFileStillRemovesTheIcon) {
     f.Form_Unload();
     EXPECT_TRUE(iconRemoved);
     EXPECT_EQ(GetSetting(L"Formats", L"Number"), L"1");
+}
+
+// The tips window opens at load only until it has been closed once.
+TEST_F(MainWindowTest, TipsWindowOnFirstStartOnly) {
+    for (const wchar_t* stored : {static_cast<const wchar_t*>(nullptr), L"0", L"1"}) {
+        TearDown();
+        SetUp();
+        if (stored) SaveSetting(L"WindowPos", L"ShowWelcome", stored);
+        form_ = std::make_unique<FrmVelkaro>();
+        ASSERT_TRUE(form_->Create());
+        int shown = 0;
+        form_->hooks.showTips = [&] { ++shown; };
+        LoadSettings();
+        form_->Form_Load();
+        EXPECT_EQ(shown, stored && std::wstring(stored) == L"1" ? 0 : 1) << (stored ? stored : L"absent");
+    }
+}
+
+TEST_F(MainWindowTest, FailingCaptureStillClearsTheBusyFlag) {
+    FrmVelkaro& f = Start(false);
+    int runs = 0;
+    f.CaptureAndDeliver = [&] {
+        ++runs;
+        EXPECT_TRUE(App().CaptureBusy);
+        f.TriggerCapture();  // refused while busy
+        throw std::runtime_error("capture failed");
+    };
+    EXPECT_THROW(f.TriggerCapture(), std::runtime_error);
+    EXPECT_FALSE(App().CaptureBusy);
+    EXPECT_EQ(runs, 1);
 }
 
 TEST_F(MainWindowTest, EndOfSessionStoresLikeUnload) {

@@ -41,6 +41,41 @@ struct Process {
     bool ok = false;
 };
 
+// The program reads the real store: the tests start from an empty one and leave the user's as
+// they found it.
+class StoreBackup {
+public:
+    StoreBackup() {
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kBackup);
+        HKEY key = nullptr;
+        if (::RegOpenKeyExW(HKEY_CURRENT_USER, kStore, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+            HKEY backup = nullptr;
+            ::RegCreateKeyExW(HKEY_CURRENT_USER, kBackup, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &backup, nullptr);
+            saved_ = backup && ::RegCopyTreeW(key, nullptr, backup) == ERROR_SUCCESS;
+            if (backup) ::RegCloseKey(backup);
+            ::RegCloseKey(key);
+        }
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kStore);
+    }
+    ~StoreBackup() {
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kStore);
+        if (!saved_) return;
+        HKEY backup = nullptr, key = nullptr;
+        if (::RegOpenKeyExW(HKEY_CURRENT_USER, kBackup, 0, KEY_READ, &backup) == ERROR_SUCCESS &&
+            ::RegCreateKeyExW(HKEY_CURRENT_USER, kStore, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
+                ERROR_SUCCESS)
+            ::RegCopyTreeW(backup, nullptr, key);
+        if (key) ::RegCloseKey(key);
+        if (backup) ::RegCloseKey(backup);
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kBackup);
+    }
+
+private:
+    static constexpr const wchar_t* kStore = L"Software\\Velkaro";
+    static constexpr const wchar_t* kBackup = L"Software\\VelkaroTestBackup";
+    bool saved_ = false;
+};
+
 HWND WaitForMainWindow(DWORD ms) {
     for (DWORD waited = 0; waited < ms; waited += 50) {
         if (HWND w = ::FindWindowW(L"Velkaro.FrmVelkaro", nullptr); w && ::IsWindowVisible(w)) return w;
@@ -56,6 +91,7 @@ int CountMainWindows() {
 }
 
 TEST(Instance, SecondStartEndsAtOnceFirstKeepsRunning) {
+    StoreBackup backup;
     // A quiet first start: no splash, no tips window.
     velkaro::SaveSetting(L"WindowPos", L"ShowSplash", L"0");
     velkaro::SaveSetting(L"WindowPos", L"ShowWelcome", L"1");

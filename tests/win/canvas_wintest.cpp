@@ -1,7 +1,10 @@
 // The canvas: retained drawing, XOR previews, stretching, AutoSize, scale modes, Cls.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "win/canvas.h"
+#include "win/timer.h"
 #include "win/units.h"
 
 namespace win {
@@ -137,6 +140,48 @@ TEST_F(CanvasTest, PrintUsesForeColorAndAdvancesTheLine) {
     int white = 0;
     for (uint32_t p : Pixels()) white += (p & 0xFFFFFF) == 0xFFFFFF;
     EXPECT_GT(white, 20);
+}
+
+// A real double-click: MouseDown, MouseUp, Click, DblClick, MouseUp (no second MouseDown).
+TEST_F(CanvasTest, DoubleClickEventOrder) {
+    std::string events;
+    canvas_.MouseDown = [&](int, int, double, double) { events += "D"; };
+    canvas_.MouseUp = [&](int, int, double, double) { events += "U"; };
+    canvas_.Click = [&] { events += "C"; };
+    canvas_.DblClick = [&] { events += "2"; };
+    ::SetWindowPos(canvas_.hwnd(), HWND_TOPMOST, 100, 100, 0, 0, SWP_NOSIZE);
+    ::SetCursorPos(120, 120);
+    INPUT in[4]{};
+    for (int i = 0; i < 4; ++i) {
+        in[i].type = INPUT_MOUSE;
+        in[i].mi.dwFlags = i % 2 ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_LEFTDOWN;
+    }
+    ::SendInput(4, in, sizeof(INPUT));
+    const DWORD end = ::GetTickCount() + 500;
+    while (::GetTickCount() < end && events.size() < 5) {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+        ::Sleep(5);
+    }
+    EXPECT_EQ(events, "DUC2U");
+}
+
+TEST(Timer, IntervalZeroDoesNotRun) {
+    int ticks = 0;
+    Timer timer([&] { ++ticks; });
+    timer.Start(0);
+    EXPECT_FALSE(timer.Enabled());
+    timer.Start(10);
+    EXPECT_TRUE(timer.Enabled());
+    const DWORD end = ::GetTickCount() + 200;
+    while (::GetTickCount() < end && ticks == 0) {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+        ::Sleep(5);
+    }
+    EXPECT_GT(ticks, 0);
+    timer.SetInterval(0);
+    EXPECT_FALSE(timer.Enabled());
 }
 
 }  // namespace
