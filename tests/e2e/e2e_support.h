@@ -159,4 +159,25 @@ inline void PressKey(WORD vk, DWORD holdMs = 100) {
     SendKey(vk, false);
 }
 
+// Holds the key down until `started` says the capture is under way (at most `ms`), and lets
+// it go at once. The watcher samples the key every 20 ms and misses a short press while the
+// program is still busy with the end of a previous run (the balloon); a key held on after the
+// run would start the next one.
+template <class F>
+bool PressKeyUntil(WORD vk, F started, DWORD ms = 20000) {
+    SendKey(vk, true);
+    const DWORD start = ::GetTickCount();
+    bool ok = false;
+    while (!(ok = started()) && ::GetTickCount() - start < ms) {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        ::Sleep(1);
+    }
+    SendKey(vk, false);
+    return ok;
+}
+
 }  // namespace e2e

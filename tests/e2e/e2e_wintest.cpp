@@ -276,10 +276,11 @@ protected:
     // Stored mode numbers: 1 Fenster, 2 Bildschirm, 5 Client.
     static void Mode(int number) { Set(L"CapMode", L"Mode", std::to_wstring(number)); }
 
-    // Waits for `name` in the output folder. The save step moves a complete file into place,
-    // so a file that is there is whole.
+    // True once `name` is in the output folder. The save step moves a complete file into
+    // place, so a file that is there is whole.
+    bool Written(const std::wstring& name) const { return FileExists(out_ + L"\\" + name); }
     bool WaitForOutput(const std::wstring& name, DWORD ms = 20000) const {
-        return PumpUntil([&] { return FileExists(out_ + L"\\" + name); }, ms);
+        return PumpUntil([&] { return Written(name); }, ms);
     }
 
     std::wstring out_;
@@ -307,8 +308,7 @@ TEST_F(EndToEnd, WindowModeTakesTheActiveWindowWithWhiteCornersOutsideItsShape) 
     TestWindow front({.style = WS_POPUP, .x = 320, .y = 240, .clientWidth = 256, .clientHeight = 192, .cornerRadius = 24});
     ASSERT_EQ(::GetForegroundWindow(), front.hwnd());
 
-    PressKey(VK_SNAPSHOT);
-    ASSERT_TRUE(WaitForOutput(L"Aufnahme007.jpg"));
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return Written(L"Aufnahme007.jpg"); }));
     const Pixels shot = DecodeFile(out_ + L"\\Aufnahme007.jpg");
     ASSERT_EQ(shot.width, 256);
     ASSERT_EQ(shot.height, 192);
@@ -320,8 +320,8 @@ TEST_F(EndToEnd, WindowModeTakesTheActiveWindowWithWhiteCornersOutsideItsShape) 
 
     // The next capture takes the next number.
     front.BringToFront();
-    PressKey(VK_SNAPSHOT);
-    ASSERT_TRUE(WaitForOutput(L"Aufnahme008.jpg"));
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return Written(L"Aufnahme008.jpg"); }));
+    Pump(500);
     EXPECT_THAT(FilesIn(out_), testing::UnorderedElementsAre(L"Aufnahme007.jpg", L"Aufnahme008.jpg"));
 }
 
@@ -334,8 +334,7 @@ TEST_F(EndToEnd, ClientModeTakesTheInnerAreaAndTheMainWindowStaysHidden) {
     TestWindow front({.style = WS_OVERLAPPEDWINDOW, .x = 200, .y = 150, .clientWidth = 272, .clientHeight = 176});
     ASSERT_EQ(::GetForegroundWindow(), front.hwnd());
 
-    PressKey(VK_SNAPSHOT);
-    ASSERT_TRUE(WaitForOutput(L"Aufnahme007.jpg"));
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return Written(L"Aufnahme007.jpg"); }));
     const Pixels shot = DecodeFile(out_ + L"\\Aufnahme007.jpg");
     EXPECT_EQ(shot.width, 272);
     EXPECT_EQ(shot.height, 176);
@@ -354,7 +353,6 @@ TEST_F(EndToEnd, ScreenModeTakesTheWholeScreenUnderADatedName) {
     TestWindow front({.style = WS_POPUP, .x = 0, .y = 0, .clientWidth = width, .clientHeight = height});
 
     const std::time_t before = std::time(nullptr);
-    PressKey(VK_SNAPSHOT);
     // The save step writes a temporary file first and gives it the final name once complete.
     auto jpegs = [&] {
         std::vector<std::wstring> found;
@@ -362,7 +360,7 @@ TEST_F(EndToEnd, ScreenModeTakesTheWholeScreenUnderADatedName) {
             if (f.size() > 4 && f.substr(f.size() - 4) == L".jpg") found.push_back(f);
         return found;
     };
-    ASSERT_TRUE(PumpUntil([&] { return !jpegs().empty(); }, 20000));
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return !jpegs().empty(); }));
     Pump(300);
     const auto files = FilesIn(out_);
     ASSERT_EQ(files.size(), 1u);
@@ -483,7 +481,7 @@ TEST_F(Deliveries, AllOutputsRunInTheirOrderOnTheFileJustWritten) {
     front.OwnClipboard();
     front.BringToFront();
 
-    PressKey(VK_SNAPSHOT);
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [] { return !LogLines().empty(); }));
     const auto calls = WaitForOpened();
     const std::wstring file = out_ + L"\\Aufnahme007.jpg";
     EXPECT_THAT(calls, testing::ElementsAreArray(Concat({WordInsert(file), {"clipboard taken"}, Mail(file),
@@ -505,7 +503,7 @@ TEST_F(Deliveries, WithoutTheFileOutputEachHandOverWritesItsOwnTemporaryFile) {
     ASSERT_TRUE(velkaro.ok());
     TestWindow front({.style = WS_POPUP, .x = 320, .y = 240, .clientWidth = 192, .clientHeight = 128});
 
-    PressKey(VK_SNAPSHOT);
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [] { return !LogLines().empty(); }));
     const auto calls = WaitForOpened();
     const std::wstring data = DataFolder();
     EXPECT_THAT(calls, testing::ElementsAreArray(Concat({WordInsert(data + L"\\temp.bmp"), Mail(data + L"\\temp.jpg"),
@@ -540,8 +538,7 @@ TEST_F(EndToEnd, HeldKeyDuringASaveDialogStartsNoSecondCaptureAndTheTypedNameIsK
     ASSERT_TRUE(velkaro.ok());
     TestWindow front({.style = WS_POPUP, .x = 320, .y = 240, .clientWidth = 160, .clientHeight = 96});
 
-    PressKey(VK_SNAPSHOT);
-    ASSERT_TRUE(PumpUntil([&] { return !velkaro.Dialogs().empty(); }, 20000));
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return !velkaro.Dialogs().empty(); }));
     const HWND dialog = velkaro.Dialogs().front();
 
     // The run waits in the dialog while the keyboard timer keeps ticking: Print Screen held for
@@ -575,8 +572,7 @@ TEST_F(EndToEnd, HeldKeyDuringASaveDialogStartsNoSecondCaptureAndTheTypedNameIsK
 
     // The next dialog starts with that name (in its folder); cancelled, it writes nothing.
     front.BringToFront();
-    PressKey(VK_SNAPSHOT);
-    ASSERT_TRUE(PumpUntil([&] { return !velkaro.Dialogs().empty(); }, 20000));
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return !velkaro.Dialogs().empty(); }));
     const HWND again = velkaro.Dialogs().front();
     Pump(200);
     EXPECT_EQ(WindowText(FileNameField(again)), L"Eigenes Bild");
