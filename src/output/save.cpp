@@ -165,8 +165,10 @@ SaveResult WriteCapture(const std::wstring& fileName, int saveFormat, int qualit
         cImage image;
         cJpeg jpeg;
         jpeg.SetQuality(quality);
+        // The 24-bit copy already holds the pixels in the encoder's layout: sample its bits
+        // directly, which is what sampling its device context would copy out again.
         if (!image.CopyStdPicture(source, 24) ||
-            !jpeg.SampleHDC(image.hDC(), image.Width(), image.Height(), 0, 0))
+            !jpeg.SampleBgr24(image.Bits(), image.Width(), image.Height(), cJpeg::RowOrder::BottomUp, image.Stride()))
             return Failure(kNotPrepared);
         // The encoder writes new files only; the replace step puts the result in place.
         return WriteFileReplacing(fileName,

@@ -97,7 +97,13 @@ void Canvas::SetPicture(Picture picture) {
 }
 
 void Canvas::FitToPicture() {
-    if (!picture_.Empty()) Resize(picture_.Width(), picture_.Height());
+    if (picture_.Empty()) return;
+    const int oldW = width_, oldH = height_;
+    Resize(picture_.Width(), picture_.Height());
+    // The drawing is kept; the area the canvas gained shows the rest of its picture.
+    const int w = picture_.Width(), h = picture_.Height();
+    if (w > oldW) picture_.Draw(image_.get(), oldW, 0, w - oldW, h, oldW, 0, w - oldW, h);
+    if (h > oldH) picture_.Draw(image_.get(), 0, oldH, std::min(oldW, w), h - oldH, 0, oldH, std::min(oldW, w), h - oldH);
 }
 
 void Canvas::SetAutoSize(bool on) {

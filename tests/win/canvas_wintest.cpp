@@ -84,6 +84,12 @@ TEST_F(CanvasTest, AutoSizeOnAndOffFitsOnce) {
     source.Resize(50, 40);
     canvas_.SetPicture(source.GetImage());
     EXPECT_EQ(canvas_.PixelWidth(), 30);  // switched off again: no further fitting
+
+    // Switched on after a larger picture came: the canvas grows and shows all of it.
+    canvas_.SetAutoSize(true);
+    EXPECT_EQ(canvas_.PixelWidth(), 50);
+    EXPECT_EQ(canvas_.Point(45, 35), RGB(1, 2, 3));
+    EXPECT_EQ(canvas_.Point(10, 35), RGB(1, 2, 3));
 }
 
 TEST_F(CanvasTest, PictureIsTheBackgroundAndImageTheDrawing) {
