@@ -25,10 +25,15 @@ wineboot -i >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /d 'Liberation Sans' /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Times New Roman' /d 'Liberation Serif' /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /d 'Liberation Mono' /f >/dev/null 2>&1
-# Start the desktop process now, detached from every output: started on demand by the first
-# test with a window, it would inherit that test's output pipe and keep ctest waiting.
-(wine explorer.exe /desktop </dev/null >/dev/null 2>&1 &)
 # No crash dialogs waiting for a click in a headless run.
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+
+# Start the RPC service (COM's running-object table) and then the desktop process, both
+# detached from every output: started on demand by a test, they would inherit that test's
+# output pipe and keep ctest waiting. The service first: a desktop started while the service
+# manager is still busy leaves the RPC service stuck in its start.
+wine net start rpcss </dev/null >/dev/null 2>&1
+(wine explorer.exe /desktop </dev/null >/dev/null 2>&1 &)
+sleep 1
 
 "$@"

@@ -172,7 +172,32 @@ public:
     explicit RunningServer(const GUID& clsid) : clsid_(clsid) {
         EXPECT_HRESULT_SUCCEEDED(::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, app_.put_void()));
     }
-    void Publish() { EXPECT_HRESULT_SUCCEEDED(::RegisterActiveObject(app_.get(), clsid_, ACTIVEOBJECT_STRONG, &cookie_)); }
+    // The running-object table lives in the RPC service; under a loaded test machine its first
+    // requests may time out while the service (re)starts, so ask it to run and try again.
+    void Publish() {
+        HRESULT hr = E_FAIL;
+        for (int attempt = 0; attempt < 5 && FAILED(hr = ::RegisterActiveObject(app_.get(), clsid_, ACTIVEOBJECT_STRONG, &cookie_)); ++attempt)
+            StartRpcService();
+        EXPECT_HRESULT_SUCCEEDED(hr);
+    }
+    static void StartRpcService() {
+        // Detached from this program's output, so the service holds no pipe of the test run.
+        SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+        HANDLE nul = ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                                   OPEN_EXISTING, 0, nullptr);
+        STARTUPINFOW si{sizeof si};
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = si.hStdOutput = si.hStdError = nul;
+        PROCESS_INFORMATION pi{};
+        std::wstring cmd = L"net start rpcss";
+        if (::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
+            ::WaitForSingleObject(pi.hProcess, 20000);
+            ::CloseHandle(pi.hThread);
+            ::CloseHandle(pi.hProcess);
+        }
+        if (nul != INVALID_HANDLE_VALUE) ::CloseHandle(nul);
+        ::Sleep(500);
+    }
     ~RunningServer() {
         if (cookie_) ::RevokeActiveObject(cookie_, nullptr);
     }
