@@ -15,7 +15,7 @@
 namespace velkaro {
 
 namespace {
-constexpr wchar_t kFormClass[] = L"VelkaroMenuForm";
+constexpr wchar_t kFormClass[] = L"Velkaro.frmMenu";
 
 void AppendItem(HMENU menu, UINT id, const wchar_t* caption) { ::AppendMenuW(menu, MF_STRING, id, caption); }
 void AppendSeparator(HMENU menu) { ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr); }

@@ -13,7 +13,7 @@
 namespace velkaro {
 
 namespace {
-constexpr wchar_t kHostClass[] = L"VelkaroPicTray";
+constexpr wchar_t kHostClass[] = L"Velkaro.PicTray";
 TrayIcon* g_current = nullptr;  // the icon that is added
 
 UINT TaskbarCreatedMessage() {
