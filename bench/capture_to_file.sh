@@ -2,7 +2,7 @@
 # Key press to closed JPEG file: Velkaro in mode "Bildschirm" at quality 100 against ImageMagick's
 # `import -window root -quality 100` writing the same 1920 x 1080 screen.
 #
-#   bench/capture_to_file.sh [WIN_BUILD_DIR] [RUNS]     (default build-controller/win, 15 runs)
+#   bench/capture_to_file.sh [WIN_BUILD_DIR] [RUNS]     (default build/win, 15 runs)
 #
 # Runs itself inside tools/session.sh (own Xvfb display and Wine prefix). A full-screen backdrop
 # with gradients, panels and text stands for a desktop. Velkaro runs hidden in the notification
@@ -13,7 +13,7 @@
 set -euo pipefail
 trap 'echo "capture_to_file.sh: failed at line $LINENO" >&2; [ -n "${DISPLAY:-}" ] && { import -window root /tmp/capture_to_file_failure.png; xwininfo -root -tree > /tmp/capture_to_file_failure.txt; }' ERR
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(realpath -m "${1:-$root/build-controller/win}")
+build=$(realpath -m "${1:-$root/build/win}")
 runs=${2:-15}
 
 if [ -z "${VELKARO_BENCH_IN_SESSION:-}" ]; then
