@@ -97,9 +97,28 @@ std::vector<uint32_t> Pixels(HBITMAP bitmap, int width, int height) {
     return pixels;
 }
 
+// COM's running-object table and activation go through the RPC service. Wine lets it end when
+// idle, and the next COM call then waits for it to come back; start it through the service
+// manager (not as a child of this program) and wait until it runs.
+void EnsureRpcService() {
+    SC_HANDLE manager = ::OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+    if (!manager) return;
+    SC_HANDLE service = ::OpenServiceW(manager, L"RpcSs", SERVICE_QUERY_STATUS | SERVICE_START);
+    if (service) {
+        SERVICE_STATUS status{};
+        for (int i = 0; i < 240 && ::QueryServiceStatus(service, &status) && status.dwCurrentState != SERVICE_RUNNING; ++i) {
+            if (status.dwCurrentState == SERVICE_STOPPED) ::StartServiceW(service, 0, nullptr);
+            ::Sleep(250);
+        }
+        ::CloseServiceHandle(service);
+    }
+    ::CloseServiceHandle(manager);
+}
+
 class DeliveryTest : public testing::Test {
 protected:
     void SetUp() override {
+        EnsureRpcService();
         log_ = TempFolder() + L"\\velkaro_delivery_calls.log";
         ::DeleteFileW(log_.c_str());
         ::SetEnvironmentVariableW(L"VELKARO_DOUBLE_LOG", log_.c_str());
@@ -177,27 +196,10 @@ public:
     void Publish() {
         HRESULT hr = E_FAIL;
         for (int attempt = 0; attempt < 5 && FAILED(hr = ::RegisterActiveObject(app_.get(), clsid_, ACTIVEOBJECT_STRONG, &cookie_)); ++attempt)
-            StartRpcService();
+            EnsureRpcService();
         EXPECT_HRESULT_SUCCEEDED(hr);
     }
-    static void StartRpcService() {
-        // Detached from this program's output, so the service holds no pipe of the test run.
-        SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-        HANDLE nul = ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
-                                   OPEN_EXISTING, 0, nullptr);
-        STARTUPINFOW si{sizeof si};
-        si.dwFlags = STARTF_USESTDHANDLES;
-        si.hStdInput = si.hStdOutput = si.hStdError = nul;
-        PROCESS_INFORMATION pi{};
-        std::wstring cmd = L"net start rpcss";
-        if (::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
-            ::WaitForSingleObject(pi.hProcess, 20000);
-            ::CloseHandle(pi.hThread);
-            ::CloseHandle(pi.hProcess);
-        }
-        if (nul != INVALID_HANDLE_VALUE) ::CloseHandle(nul);
-        ::Sleep(500);
-    }
+
     ~RunningServer() {
         if (cookie_) ::RevokeActiveObject(cookie_, nullptr);
     }
