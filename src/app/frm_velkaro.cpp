@@ -2,7 +2,6 @@
 // switches and the orderly end of the program.
 #include "app/frm_velkaro.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cwchar>
 
@@ -32,9 +31,9 @@ win::Picture ResourcePicture(int id) {
 }
 
 // One row of the button table: where a button sits in the 96-DPI layout and what it shows.
-struct ButtonSpec {
+struct ButtonPlace {
     dcButton FrmVelkaro::*member;
-    int picture;  // -1: caption only
+    int picture;
     int x, y;
     const wchar_t* tip;
     bool toggle;
@@ -44,7 +43,7 @@ constexpr int Col(int i) { return kLeftColumn + i * kButtonPitch; }
 constexpr int RightCol(int i) { return kRightColumn + i * kButtonPitch; }
 constexpr int kMouseColumn = kLeftColumn + 5 * kButtonPitch + 12;
 
-const ButtonSpec kButtons[] = {
+const ButtonPlace kButtons[] = {
     {&FrmVelkaro::bFenster, kPicFenster, Col(0), kRow1Top, L"Aktives Fenster aufnehmen", true},
     {&FrmVelkaro::bClient, kPicClient, Col(1), kRow1Top, L"Innenfläche aktives Fenster aufnehmen", true},
     {&FrmVelkaro::bBildschirm, kPicBildschirm, Col(2), kRow1Top, L"Ganzen Bildschirm aufnehmen", true},
@@ -64,29 +63,37 @@ const ButtonSpec kButtons[] = {
     {&FrmVelkaro::bClose, kPicClose, RightCol(2), kRow2Top, L"In Info Bereich minimieren", false},
 };
 
-struct TitleButtonSpec {
+// The caption buttons at the right end of the title band.
+struct TitleButton {
     dcButton FrmVelkaro::*member;
     const wchar_t* caption;
     const wchar_t* tip;
     int slot;  // from the right edge
 };
-const TitleButtonSpec kTitleButtons[] = {
+const TitleButton kTitleButtons[] = {
     {&FrmVelkaro::dcButton3, L"X", L"Schließen", 1},
     {&FrmVelkaro::dcButton4, L"---", L"Minimieren", 2},
     {&FrmVelkaro::btnHelp, L"?", L"Online Hilfe aufrufen", 3},
 };
 
 // Stored mode numbers and what they select.
-struct ModeSpec {
+struct CaptureModeEntry {
     int number;
     const wchar_t* name;
     dcButton FrmVelkaro::*button;
 };
-const ModeSpec kModes[] = {
+const CaptureModeEntry kModes[] = {
     {1, kModeFenster, &FrmVelkaro::bFenster},   {2, kModeBildschirm, &FrmVelkaro::bBildschirm},
     {3, kModeObjekt, &FrmVelkaro::bObjekt},     {4, kModeAuswahl, &FrmVelkaro::bAuswahl},
     {5, kModeClient, &FrmVelkaro::bClient},
 };
+
+// The entry of a stored mode number; null for numbers outside 1 to 5.
+const CaptureModeEntry* FindMode(int number) {
+    for (const CaptureModeEntry& m : kModes)
+        if (m.number == number) return &m;
+    return nullptr;
+}
 
 const wchar_t* SwitchText(bool on) { return on ? L"1" : L"0"; }
 
@@ -118,8 +125,6 @@ FrmVelkaro::~FrmVelkaro() {
     if (a.tmpPicBox == &tmpPicBox) a.tmpPicBox = nullptr;
 }
 
-std::array<dcButton*, 5> FrmVelkaro::ModeButtons() { return {&bFenster, &bClient, &bBildschirm, &bObjekt, &bAuswahl}; }
-
 bool FrmVelkaro::Create() {
     RegisterClass({.name = kClassName,
                    .style = CS_DBLCLKS,
@@ -147,28 +152,27 @@ bool FrmVelkaro::Create() {
 }
 
 void FrmVelkaro::CreateButtons() {
-    for (const ButtonSpec& spec : kButtons) {
-        dcButton& b = this->*spec.member;
-        b.Create({.parent = hwnd_, .x = spec.x, .y = spec.y, .width = kButtonSize, .height = kButtonSize,
-                  .style = 3, .backColor = kContentBack, .checkBox = spec.toggle, .toolTip = spec.tip});
+    for (const ButtonPlace& place : kButtons) {
+        dcButton& b = this->*place.member;
+        b.Create({.parent = hwnd_, .x = place.x, .y = place.y, .width = kButtonSize, .height = kButtonSize,
+                  .style = 3, .backColor = kContentBack, .checkBox = place.toggle, .toolTip = place.tip});
         b.SetUseMaskColor(true);
         b.SetMaskColor(RGB(255, 0, 255));
         b.SetPictureAlignment(PictureAlign::Behind);
-        b.SetPictureNormal(ResourcePicture(IDB_BUTTON_BASE + spec.picture));
+        b.SetPictureNormal(ResourcePicture(IDB_BUTTON_BASE + place.picture));
     }
-    for (const TitleButtonSpec& spec : kTitleButtons) {
-        dcButton& b = this->*spec.member;
-        b.Create({.parent = hwnd_, .width = kTitleButtonWidth, .height = kTitleButtonHeight, .caption = spec.caption,
-                  .style = 3, .backColor = kTitleBack, .toolTip = spec.tip});
+    for (const TitleButton& title : kTitleButtons) {
+        dcButton& b = this->*title.member;
+        b.Create({.parent = hwnd_, .width = kTitleButtonWidth, .height = kTitleButtonHeight, .caption = title.caption,
+                  .style = 3, .backColor = kTitleBack, .toolTip = title.tip});
         b.SetForeColor(RGB(255, 255, 255));
         b.SetFont({.name = L"Arial", .size = 8, .bold = true});
     }
     bFenster.SetValue(true);  // the designed state until a mode is selected
 
-    for (dcButton* b : ModeButtons()) {
-        const int mode = b == &bFenster ? 1 : b == &bClient ? 5 : b == &bBildschirm ? 2 : b == &bObjekt ? 3 : 4;
-        b->Click = [this, b, mode] { ModeButton_Click(*b, mode); };
-    }
+    // A mode button has toggled itself when its Click arrives; selecting the mode puts the
+    // whole group right again, so a click on the pressed button leaves it pressed.
+    for (const CaptureModeEntry& m : kModes) (this->*m.button).Click = [this, n = m.number] { SetCaptureMode(n); };
     bMouse.Click = [this] {
         App().CaptureMouse = bMouse.Value();
         SaveSetting(L"CapMode", L"MouseCap", SwitchText(App().CaptureMouse));
@@ -200,12 +204,12 @@ void FrmVelkaro::CreateButtons() {
 
 void FrmVelkaro::LayoutButtons() {
     auto s = [this](int v) { return static_cast<int>(std::lround(v * scale_)); };
-    for (const ButtonSpec& spec : kButtons)
-        (this->*spec.member).Move(s(spec.x), s(spec.y), s(kButtonSize), s(kButtonSize));
+    for (const ButtonPlace& place : kButtons)
+        (this->*place.member).Move(s(place.x), s(place.y), s(kButtonSize), s(kButtonSize));
     const int width = skin_ ? skin_->PixelWidth() : kSkinWidth;
-    for (const TitleButtonSpec& spec : kTitleButtons)
-        (this->*spec.member)
-            .Move(width - s(14) - spec.slot * s(kTitleButtonWidth + 2), s(kTitleButtonTop), s(kTitleButtonWidth),
+    for (const TitleButton& title : kTitleButtons)
+        (this->*title.member)
+            .Move(width - s(14) - title.slot * s(kTitleButtonWidth + 2), s(kTitleButtonTop), s(kTitleButtonWidth),
                   s(kTitleButtonHeight));
 }
 
@@ -220,18 +224,11 @@ void FrmVelkaro::SyncButtons() {
     bAnwendung.SetValue(a.OutApplication);
 }
 
-void FrmVelkaro::ModeButton_Click(dcButton& button, int mode) {
-    // The button has toggled itself; the mode group puts every button right again, so a
-    // click on the pressed button leaves it pressed.
-    (void)button;
-    SetCaptureMode(mode);
-}
-
 void FrmVelkaro::SetCaptureMode(int mode) {
-    const auto spec = std::find_if(std::begin(kModes), std::end(kModes), [mode](const ModeSpec& m) { return m.number == mode; });
-    if (spec == std::end(kModes)) return;
-    for (dcButton* b : ModeButtons()) b->SetValue(b == &(this->*spec->button));
-    App().CaptureMode = spec->name;
+    const CaptureModeEntry* selected = FindMode(mode);
+    if (!selected) return;
+    for (const CaptureModeEntry& m : kModes) (this->*m.button).SetValue(&m == selected);
+    App().CaptureMode = selected->name;
     SaveSetting(L"CapMode", L"Mode", std::to_wstring(mode));
 }
 
@@ -418,11 +415,10 @@ void SetCaptureMode(int mode) {
         return;
     }
     // Without a main window (tests of other parts) the state and the store still follow.
-    for (const ModeSpec& m : kModes)
-        if (m.number == mode) {
-            App().CaptureMode = m.name;
-            SaveSetting(L"CapMode", L"Mode", std::to_wstring(mode));
-        }
+    if (const CaptureModeEntry* selected = FindMode(mode)) {
+        App().CaptureMode = selected->name;
+        SaveSetting(L"CapMode", L"Mode", std::to_wstring(mode));
+    }
 }
 
 void TriggerCapture() {

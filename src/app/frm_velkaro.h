@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include <array>
 #include <functional>
 #include <string>
 
@@ -83,8 +82,6 @@ private:
     void LayoutButtons();
     void ApplySkin();
     void PlaceWindow();
-    void ModeButton_Click(dcButton& button, int mode);
-    std::array<dcButton*, 5> ModeButtons();
 
     win::Canvas* skin_ = nullptr;
     double scale_ = 1.0;  // skin size relative to the 96-DPI layout

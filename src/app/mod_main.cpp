@@ -7,6 +7,7 @@
 #include <sddl.h>
 
 #include <string>
+#include <vector>
 
 #include "app/frm_velkaro.h"
 #include "app/load_settings.h"
@@ -32,7 +33,7 @@ std::wstring InstanceMutexName() {
     win::Handle token(rawToken);
     DWORD bytes = 0;
     ::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &bytes);
-    std::wstring buffer(bytes / sizeof(wchar_t) + 1, L'\0');
+    std::vector<BYTE> buffer(bytes);
     if (!::GetTokenInformation(token.get(), TokenUser, buffer.data(), bytes, &bytes)) return name;
     wchar_t* sid = nullptr;
     if (::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &sid)) {
