@@ -28,11 +28,13 @@ function(velkaro_native_test name)
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
-# velkaro_win_test(name SOURCES file... [LIBS lib...] [TIMEOUT s])
+# velkaro_win_test(name SOURCES file... [LIBS lib...] [TIMEOUT s] [WRAPPER command...])
 # A Windows-side test executable; ctest runs it under Wine as one entry. Such tests share
 # one desktop (foreground window, clipboard, keyboard), so they never run at the same time.
+# A WRAPPER command runs first and is given the Wine command line to run (a local server
+# that lives as long as the test, for example).
 function(velkaro_win_test name)
-    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;WRAPPER" ${ARGN})
     if(NOT WIN32)
         return()
     endif()
@@ -47,7 +49,12 @@ function(velkaro_win_test name)
         target_link_options(${name} PRIVATE -mconsole)
     endif()
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/win/test_main.cpp)
-    add_test(NAME win.${name} COMMAND ${name} --gtest_color=no)
+    if(T_WRAPPER)
+        add_test(NAME win.${name} COMMAND ${T_WRAPPER} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>
+                 --gtest_color=no)
+    else()
+        add_test(NAME win.${name} COMMAND ${name} --gtest_color=no)
+    endif()
     set_tests_properties(win.${name} PROPERTIES RESOURCE_LOCK desktop TIMEOUT ${T_TIMEOUT}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()

@@ -17,6 +17,7 @@
 #include "output/links.h"
 #include "shell/menu.h"
 #include "shell/tray_main_window.h"
+#include "update/update_check.h"
 #include "win/handles.h"
 #include "win/com.h"
 #include "win/timer.h"
@@ -47,6 +48,8 @@ std::wstring InstanceMutexName() {
 void WireMainWindow(FrmVelkaro& form) {
     form.hooks.openOutputFolder = [&form] { OpenOutputFolder(form.hwnd()); };
     form.hooks.openHelp = [] { OpenUrl(kHelpPage, SW_SHOWNORMAL, L"open"); };
+    // The one way into the update check: the load's last step and the about box call this hook.
+    form.hooks.checkUpdate = [] { CheckUpdate(); };
 }
 
 int Run();

@@ -11,6 +11,8 @@ inline constexpr wchar_t kMakerWebAddress[] = L"https://www.velkaro.de";
 inline constexpr wchar_t kSupportAddress[] = L"support@velkaro.de";
 inline constexpr wchar_t kDownloadPage[] = L"https://www.velkaro.de/download/";
 inline constexpr wchar_t kHelpPage[] = L"https://www.velkaro.de/hilfe/";
+// The version file of the update check (plain HTTP; the setting Update/Url can name a mirror).
+inline constexpr wchar_t kUpdateUrl[] = L"http://update.velkaro.de/Velkaro/Update.txt";
 
 // The project version of the build, as the version resource shows it too.
 inline constexpr int kVersionMajor = VELKARO_VERSION_MAJOR;

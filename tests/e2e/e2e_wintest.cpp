@@ -18,6 +18,7 @@
 
 #include "app/settings.h"
 #include "e2e/e2e_support.h"
+#include "e2e/program.h"
 #include "output/doubles/office_double_ids.h"
 #include "win/handles.h"
 
@@ -26,16 +27,6 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 namespace {
-
-std::wstring WindowsPath(const std::string& unix) {
-    std::wstring path(unix.begin(), unix.end());
-    if (!path.empty() && path[0] == L'/') {
-        for (wchar_t& c : path)
-            if (c == L'/') c = L'\\';
-        path = L"Z:" + path;
-    }
-    return path;
-}
 
 std::string Utf8(const std::wstring& s) {
     std::string out(s.size() * 4 + 1, '\0');
@@ -78,57 +69,6 @@ std::optional<std::wstring> GetString(HKEY root, const std::wstring& key, const 
     if (::RegGetValueW(root, key.c_str(), name, RRF_RT_REG_SZ, nullptr, buffer, &bytes) != ERROR_SUCCESS) return {};
     return std::wstring(buffer);
 }
-
-// --- the program ---------------------------------------------------------------------------
-
-constexpr wchar_t kMainClass[] = L"Velkaro.FrmVelkaro";
-
-class Program {
-public:
-    Program() {
-        const std::wstring exe = WindowsPath(VELKARO_EXE);
-        STARTUPINFOW si{sizeof si};
-        std::wstring cmd = L"\"" + exe + L"\"";
-        ok_ = ::CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_);
-        if (!ok_) return;
-        ::WaitForInputIdle(pi_.hProcess, 20000);
-        PumpUntil([this] { return MainWindow() != nullptr; }, 20000);
-        Pump(300);  // the load steps and the first keyboard ticks
-    }
-    ~Program() {
-        if (!ok_) return;
-        if (HWND main = MainWindow()) ::PostMessageW(main, WM_CLOSE, 0, 0);
-        PumpUntil([this] { return ::WaitForSingleObject(pi_.hProcess, 0) == WAIT_OBJECT_0; }, 10000);
-        if (::WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) ::TerminateProcess(pi_.hProcess, 1);
-        ::CloseHandle(pi_.hThread);
-        ::CloseHandle(pi_.hProcess);
-    }
-    bool ok() const { return ok_ && MainWindow(); }
-    DWORD id() const { return pi_.dwProcessId; }
-
-    HWND MainWindow() const {
-        for (HWND w = nullptr; (w = ::FindWindowExW(nullptr, w, kMainClass, nullptr));) {
-            DWORD pid = 0;
-            ::GetWindowThreadProcessId(w, &pid);
-            if (pid == pi_.dwProcessId) return w;
-        }
-        return nullptr;
-    }
-    // The visible dialog boxes of the program.
-    std::vector<HWND> Dialogs() const {
-        std::vector<HWND> found;
-        for (HWND w = nullptr; (w = ::FindWindowExW(nullptr, w, L"#32770", nullptr));) {
-            DWORD pid = 0;
-            ::GetWindowThreadProcessId(w, &pid);
-            if (pid == pi_.dwProcessId && ::IsWindowVisible(w)) found.push_back(w);
-        }
-        return found;
-    }
-
-private:
-    PROCESS_INFORMATION pi_{};
-    bool ok_ = false;
-};
 
 // --- the window in front ---------------------------------------------------------------------
 
@@ -214,12 +154,6 @@ private:
 
 // --- the fixture -------------------------------------------------------------------------------
 
-std::wstring DataFolder() {
-    wchar_t path[MAX_PATH] = L"";
-    ::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path);
-    return std::wstring(path) + L"\\Velkaro";
-}
-
 class EndToEnd : public testing::Test {
 protected:
     void SetUp() override {
@@ -251,6 +185,8 @@ protected:
         Set(L"Formats", L"Zeros", L"3");
         Set(L"Formats", L"Number", L"7");
         Set(L"Formats", L"AddDate", L"0");
+        // The update check asks a local port where nobody listens, never the maker's server.
+        Set(L"Update", L"Url", L"http://127.0.0.1:9/Velkaro/Update.txt");
         Outputs({.file = true});
     }
     void TearDown() override {

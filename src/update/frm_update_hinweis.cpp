@@ -1,0 +1,153 @@
+// The update notice: a small white window that slides up along the right end of the screen's
+// bottom edge, in front of the task bar, and down again after ten seconds.
+//
+// Its movement is counted in twips like the window's size: TLoad lifts it by kStepTwips
+// every 10 ms until it has risen by its own height, TWarten holds it for ten seconds, and
+// TAusblenden lowers it step by step until its top is back at the screen's bottom edge,
+// where it closes. It is shown without being activated, so a user who is typing elsewhere
+// keeps the focus.
+#include "update/frm_update_hinweis.h"
+
+#include "output/delivery.h"
+#include "output/links.h"
+#include "win/units.h"
+
+namespace velkaro {
+
+namespace {
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kFrame = RGB(160, 160, 160);
+constexpr COLORREF kTextColor = RGB(0, 0, 0);
+constexpr int kMargin = 14, kButtonWidth = 88, kButtonHeight = 26, kButtonGap = 8;  // pixels at 96 DPI
+}  // namespace
+
+FrmUpdateHinweis::FrmUpdateHinweis() {
+    TLoad.SetHandler([this] { TLoad_Timer(); });
+    TWarten.SetHandler([this] { TWarten_Timer(); });
+    TAusblenden.SetHandler([this] { TAusblenden_Timer(); });
+    TLoad.SetInterval(10);
+    TWarten.SetInterval(10000);
+    TAusblenden.SetInterval(10);
+}
+
+FrmUpdateHinweis::~FrmUpdateHinweis() { Destroy(); }
+
+bool FrmUpdateHinweis::Form_Load() {
+    RegisterClass({.name = kClassName});
+    const int width = win::TwipsToPixelsX(kWidthTwips), height = win::TwipsToPixelsY(kHeightTwips);
+    if (!Window::Create(kClassName, {.title = L"Lumaret 3 Update",
+                                     .style = WS_POPUP | WS_CLIPCHILDREN,
+                                     .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
+                                     .x = ::GetSystemMetrics(SM_CXSCREEN) - width,
+                                     .y = ::GetSystemMetrics(SM_CYSCREEN),
+                                     .width = width,
+                                     .height = height}))
+        return false;
+    offset_ = 0;
+    white_.reset(::CreateSolidBrush(kWhite));
+
+    const double scale = win::ScreenDpi() / 96.0;
+    auto px = [scale](int v) { return static_cast<int>(v * scale + 0.5); };
+    LOGFONTW lf{};
+    lf.lfHeight = -px(13);
+    lf.lfWeight = FW_NORMAL;
+    lf.lfQuality = CLEARTYPE_QUALITY;
+    lstrcpynW(lf.lfFaceName, L"Arial", LF_FACESIZE);
+    labelFont_.reset(::CreateFontIndirectW(&lf));
+    LUpdateHinweis = ::CreateWindowExW(0, L"STATIC", kText, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, px(kMargin),
+                                       px(kMargin + 4), width - 2 * px(kMargin), height / 2, hwnd_, nullptr,
+                                       win::Instance(), nullptr);
+    ::SendMessageW(LUpdateHinweis, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont_.get()), FALSE);
+
+    const int top = height - px(kMargin) - px(kButtonHeight);
+    const int laterLeft = width - px(kMargin) - px(kButtonWidth);
+    const int okLeft = laterLeft - px(kButtonGap) - px(kButtonWidth);
+    for (auto [button, left] : {std::pair{&btnOK, okLeft}, std::pair{&btnLater, laterLeft}}) {
+        button->Create({.parent = hwnd_, .x = left, .y = top, .width = px(kButtonWidth), .height = px(kButtonHeight),
+                        .style = 6, .backColor = kWhite});
+        button->SetFont({.name = L"Arial", .size = 9});
+    }
+    btnLater.SetCaption(L"Später");
+    btnLater.SetCancel(true);
+    btnOK.Click = [this] { btnOK_Click(); };
+    btnLater.Click = [this] { btnLater_Click(); };
+
+    // On load: TLoad runs and the captions are set.
+    TLoad.Start();
+    btnOK.SetCaption(L"Update");
+    btnOK.SetDefault(true);
+    return true;
+}
+
+void FrmUpdateHinweis::ShowAtBottomRight() {
+    const int width = win::TwipsToPixelsX(kWidthTwips);
+    ::SetWindowPos(hwnd_, HWND_TOPMOST, ::GetSystemMetrics(SM_CXSCREEN) - width, ::GetSystemMetrics(SM_CYSCREEN), 0, 0,
+                   SWP_NOSIZE | SWP_NOACTIVATE);
+    ::ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
+}
+
+void FrmUpdateHinweis::Unload() { Destroy(); }
+
+int FrmUpdateHinweis::PlaceAtOffset() {
+    const int top = ::GetSystemMetrics(SM_CYSCREEN) - win::TwipsToPixelsY(offset_);
+    const int width = win::TwipsToPixelsX(kWidthTwips);
+    ::SetWindowPos(hwnd_, HWND_TOPMOST, ::GetSystemMetrics(SM_CXSCREEN) - width, top, 0, 0,
+                   SWP_NOSIZE | SWP_NOACTIVATE);
+    return top;
+}
+
+void FrmUpdateHinweis::TLoad_Timer() {
+    PlaceAtOffset();
+    offset_ += kStepTwips;
+    if (offset_ >= kHeightTwips) {
+        TLoad.Stop();
+        TWarten.Start();
+    }
+}
+
+void FrmUpdateHinweis::TWarten_Timer() {
+    TAusblenden.Start();
+    TWarten.Stop();
+}
+
+void FrmUpdateHinweis::TAusblenden_Timer() {
+    const int top = PlaceAtOffset();
+    offset_ -= kStepTwips;
+    if (top >= ::GetSystemMetrics(SM_CYSCREEN)) Unload();
+}
+
+void FrmUpdateHinweis::btnOK_Click() {
+    // The page is the program's own; nothing of the downloaded file takes part.
+    OpenMaximized(hwnd_, kDownloadPage);
+    Unload();
+}
+
+void FrmUpdateHinweis::btnLater_Click() { Unload(); }
+
+void FrmUpdateHinweis::OnDestroy() {
+    TLoad.Stop();
+    TWarten.Stop();
+    TAusblenden.Stop();
+    LUpdateHinweis = nullptr;
+}
+
+bool FrmUpdateHinweis::OnPaint(HDC dc) {
+    const RECT r = ClientRect();
+    ::FillRect(dc, &r, white_.get());
+    // A thin frame keeps the white notice apart from a white window behind it.
+    win::Brush frame(::CreateSolidBrush(kFrame));
+    ::FrameRect(dc, &r, frame.get());
+    return true;
+}
+
+LRESULT FrmUpdateHinweis::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_CTLCOLORSTATIC) {
+        const HDC dc = reinterpret_cast<HDC>(wp);
+        ::SetBkColor(dc, kWhite);
+        ::SetTextColor(dc, kTextColor);
+        return reinterpret_cast<LRESULT>(white_.get());
+    }
+    return Window::OnMessage(msg, wp, lp);
+}
+
+}  // namespace velkaro

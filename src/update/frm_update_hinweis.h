@@ -1,0 +1,62 @@
+// FrmUpdateHinweis: the update notice. It rises from the bottom right corner of the screen,
+// waits ten seconds and sinks again; "Update" opens the program's download page, "Später"
+// closes it. It shows nothing of the downloaded file.
+#pragma once
+
+#include <windows.h>
+
+#include "controls/dc_button.h"
+#include "win/handles.h"
+#include "win/timer.h"
+#include "win/window.h"
+
+namespace velkaro {
+
+class FrmUpdateHinweis : public win::Window {
+public:
+    static constexpr const wchar_t* kClassName = L"Velkaro.FrmUpdateHinweis";
+    static constexpr int kWidthTwips = 4755, kHeightTwips = 2280;
+    static constexpr int kStepTwips = 50;  // per tick of TLoad and TAusblenden
+    static constexpr wchar_t kText[] =
+        L"Ein Update ist verfügbar! Klicken Sie auf Update um den Download zu starten.";
+
+    FrmUpdateHinweis();
+    ~FrmUpdateHinweis() override;
+
+    // Creates the hidden window with its label and buttons and starts TLoad.
+    bool Form_Load();
+    // Places the window just below the bottom right corner of the screen, topmost, and
+    // shows it without taking the focus from the user's work; TLoad lets it rise.
+    void ShowAtBottomRight();
+    // Closes the notice whatever its position.
+    void Unload();
+
+    // How far, in twips, the window has risen above the bottom edge of the screen.
+    int Offset() const { return offset_; }
+
+    HWND LUpdateHinweis = nullptr;
+    dcButton btnOK, btnLater;
+    win::Timer TLoad, TWarten, TAusblenden;
+
+protected:
+    bool OnPaint(HDC dc) override;
+    bool OnEraseBackground(HDC) override { return true; }
+    void OnDestroy() override;
+    LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+private:
+    void btnOK_Click();
+    void btnLater_Click();
+    void TLoad_Timer();
+    void TWarten_Timer();
+    void TAusblenden_Timer();
+    // Makes the window topmost again and puts its top `offset_` twips above the screen's
+    // bottom edge; returns that top in pixels.
+    int PlaceAtOffset();
+
+    int offset_ = 0;
+    win::Font labelFont_;
+    win::Brush white_;
+};
+
+}  // namespace velkaro

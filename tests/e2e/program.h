@@ -1,0 +1,95 @@
+// The real Velkaro.exe as a test starts it: a process of its own, found by its windows, and
+// ended through its main window like a user would. Test programs that include this header
+// define VELKARO_EXE, the program's path on the build machine.
+#pragma once
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+
+#ifndef VELKARO_EXE
+#error "VELKARO_EXE names the program under test"
+#endif
+
+namespace e2e {
+
+// A path of the build machine as Wine's drive Z: shows it.
+inline std::wstring WindowsPath(const std::string& unix) {
+    std::wstring path(unix.begin(), unix.end());
+    if (!path.empty() && path[0] == L'/') {
+        for (wchar_t& c : path)
+            if (c == L'/') c = L'\\';
+        path = L"Z:" + path;
+    }
+    return path;
+}
+
+// The program's data folder (application data + "\Velkaro").
+inline std::wstring DataFolder() {
+    wchar_t path[MAX_PATH] = L"";
+    ::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path);
+    return std::wstring(path) + L"\\Velkaro";
+}
+
+inline constexpr wchar_t kMainClass[] = L"Velkaro.FrmVelkaro";
+
+class Program {
+public:
+    Program() {
+        const std::wstring exe = WindowsPath(VELKARO_EXE);
+        STARTUPINFOW si{sizeof si};
+        std::wstring cmd = L"\"" + exe + L"\"";
+        ok_ = ::CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_);
+        if (!ok_) return;
+        ::WaitForInputIdle(pi_.hProcess, 20000);
+        PumpUntil([this] { return MainWindow() != nullptr; }, 20000);
+        Pump(300);  // the load steps and the first keyboard ticks
+    }
+    ~Program() {
+        if (!ok_) return;
+        if (HWND main = MainWindow()) ::PostMessageW(main, WM_CLOSE, 0, 0);
+        PumpUntil([this] { return ::WaitForSingleObject(pi_.hProcess, 0) == WAIT_OBJECT_0; }, 10000);
+        if (::WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) ::TerminateProcess(pi_.hProcess, 1);
+        ::CloseHandle(pi_.hThread);
+        ::CloseHandle(pi_.hProcess);
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    bool ok() const { return ok_ && MainWindow(); }
+    DWORD id() const { return pi_.dwProcessId; }
+
+    HWND MainWindow() const {
+        const std::vector<HWND> found = Windows(kMainClass, false);
+        return found.empty() ? nullptr : found.front();
+    }
+    // The visible dialog boxes of the program.
+    std::vector<HWND> Dialogs() const { return Windows(L"#32770", true); }
+
+    // The program's top-level windows of a class, all of them or only the visible ones.
+    std::vector<HWND> Windows(const wchar_t* className, bool visibleOnly) const {
+        std::vector<HWND> found;
+        for (HWND w = nullptr; (w = ::FindWindowExW(nullptr, w, className, nullptr));) {
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(w, &pid);
+            if (pid == pi_.dwProcessId && (!visibleOnly || ::IsWindowVisible(w))) found.push_back(w);
+        }
+        return found;
+    }
+
+    // Returns once the program's main thread has dealt with everything it was busy with.
+    bool Settled(DWORD ms = 10000) const {
+        DWORD_PTR result = 0;
+        return ::SendMessageTimeoutW(MainWindow(), WM_NULL, 0, 0, SMTO_NORMAL, ms, &result) != 0;
+    }
+
+private:
+    PROCESS_INFORMATION pi_{};
+    bool ok_ = false;
+};
+
+}  // namespace e2e
