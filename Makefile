@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 BUILD := build
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build native win win-configure run test bench clean
+.PHONY: all deps build native win win-configure run test bench fuzz clean
 
 all: build
 
@@ -36,6 +36,26 @@ test: build
 bench: deps
 	@cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DVELKARO_SANITIZE=OFF -DVELKARO_TESTS=OFF -DVELKARO_BENCH=ON >/dev/null
 	@cmake --build $(BUILD)/bench -j $(JOBS)
+
+# The libFuzzer targets of the code that reads what comes from outside, each run for
+# FUZZ_SECONDS on its corpus in fuzz/corpus (new finds are kept there). At the lowest
+# priority: the machine is shared.
+FUZZ_SECONDS ?= 60
+FUZZERS := response_parser version_line
+FUZZ_SOURCES := src/update/http_response.cpp src/update/version_check.cpp
+
+fuzz:
+	@mkdir -p $(BUILD)/fuzz
+	@for f in $(FUZZERS); do \
+	    clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -Isrc \
+	        -o $(BUILD)/fuzz/$$f fuzz/$${f}_fuzz.cpp $(FUZZ_SOURCES) || exit 1; \
+	done
+	@for f in $(FUZZERS); do \
+	    mkdir -p fuzz/corpus/$$f; \
+	    echo "fuzzing $$f for $(FUZZ_SECONDS) s"; \
+	    nice -n 19 $(BUILD)/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) -max_len=70000 \
+	        -artifact_prefix=$(BUILD)/fuzz/$$f- fuzz/corpus/$$f || exit 1; \
+	done
 
 clean:
 	rm -rf $(BUILD)

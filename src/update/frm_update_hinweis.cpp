@@ -8,6 +8,7 @@
 // keeps the focus.
 #include "update/frm_update_hinweis.h"
 
+#include "../../res/resource.h"
 #include "output/delivery.h"
 #include "output/links.h"
 #include "win/units.h"
@@ -19,6 +20,7 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kFrame = RGB(160, 160, 160);
 constexpr COLORREF kTextColor = RGB(0, 0, 0);
 constexpr int kMargin = 14, kButtonWidth = 88, kButtonHeight = 26, kButtonGap = 8;  // pixels at 96 DPI
+constexpr int kIconSize = 32, kIconGap = 12;
 }  // namespace
 
 FrmUpdateHinweis::FrmUpdateHinweis() {
@@ -49,13 +51,15 @@ bool FrmUpdateHinweis::Form_Load() {
     const double scale = win::ScreenDpi() / 96.0;
     auto px = [scale](int v) { return static_cast<int>(v * scale + 0.5); };
     LOGFONTW lf{};
-    lf.lfHeight = -px(13);
+    lf.lfHeight = -px(14);
     lf.lfWeight = FW_NORMAL;
     lf.lfQuality = CLEARTYPE_QUALITY;
     lstrcpynW(lf.lfFaceName, L"Arial", LF_FACESIZE);
     labelFont_.reset(::CreateFontIndirectW(&lf));
-    LUpdateHinweis = ::CreateWindowExW(0, L"STATIC", kText, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, px(kMargin),
-                                       px(kMargin + 4), width - 2 * px(kMargin), height / 2, hwnd_, nullptr,
+    // The program's icon at the left, the text beside it.
+    const int textLeft = px(kMargin + kIconSize + kIconGap);
+    LUpdateHinweis = ::CreateWindowExW(0, L"STATIC", kText, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, textLeft,
+                                       px(kMargin + 2), width - textLeft - px(kMargin), height / 2, hwnd_, nullptr,
                                        win::Instance(), nullptr);
     ::SendMessageW(LUpdateHinweis, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont_.get()), FALSE);
 
@@ -137,6 +141,10 @@ bool FrmUpdateHinweis::OnPaint(HDC dc) {
     // A thin frame keeps the white notice apart from a white window behind it.
     win::Brush frame(::CreateSolidBrush(kFrame));
     ::FrameRect(dc, &r, frame.get());
+    const int size = win::ScreenDpi() * kIconSize / 96, margin = win::ScreenDpi() * kMargin / 96;
+    if (HICON icon = static_cast<HICON>(
+            ::LoadImageW(win::Instance(), MAKEINTRESOURCEW(IDI_VELKARO), IMAGE_ICON, size, size, LR_SHARED)))
+        ::DrawIconEx(dc, margin, margin, icon, size, size, 0, nullptr, DI_NORMAL);
     return true;
 }
 

@@ -16,6 +16,7 @@ Paths:
     /endless          200 and a body without end, as fast as the client takes it
     /trickle          200 and one byte of body per second, without end
     /silent           reads the request and never answers
+The hostile paths may go on ("/silent/2"), so that each test can tell its requests apart.
 """
 import os
 import socket
@@ -82,18 +83,18 @@ def serve(conn, log_path):
             conn.sendall(ok + b"Server: velkaro-test\r\n\r\n" + text_after("/nolength/"))
         elif path.startswith("/raw/"):
             conn.sendall(text_after("/raw/"))
-        elif path == "/missing":
+        elif path.startswith("/missing"):
             conn.sendall(b"HTTP/1.0 404 Not Found\r\nContent-Type: text/html\r\nContent-Length: %d\r\n\r\n"
                          % len(ERROR_PAGE) + ERROR_PAGE)
-        elif path == "/bigheader":
+        elif path.startswith("/bigheader"):
             conn.sendall(ok + b"".join(b"X-Field-%04d: %s\r\n" % (i, b"f" * 40) for i in range(640))
                          + b"\r\n1.99.0\r\n")
-        elif path == "/endless":
+        elif path.startswith("/endless"):
             conn.sendall(ok + b"Content-Type: text/plain\r\n\r\n1.99.0\r\n")
             chunk = b"x" * 8192
             while True:
                 conn.sendall(chunk)
-        elif path == "/trickle":
+        elif path.startswith("/trickle"):
             conn.sendall(ok + b"Content-Type: text/plain\r\n\r\n")
             conn.settimeout(1.0)
             for byte in iter(lambda: b"1", None):
@@ -103,7 +104,7 @@ def serve(conn, log_path):
                         break
                 except socket.timeout:
                     pass
-        elif path == "/silent":
+        elif path.startswith("/silent"):
             wait_for_close(conn)
         conn.shutdown(socket.SHUT_WR)
         wait_for_close(conn)
