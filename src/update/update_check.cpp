@@ -26,9 +26,12 @@ struct UpdateState {
     std::unique_ptr<FrmUpdateHinweis> notice;
 };
 
+// Lives until the process ends and is never destroyed: a download still running then would
+// otherwise stop its timer after the timer table of the thread is gone. The system takes the
+// socket and the windows with the process.
 UpdateState& State() {
-    static UpdateState state;
-    return state;
+    static UpdateState* const state = new UpdateState;
+    return *state;
 }
 
 void ShowNotice() {

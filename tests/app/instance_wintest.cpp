@@ -9,18 +9,11 @@
 #include <string>
 
 #include "app/settings.h"
+#include "e2e/program.h"
 
 namespace {
 
-std::wstring WindowsPath(std::string unix) {
-    std::wstring path(unix.begin(), unix.end());
-    if (!path.empty() && path[0] == L'/') {
-        for (wchar_t& c : path)
-            if (c == L'/') c = L'\\';
-        path = L"Z:" + path;
-    }
-    return path;
-}
+using e2e::WindowsPath;
 
 std::wstring ProgramPath() { return WindowsPath(VELKARO_EXE); }
 
