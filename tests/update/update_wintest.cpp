@@ -288,6 +288,45 @@ TEST_F(DownloadTest, StartErrorsAreReportedOnceAndStartNothing) {
     EXPECT_FALSE(download.Busy());
 }
 
+// --- the notice in-process --------------------------------------------------------------------
+
+TEST(UpdateNotice, RisesInStepsAndLeavesNothingBehind) {
+    const long gdi = win::LiveHandles(win::HandleKind::Gdi), user = win::LiveHandles(win::HandleKind::User);
+    const int screenH = ::GetSystemMetrics(SM_CYSCREEN);
+    const long height = win::TwipsToPixelsY(velkaro::FrmUpdateHinweis::kHeightTwips);
+    for (int round = 0; round < 2; ++round) {
+        velkaro::FrmUpdateHinweis notice;
+        ASSERT_TRUE(notice.Form_Load());
+        notice.ShowAtBottomRight();
+        // Every top it takes on the way up, until TWarten holds it.
+        std::vector<long> tops{notice.WindowRect().top};
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                const long top = notice.WindowRect().top;
+                if (tops.back() != top) tops.push_back(top);
+                return notice.TWarten.Enabled();
+            },
+            5000));
+        EXPECT_FALSE(notice.TLoad.Enabled());
+        EXPECT_GE(notice.Offset(), velkaro::FrmUpdateHinweis::kHeightTwips);
+        EXPECT_TRUE(std::is_sorted(tops.rbegin(), tops.rend()));  // only ever upwards
+        EXPECT_EQ(tops.front(), screenH);
+        EXPECT_NEAR(tops.back(), screenH - height, 4);
+        EXPECT_GT(tops.size(), 10u);  // a slide, not a jump
+        EXPECT_EQ(notice.btnOK.Caption(), L"Update");
+        EXPECT_EQ(notice.btnLater.Caption(), L"Später");
+        EXPECT_EQ(notice.btnOK.ButtonStyle(), 6);
+        EXPECT_EQ(notice.btnLater.ButtonStyle(), 6);
+        EXPECT_EQ(notice.Text(), L"Lumaret 3 Update");
+
+        notice.btnLater.Click();
+        EXPECT_FALSE(notice.IsAlive());
+        EXPECT_FALSE(notice.TWarten.Enabled());
+    }
+    EXPECT_EQ(win::LiveHandles(win::HandleKind::Gdi), gdi);
+    EXPECT_EQ(win::LiveHandles(win::HandleKind::User), user);
+}
+
 // --- the real program -------------------------------------------------------------------------
 
 constexpr wchar_t kHttpsCommand[] = L"Software\\Classes\\https\\shell\\open\\command";
