@@ -231,7 +231,8 @@ bool FrmInfo::Load() {
     return true;
 }
 
-bool FrmInfo::OnEraseBackground(HDC dc) {
+bool FrmInfo::OnPaint(HDC dc) {
+    // The box is white.
     const RECT r = ClientRect();
     ::FillRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
     return true;

@@ -88,7 +88,8 @@ public:
 
 protected:
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
-    bool OnEraseBackground(HDC dc) override;
+    bool OnPaint(HDC dc) override;
+    bool OnEraseBackground(HDC) override { return true; }
 
 private:
     win::Font font_;
