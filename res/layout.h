@@ -25,3 +25,16 @@ enum ButtonPicture : int {
     kPicOptions, kPicInfo, kPicOpen, kPicExplorer, kPicClose,
     kButtonPictureCount
 };
+
+// The flat panel colour of the dialogs' skins: labels and check boxes are drawn on it.
+inline constexpr int kDialogPanelR = 226, kDialogPanelG = 222, kDialogPanelB = 236;
+
+// Window and picture sizes in pixels at 96 DPI (the twips sizes of the windows / 15).
+inline constexpr int kOptionsWidth = 440, kOptionsHeight = 440;    // options dialog
+inline constexpr int kTooltipWidth = 320, kTooltipHeight = 202;    // info balloon, 4800 x 3030 twips
+inline constexpr int kTipWidth = 553, kTipHeight = 473;            // welcome window, 8295 x 7095 twips
+inline constexpr int kTipViewWidth = 508, kTipViewHeight = 345;    // its viewport, 7620 x 5175 twips
+inline constexpr int kTipPictureWidth = 465, kTipPictureHeight = 845;  // its picture, 6975 x 12675 twips
+inline constexpr int kSplashWidth = 405, kSplashHeight = 218;      // splash, 6075 x 3270 twips
+inline constexpr int kAboutWidth = 795, kAboutHeight = 404;        // about box, 11925 x 6060 twips
+inline constexpr int kAboutPictureWidth = 230, kAboutPictureHeight = 404;

@@ -7,3 +7,10 @@
 #define IDR_CAPSOUND 101
 // Button pictures: IDB_BUTTON_BASE + picture number (res/layout.h).
 #define IDB_BUTTON_BASE 200
+// Skins and pictures of the dialogs and the start-up windows.
+#define IDB_SKIN_OPTIONS 110
+#define IDB_SKIN_TOOLTIP 111
+#define IDB_SKIN_TIP 112
+#define IDB_SPLASH 113
+#define IDB_WELCOME 114
+#define IDB_ABOUT 115

@@ -24,12 +24,6 @@ constexpr COLORREF kLabelColor = RGB(255, 128, 0);
 
 FrmVelkaro* g_main = nullptr;
 
-win::Picture ResourcePicture(int id) {
-    HBITMAP bitmap = static_cast<HBITMAP>(
-        ::LoadImageW(win::Instance(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    return win::Picture::FromBitmap(win::Bitmap(bitmap));
-}
-
 // One row of the button table: where a button sits in the 96-DPI layout and what it shows.
 struct ButtonPlace {
     dcButton FrmVelkaro::*member;
@@ -140,8 +134,8 @@ bool FrmVelkaro::Create() {
     picMainSkin120.Create({.parent = hwnd_, .backColor = RGB(255, 0, 255)});
     picMainSkin.SetAutoSize(true);
     picMainSkin120.SetAutoSize(true);
-    picMainSkin.SetPicture(ResourcePicture(IDB_SKIN96));
-    picMainSkin120.SetPicture(ResourcePicture(IDB_SKIN120));
+    picMainSkin.SetPicture(win::Picture::FromResource(IDB_SKIN96));
+    picMainSkin120.SetPicture(win::Picture::FromResource(IDB_SKIN120));
     CreateButtons();
 
     TKeyboard.SetHandler([this] { if (hooks.keyboardTick) hooks.keyboardTick(); });
@@ -159,7 +153,7 @@ void FrmVelkaro::CreateButtons() {
         b.SetUseMaskColor(true);
         b.SetMaskColor(RGB(255, 0, 255));
         b.SetPictureAlignment(PictureAlign::Behind);
-        b.SetPictureNormal(ResourcePicture(IDB_BUTTON_BASE + place.picture));
+        b.SetPictureNormal(win::Picture::FromResource(IDB_BUTTON_BASE + place.picture));
     }
     for (const TitleButton& title : kTitleButtons) {
         dcButton& b = this->*title.member;

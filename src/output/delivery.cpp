@@ -12,8 +12,7 @@
 namespace velkaro {
 
 std::wstring VersionText() {
-    return L"Erstellt mit Velkaro " + std::to_wstring(kVersionMajor) + L"." + std::to_wstring(kVersionMinor) + L"." +
-           std::to_wstring(kVersionRevision);
+    return L"Erstellt mit Velkaro " + ProgramVersion();
 }
 
 std::wstring MapiMailBody() {

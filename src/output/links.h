@@ -2,6 +2,8 @@
 // names them reads them from here.
 #pragma once
 
+#include <string>
+
 #include "version.h"
 
 namespace velkaro {
@@ -18,5 +20,11 @@ inline constexpr wchar_t kUpdateUrl[] = L"http://update.velkaro.de/Velkaro/Updat
 inline constexpr int kVersionMajor = VELKARO_VERSION_MAJOR;
 inline constexpr int kVersionMinor = VELKARO_VERSION_MINOR;
 inline constexpr int kVersionRevision = VELKARO_VERSION_PATCH;
+
+// major + "." + minor + "." + revision, as the splash, the about box and the mails show it.
+inline std::wstring ProgramVersion() {
+    return std::to_wstring(kVersionMajor) + L"." + std::to_wstring(kVersionMinor) + L"." +
+           std::to_wstring(kVersionRevision);
+}
 
 }  // namespace velkaro

@@ -2,6 +2,9 @@
 // apart so that tests run the menus and the icon with their own hooks.
 #include "app/actions.h"
 #include "output/delivery.h"
+#include "shell/frm_options.h"
+#include "shell/frm_start.h"
+#include "shell/frm_tooltip.h"
 #include "shell/menu.h"
 #include "shell/tray.h"
 
@@ -14,6 +17,9 @@ MenuHooks DefaultMenuHooks() {
         .unloadMainWindow = [] { UnloadMainWindow(); },
         .openUrl = [](const std::wstring& url) { OpenUrl(url, SW_SHOWNORMAL, L"open"); },
         .sendFeedback = [] { SendFeedbackMail(); },
+        .showAbout = [] { ShowAboutBox(); },
+        .showOptions = [] { ShowOptionsDialog(); },
+        .showInfoBalloon = [] { ShowInfoBalloon(BalloonTrigger::Menu); },
     };
 }
 
@@ -28,6 +34,7 @@ TrayHooks DefaultTrayHooks() {
     return {
         .showMainWindow = [] { ShowMainWindow(); },
         .showMenu = [] { frmMenu().ShowTrayMenu(); },
+        .showHoverBalloon = [] { ShowInfoBalloon(BalloonTrigger::TrayHover); },
     };
 }
 

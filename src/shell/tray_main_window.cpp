@@ -3,6 +3,9 @@
 #include "shell/tray_main_window.h"
 
 #include "../../res/resource.h"
+#include "shell/frm_options.h"
+#include "shell/frm_start.h"
+#include "shell/frm_tooltip.h"
 
 namespace velkaro {
 
@@ -37,6 +40,11 @@ MainWindowShell::MainWindowShell(FrmVelkaro& form) : tray(form.tBalloon), form_(
     h.removeTrayIcon = [this] { tray.Remove(); };
     h.showFormatMenu = [] { frmMenu().ShowFormatMenu(); };
     h.showOptionsMenu = [] { frmMenu().ShowOptionsMenu(); };
+    h.showOptions = [] { ShowOptionsDialog(); };
+    h.showAbout = [] { ShowAboutBox(); };
+    h.showInfoBalloon = [] { ShowInfoBalloon(BalloonTrigger::HideMainWindow); };
+    h.showTips = [] { ShowWelcome(); };
+    h.showSplash = [] { ShowSplash(); };
     frmMenu().hooks.setButtonValue = [this](MainButton button, bool value) { ButtonOf(form_, button).SetValue(value); };
 }
 
@@ -44,6 +52,7 @@ MainWindowShell::~MainWindowShell() {
     auto& h = form_.hooks;
     h.keyboardTick = h.trayHoverTick = h.balloonTick = h.addTrayIcon = h.removeTrayIcon = nullptr;
     h.showFormatMenu = h.showOptionsMenu = nullptr;
+    h.showOptions = h.showAbout = h.showInfoBalloon = h.showTips = h.showSplash = nullptr;
     frmMenu().hooks.setButtonValue = nullptr;
     tray.Remove();
 }

@@ -2,6 +2,8 @@
 // and 24-bit BMP output.
 #include "win/picture.h"
 
+#include "win/window.h"
+
 #include <gdiplus.h>
 
 #include <cstdint>
@@ -51,6 +53,12 @@ Picture Picture::FromDC(HDC source, int x, int y, int width, int height, DWORD r
         ::BitBlt(dc.get(), 0, 0, width, height, source, x, y, rop);
     }
     return FromBitmap(std::move(bitmap));
+}
+
+Picture Picture::FromResource(int id) {
+    HBITMAP bitmap = static_cast<HBITMAP>(
+        ::LoadImageW(Instance(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    return bitmap ? FromBitmap(Bitmap(bitmap)) : Picture();
 }
 
 Picture Picture::Load(const std::wstring& path) {

@@ -19,6 +19,8 @@ public:
     static Picture FromDC(HDC source, int x, int y, int width, int height, DWORD rop = SRCCOPY);
     // Loads a JPEG, BMP or GIF file; the empty picture when it cannot be read.
     static Picture Load(const std::wstring& path);
+    // A bitmap resource of the program; the empty picture when it is missing.
+    static Picture FromResource(int id);
 
     bool Empty() const { return !data_; }
     HBITMAP Handle() const { return data_ ? data_->bitmap.get() : nullptr; }

@@ -53,23 +53,6 @@ std::vector<std::string> LogLines() {
     return lines;
 }
 
-// --- registry --------------------------------------------------------------------------------
-
-void SetString(HKEY root, const std::wstring& key, const wchar_t* name, const std::wstring& value) {
-    win::RegKey k;
-    ASSERT_EQ(::RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, k.put(), nullptr), ERROR_SUCCESS);
-    ASSERT_EQ(::RegSetValueExW(k.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                               static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
-              ERROR_SUCCESS);
-}
-
-std::optional<std::wstring> GetString(HKEY root, const std::wstring& key, const wchar_t* name) {
-    wchar_t buffer[1024];
-    DWORD bytes = sizeof buffer;
-    if (::RegGetValueW(root, key.c_str(), name, RRF_RT_REG_SZ, nullptr, buffer, &bytes) != ERROR_SUCCESS) return {};
-    return std::wstring(buffer);
-}
-
 // --- the window in front ---------------------------------------------------------------------
 
 // A topmost window that paints the test pattern into its client area and logs when another

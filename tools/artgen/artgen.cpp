@@ -33,6 +33,24 @@ public:
     Image(int w, int h, Rgb fill, Rgb matte = kKey) : w_(w), h_(h), matte_(matte), px_(static_cast<size_t>(w) * h, fill) {}
     int w() const { return w_; }
     int h() const { return h_; }
+    // Shapes are given in picture coordinates; a view draws a smaller design (a button
+    // picture) scaled and moved into a large picture.
+    // Only the `extent` x `extent` square of the design is visited.
+    void SetView(double originX, double originY, double scale, double extent) {
+        ox_ = originX;
+        oy_ = originY;
+        s_ = scale;
+        x0_ = std::max(0, static_cast<int>(originX));
+        y0_ = std::max(0, static_cast<int>(originY));
+        x1_ = std::min(w_, static_cast<int>(std::ceil(originX + extent * scale)));
+        y1_ = std::min(h_, static_cast<int>(std::ceil(originY + extent * scale)));
+    }
+    void ResetView() {
+        ox_ = oy_ = x0_ = y0_ = 0;
+        s_ = 1;
+        x1_ = w_;
+        y1_ = h_;
+    }
     Rgb& at(int x, int y) { return px_[static_cast<size_t>(y) * w_ + x]; }
     const Rgb& at(int x, int y) const { return px_[static_cast<size_t>(y) * w_ + x]; }
 
@@ -40,13 +58,14 @@ public:
     // `hard` skips blending: every pixel at least half covered takes the colour (for keyed outlines).
     void Fill(const std::function<bool(double, double)>& inside, const std::function<Rgb(double, double)>& colour,
               bool hard = false) {
-        for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) {
+        for (int y = y0_; y < y1_; ++y)
+            for (int x = x0_; x < x1_; ++x) {
                 int n = 0;
                 for (int sy = 0; sy < 4; ++sy)
-                    for (int sx = 0; sx < 4; ++sx) n += inside(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4);
+                    for (int sx = 0; sx < 4; ++sx)
+                        n += inside((x + (sx + 0.5) / 4 - ox_) / s_, (y + (sy + 0.5) / 4 - oy_) / s_);
                 if (!n) continue;
-                Rgb c = colour(x + 0.5, y + 0.5);
+                Rgb c = colour((x + 0.5 - ox_) / s_, (y + 0.5 - oy_) / s_);
                 if (hard)
                     at(x, y) = n >= 8 ? c : at(x, y);
                 else
@@ -60,6 +79,8 @@ public:
 private:
     static bool IsKey(const Rgb& c) { return c.r == kKey.r && c.g == kKey.g && c.b == kKey.b; }
     int w_, h_;
+    double ox_ = 0, oy_ = 0, s_ = 1;
+    int x0_ = 0, y0_ = 0, x1_ = w_, y1_ = h_;
     Rgb matte_;
     std::vector<Rgb> px_;
 };
@@ -237,24 +258,139 @@ const Painter kPainters[kButtonPictureCount] = {
 };
 
 // --- skins --------------------------------------------------------------------------------
-// The skin is the window: a rounded body with a title band, drawn at a scale of the 96-DPI
-// layout. Outside the outline every pixel has the key colour.
-Image Skin(double s) {
-    const int w = static_cast<int>(std::lround(kSkinWidth * s)), h = static_cast<int>(std::lround(kSkinHeight * s));
+// A skin is the window: a rounded body with a title band, drawn at a scale of the 96-DPI
+// layout. Outside the outline every pixel has the key colour. The main window's panel behind
+// the buttons is shaded; the dialogs' panel is flat, so that system controls sit on it.
+Image Skin(int w, int h, double s, bool flatPanel) {
     Image im(w, h, kKey);
     const double r = 14 * s, title = kTitleHeight * s;
     const Rgb top{74, 84, 118}, bottom{36, 42, 62};
     im.Fill(RoundRect(0, 0, w, h, r), kInk, true);
     im.Fill(RoundRect(1.5 * s, 1.5 * s, w - 1.5 * s, h - 1.5 * s, r - 1.5 * s),
             [&](double, double y) { return Mix(top, bottom, y / h); });
-    // Title band and the light panel behind the buttons.
+    // Title band and the light panel.
     im.Fill([&](double x, double y) { return RoundRect(1.5 * s, 1.5 * s, w - 1.5 * s, h - 1.5 * s, r)(x, y) && y < title; },
             [&](double, double y) { return Mix(Rgb{98, 110, 150}, Rgb{60, 68, 98}, y / title); });
     im.Fill(Rect(1.5 * s, title - 1 * s, w - 1.5 * s, title), kOrange);
     const double px0 = kPanelLeft * s, px1 = w - kPanelLeft * s;
     im.Fill(RoundRect(px0, (kTitleHeight + 8) * s, px1, h - 10 * s, 6 * s), Rgb{200, 196, 214});
-    im.Fill(RoundRect(px0 + s, (kTitleHeight + 9) * s, px1 - s, h - 11 * s, 5 * s),
-            [&](double, double y) { return Mix(Rgb{226, 222, 236}, Rgb{190, 184, 208}, y / h); });
+    if (flatPanel)
+        im.Fill(RoundRect(px0 + s, (kTitleHeight + 9) * s, px1 - s, h - 11 * s, 5 * s),
+                Rgb{kDialogPanelR, kDialogPanelG, kDialogPanelB});
+    else
+        im.Fill(RoundRect(px0 + s, (kTitleHeight + 9) * s, px1 - s, h - 11 * s, 5 * s),
+                [&](double, double y) { return Mix(Rgb{226, 222, 236}, Rgb{190, 184, 208}, y / h); });
+    return im;
+}
+Image MainSkin(double s) {
+    return Skin(static_cast<int>(std::lround(kSkinWidth * s)), static_cast<int>(std::lround(kSkinHeight * s)), s, false);
+}
+
+// --- pictures of the splash, welcome and about windows ----------------------------------------
+// The program's emblem, a camera on a rounded tile, in a 32 x 32 design.
+void Emblem(Image& im, double x, double y, double size) {
+    im.SetView(x, y, size / 32.0, 32);
+    im.Fill(RoundRect(1, 1, 31, 31, 6), kInk);
+    im.Fill(RoundRect(3, 3, 29, 29, 4.5), [](double, double yy) { return Mix(Rgb{98, 110, 150}, Rgb{52, 60, 90}, yy / 32); });
+    im.Fill(RoundRect(7, 10, 25, 24, 2.5), kOrange);
+    im.Fill(Polygon({{11, 10}, {13, 7}, {19, 7}, {21, 10}}), kOrange);
+    im.Fill(Circle(16, 17, 4.8), kInk);
+    im.Fill(Circle(16, 17, 3.2), kLightBlue);
+    im.Fill(Circle(22, 12.5, 1), kYellow);
+    im.ResetView();
+}
+
+// A button picture of the main window, drawn large.
+void Pictogram(Image& im, int picture, double x, double y, double size) {
+    im.SetView(x, y, size / kButtonPictureSize, kButtonPictureSize);
+    kPainters[picture](im);
+    im.ResetView();
+}
+
+// Splash background: a dark blue field with light diagonal bands, the emblem on the left and
+// a dashed selection frame around a miniature desktop on the right. The window writes its
+// name and version on it.
+Image SplashPicture() {
+    Image im(kSplashWidth, kSplashHeight, kInk);
+    im.Fill(Rect(0, 0, kSplashWidth, kSplashHeight),
+            [](double x, double y) { return Mix(Rgb{44, 58, 96}, Rgb{24, 30, 48}, (x + y) / (kSplashWidth + kSplashHeight)); });
+    for (int i = 0; i < 5; ++i) {
+        const double a = 120 + i * 70;
+        im.Fill(Polygon({{a, 0}, {a + 30, 0}, {a - 150, kSplashHeight}, {a - 180, kSplashHeight}}), Rgb{56, 70, 110});
+    }
+    im.Fill(Rect(0, kSplashHeight - 6, kSplashWidth, kSplashHeight), kOrange);
+    Emblem(im, 24, 24, 96);
+    // The miniature desktop with a window and the selection around it.
+    im.Fill(RoundRect(262, 118, 388, 190, 4), Rgb{150, 196, 240});
+    im.Fill(Rect(276, 130, 350, 178), kWhite);
+    im.Fill(Rect(276, 130, 350, 138), kBlue);
+    for (double x = 256; x < 394; x += 10) {
+        im.Fill(Rect(x, 112, x + 5, 114.5), kYellow);
+        im.Fill(Rect(x, 193.5, x + 5, 196), kYellow);
+    }
+    for (double y = 112; y < 196; y += 10) {
+        im.Fill(Rect(256, y, 258.5, y + 5), kYellow);
+        im.Fill(Rect(391.5, y, 394, y + 5), kYellow);
+    }
+    return im;
+}
+
+// The welcome picture: one band per capture mode and one for the outputs, each with the
+// mode's pictogram large on the left and a small scene of what it captures on the right.
+Image WelcomePicture() {
+    Image im(kTipPictureWidth, kTipPictureHeight, kWhite);
+    const Rgb band[2] = {Rgb{236, 240, 248}, Rgb{248, 244, 236}};
+    const int bandHeight = kTipPictureHeight / 6;
+    const int pictures[6] = {kPicFenster, kPicClient, kPicBildschirm, kPicObjekt, kPicAuswahl, kPicDatei};
+    for (int i = 0; i < 6; ++i) {
+        const double top = i * bandHeight;
+        im.Fill(Rect(0, top, kTipPictureWidth, top + bandHeight), band[i % 2]);
+        im.Fill(Rect(0, top + bandHeight - 2, kTipPictureWidth, top + bandHeight), Rgb{200, 196, 214});
+        im.Fill(RoundRect(20, top + 24, 116, top + 120, 10), Rgb{200, 196, 214});
+        im.Fill(RoundRect(22, top + 26, 114, top + 118, 9), Rgb{226, 222, 236});
+        Pictogram(im, pictures[i], 32, top + 36, 72);
+        // The scene: a desktop, a window on it, and what this mode takes marked in orange.
+        const double sx = 150, sy = top + 20, sw = 290, sh = bandHeight - 40;
+        im.Fill(RoundRect(sx, sy, sx + sw, sy + sh, 5), kLightBlue);
+        const double wx = sx + 40, wy = sy + 22, ww = 170, wh = sh - 44;
+        im.Fill(Rect(wx, wy, wx + ww, wy + wh), kWhite);
+        im.Fill(Rect(wx, wy, wx + ww, wy + 10), kBlue);
+        im.Fill(Rect(wx + 12, wy + 22, wx + 80, wy + 30), kGrey);
+        im.Fill(Rect(wx + 12, wy + 40, wx + 120, wy + 48), kGrey);
+        im.Fill(RoundRect(wx + 100, wy + wh - 30, wx + 150, wy + wh - 12, 3), kGreen);
+        double fx0 = wx - 3, fy0 = wy - 3, fx1 = wx + ww + 3, fy1 = wy + wh + 3;  // Fenster
+        switch (pictures[i]) {
+        case kPicClient: fx0 = wx + 3; fy0 = wy + 13; fx1 = wx + ww - 3; fy1 = wy + wh - 3; break;
+        case kPicBildschirm: fx0 = sx + 3; fy0 = sy + 3; fx1 = sx + sw - 3; fy1 = sy + sh - 3; break;
+        case kPicObjekt: fx0 = wx + 97; fy0 = wy + wh - 33; fx1 = wx + 153; fy1 = wy + wh - 9; break;
+        case kPicAuswahl: fx0 = wx + 6; fy0 = wy + 16; fx1 = wx + 130; fy1 = wy + 54; break;
+        default: break;
+        }
+        if (pictures[i] == kPicDatei) {
+            // The outputs: the picture leaves the desktop as a file.
+            im.Fill(Segment(sx + sw - 60, sy + sh / 2, sx + sw - 14, sy + sh / 2, 6), kOrange);
+            im.Fill(Polygon({{sx + sw - 22, sy + sh / 2 - 12}, {sx + sw - 4, sy + sh / 2}, {sx + sw - 22, sy + sh / 2 + 12}}),
+                    kOrange);
+        } else {
+            im.Fill(Frame(fx0, fy0, fx1, fy1, 3), kOrange);
+        }
+    }
+    return im;
+}
+
+// The about box's picture: the emblem above the five mode pictograms on a light field.
+Image AboutPicture() {
+    Image im(kAboutPictureWidth, kAboutPictureHeight, kWhite);
+    im.Fill(Rect(0, 0, kAboutPictureWidth, kAboutPictureHeight),
+            [](double, double y) { return Mix(Rgb{236, 240, 248}, Rgb{200, 196, 214}, y / kAboutPictureHeight); });
+    im.Fill(Rect(kAboutPictureWidth - 4, 0, kAboutPictureWidth, kAboutPictureHeight), kOrange);
+    Emblem(im, (kAboutPictureWidth - 4 - 128) / 2.0, 28, 128);
+    const int pictures[5] = {kPicFenster, kPicClient, kPicBildschirm, kPicObjekt, kPicAuswahl};
+    for (int i = 0; i < 5; ++i) {
+        const double x = 18 + (i % 3) * 64 + (i >= 3 ? 32 : 0), y = 190 + (i / 3) * 64;
+        im.Fill(RoundRect(x, y, x + 52, y + 52, 8), kWhite);
+        Pictogram(im, pictures[i], x + 8, y + 8, 36);
+    }
     return im;
 }
 
@@ -419,7 +555,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    bool ok = WriteBmp(dir + "/skin96.bmp", Skin(1.0)) && WriteBmp(dir + "/skin120.bmp", Skin(1.25)) &&
+    bool ok = WriteBmp(dir + "/skin96.bmp", MainSkin(1.0)) && WriteBmp(dir + "/skin120.bmp", MainSkin(1.25)) &&
+              WriteBmp(dir + "/skin_options.bmp", Skin(kOptionsWidth, kOptionsHeight, 1.0, true)) &&
+              WriteBmp(dir + "/skin_tooltip.bmp", Skin(kTooltipWidth, kTooltipHeight, 1.0, true)) &&
+              WriteBmp(dir + "/skin_tip.bmp", Skin(kTipWidth, kTipHeight, 1.0, true)) &&
+              WriteBmp(dir + "/splash.bmp", SplashPicture()) && WriteBmp(dir + "/welcome.bmp", WelcomePicture()) &&
+              WriteBmp(dir + "/about.bmp", AboutPicture()) &&
               WriteIcon(dir + "/velkaro.ico", {16, 24, 32, 48, 64}) && WriteCaptureSound(dir + "/capture.wav");
 
     std::string rc = "// Generated by artgen: the program's artwork.\n";
@@ -427,6 +568,12 @@ int main(int argc, char** argv) {
     rc += "IDB_SKIN96 BITMAP \"skin96.bmp\"\n";
     rc += "IDB_SKIN120 BITMAP \"skin120.bmp\"\n";
     rc += "IDR_CAPSOUND CAPSOUND \"capture.wav\"\n";
+    rc += "IDB_SKIN_OPTIONS BITMAP \"skin_options.bmp\"\n";
+    rc += "IDB_SKIN_TOOLTIP BITMAP \"skin_tooltip.bmp\"\n";
+    rc += "IDB_SKIN_TIP BITMAP \"skin_tip.bmp\"\n";
+    rc += "IDB_SPLASH BITMAP \"splash.bmp\"\n";
+    rc += "IDB_WELCOME BITMAP \"welcome.bmp\"\n";
+    rc += "IDB_ABOUT BITMAP \"about.bmp\"\n";
     for (int i = 0; ok && i < kButtonPictureCount; ++i) {
         Image im(kButtonPictureSize, kButtonPictureSize, kKey, Rgb{160, 158, 186});  // the buttons' face
         kPainters[i](im);

@@ -1,0 +1,463 @@
+// The options dialog. Its three pages are groups of system controls on the skinned window;
+// a page button shows its group and hides the other two.
+//
+// OK runs in a fixed order: the output and window settings are stored and applied first, then
+// the activation mode (the keyboard watcher reads it at its next tick), then the per-mode rows
+// are checked for duplicates. Only without duplicates are the rows and the output folder
+// taken over and the dialog closed; with duplicates the user corrects the rows and presses OK
+// again, and what was already stored stays stored.
+#include "shell/frm_options.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "../../res/layout.h"
+#include "app/convert.h"
+#include "app/messages.h"
+#include "app/settings.h"
+#include "app/state.h"
+#include "app/system.h"
+#include "output/browse_folder.h"
+#include "shell/autostart.h"
+
+namespace velkaro {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"Velkaro.FrmOptions";
+constexpr int kPageTop = 82;
+constexpr int kLeft = 26;
+constexpr int kLargeChange = 10;  // the quality bar's page step
+
+std::unique_ptr<FrmOptions> g_options;
+
+bool Checked(HWND box) { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+void SetChecked(HWND box, bool on) { ::SendMessageW(box, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0); }
+const wchar_t* SwitchText(bool on) { return on ? L"1" : L"0"; }
+const wchar_t* FlagText(bool on) { return on ? L"1" : L""; }
+
+std::wstring TextOf(HWND control) {
+    std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<size_t>(::GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+int ListIndex(HWND list) { return static_cast<int>(::SendMessageW(list, CB_GETCURSEL, 0, 0)); }
+
+std::wstring ListText(HWND list) {
+    const int index = ListIndex(list);
+    if (index < 0) return L"";
+    std::wstring text(static_cast<size_t>(::SendMessageW(list, CB_GETLBTEXTLEN, index, 0)) + 1, L'\0');
+    text.resize(static_cast<size_t>(::SendMessageW(list, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()))));
+    return text;
+}
+
+// Selects the entry whose text is exactly `text` (the empty entry too); a text that is not
+// in the list leaves the selection as it was.
+bool SelectListText(HWND list, const std::wstring& text) {
+    const int count = static_cast<int>(::SendMessageW(list, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        std::wstring entry(static_cast<size_t>(::SendMessageW(list, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
+        entry.resize(static_cast<size_t>(::SendMessageW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(entry.data()))));
+        if (entry == text) {
+            ::SendMessageW(list, CB_SETCURSEL, i, 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+void AddListEntries(HWND list, std::initializer_list<const wchar_t*> entries) {
+    for (const wchar_t* e : entries) ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e));
+}
+
+void AddKeyNames(HWND list) {
+    for (const wchar_t* name : HotkeyKeyNames()) ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+}
+
+const wchar_t* const kRowNames[5] = {L"Aktives Fenster", L"Innenbereich aktives Fenster", L"Bildschirmaufnahme",
+                                     L"Objektaufnahme", L"Auswahlaufnahme"};
+
+}  // namespace
+
+FrmOptions::FrmOptions() = default;
+
+FrmOptions::~FrmOptions() { Destroy(); }
+
+void FrmOptions::Add(int page, HWND control) { pages_[static_cast<size_t>(page)].push_back(control); }
+
+HWND FrmOptions::Label(int page, const wchar_t* text, int x, int y, int width) {
+    HWND h = AddControl(L"STATIC", text, SS_NOPREFIX, x, y + 3, width, 18);
+    Add(page, h);
+    return h;
+}
+HWND FrmOptions::Check(int page, UINT id, const wchar_t* text, int x, int y, int width) {
+    HWND h = AddControl(L"BUTTON", text, BS_AUTOCHECKBOX | WS_TABSTOP, x, y, width, 22, id);
+    Add(page, h);
+    return h;
+}
+HWND FrmOptions::Option(int page, UINT id, const wchar_t* text, int x, int y, int width) {
+    HWND h = AddControl(L"BUTTON", text, BS_RADIOBUTTON | WS_TABSTOP, x, y, width, 22, id);
+    Add(page, h);
+    return h;
+}
+HWND FrmOptions::List(int page, UINT id, int x, int y, int width) {
+    HWND h = AddControl(L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, x, y, width, 240, id);
+    Add(page, h);
+    return h;
+}
+HWND FrmOptions::Text(int page, UINT id, int x, int y, int width, DWORD style) {
+    HWND h = AddControl(L"EDIT", L"", ES_AUTOHSCROLL | WS_TABSTOP | style, x, y, width, 22, id, WS_EX_CLIENTEDGE);
+    Add(page, h);
+    return h;
+}
+
+bool FrmOptions::Load() {
+    const POINT at = CentredOnScreen(kOptionsWidth, kOptionsHeight);
+    if (!CreateSkinned({.className = kClassName, .title = L"Optionen", .skin = IDB_SKIN_OPTIONS, .x = at.x, .y = at.y}))
+        return false;
+    AddTitleButton(dcButton4, L"----", L"Minimieren", 2);  // no action
+
+    const struct {
+        dcButton* button;
+        const wchar_t* caption;
+    } pageButtons[3] = {{&btnAusgabe, L"Ausgabe"}, {&btnAufnahme, L"Aufnahme"}, {&btnOptionen, L"Optionen"}};
+    for (int i = 0; i < 3; ++i) {
+        dcButton& b = *pageButtons[i].button;
+        b.Create({.parent = hwnd_, .x = kLeft + i * 128, .y = 44, .width = 124, .height = 26,
+                  .caption = pageButtons[i].caption, .style = 3, .backColor = PanelColor(), .checkBox = true});
+        b.SetFontBold(true);
+        b.Click = [this, i] { ShowPage(i); };
+    }
+    btnOK.Create({.parent = hwnd_, .x = kOptionsWidth - kLeft - 230, .y = kOptionsHeight - 50, .width = 110,
+                  .height = 28, .caption = L"OK", .style = 0});
+    btnCancel.Create({.parent = hwnd_, .x = kOptionsWidth - kLeft - 110, .y = kOptionsHeight - 50, .width = 110,
+                      .height = 28, .caption = L"Abbrechen", .style = 0});
+    btnOK.SetDefault(true);
+    btnCancel.SetCancel(true);
+    btnOK.Click = [this] { btnOK_Click(); };
+    btnCancel.Click = [this] { btnCancel_Click(); };
+
+    CreatePageAusgabe();
+    CreatePageAufnahme();
+    CreatePageOptionen();
+    Form_Load();
+    ShowPage(0);
+    Show(SW_SHOW);
+    ::SetForegroundWindow(hwnd_);
+    return true;
+}
+
+void FrmOptions::CreatePageAusgabe() {
+    int y = kPageTop;
+    Label(0, L"Format:", kLeft, y, 120);
+    coFormat = List(0, idFormat, 150, y, 90);
+    y += 32;
+    Label(0, L"Qualität(JPG)", kLeft, y, 120);
+    HScroll1 = AddControl(L"SCROLLBAR", nullptr, SBS_HORZ | WS_TABSTOP, 150, y + 2, 200, 18, idQuality);
+    Add(0, HScroll1);
+    TKompress = Text(0, idKompress, 358, y, 50, ES_READONLY);
+    y += 32;
+    Label(0, L"Dateiname", kLeft, y, 120);
+    TFilename = Text(0, idFilename, 150, y, 258);
+    y += 32;
+    ckNummerierung = Check(0, idNummerierung, L"Automatische Nummerierung", kLeft, y, 260);
+    y += 28;
+    Label(0, L"Beginnen mit", kLeft + 20, y, 120);
+    TNummer = Text(0, idNummer, 150, y, 70);
+    ::SendMessageW(TNummer, EM_LIMITTEXT, 5, 0);
+    y += 30;
+    Label(0, L"Führende Nullen (Bsp. Screenshot0001.jpg)", kLeft + 20, y, 280);
+    coNullen = List(0, idNullen, 330, y, 78);
+    y += 32;
+    ckDatum = Check(0, idDatum, L"Uhrzeit/Datum anhängen", kLeft, y, 260);
+    y += 30;
+    Label(0, L"Ausgabeverzeichnis", kLeft, y, 200);
+    y += 22;
+    TPfad = Text(0, idPfad, kLeft, y, 346);
+    bExplorer.Create({.parent = hwnd_, .x = kLeft + 352, .y = y - 1, .width = 30, .height = 24, .caption = L"...",
+                      .style = 0, .toolTip = L"Verzeichnis wählen"});
+    bExplorer.Click = [this] { bExplorer_Click(); };
+    Add(0, bExplorer.hwnd());
+    y += 32;
+    ckAufforderung = Check(0, idAufforderung, L"Jede Aufnahme individuell abspeichern", kLeft, y, 360);
+}
+
+void FrmOptions::CreatePageAufnahme() {
+    int y = kPageTop;
+    optDrucktaste = Option(1, idDrucktaste, L"Windows Drucktaste verwenden", kLeft, y, 380);
+    optHotkey = Option(1, idHotkey, L"Hotkey für gewählten Modus verwenden", kLeft, y + 26, 380);
+    optAuswahl = Option(1, idAuswahl, L"Hotkey pro Aufnahmemodus verwenden", kLeft, y + 88, 380);
+    y += 54;
+    ckHKCtrl = Check(1, idHKCtrl, L"Strg", kLeft + 20, y, 60);
+    ckHKAlt = Check(1, idHKAlt, L"Alt", kLeft + 86, y, 50);
+    Label(1, L"Taste", kLeft + 150, y, 44);
+    coHKTaste = List(1, idHKTaste, kLeft + 196, y, 80);
+    y += 64;
+    for (int i = 0; i < 5; ++i, y += 32) {
+        Label(1, kRowNames[i], kLeft + 20, y, 180);
+        ckCtrl[i] = Check(1, idCtrl0 + i, L"Strg", kLeft + 206, y, 56);
+        ckAlt[i] = Check(1, idAlt0 + i, L"Alt", kLeft + 266, y, 46);
+        cTasten[i] = List(1, idTasten0 + i, kLeft + 314, y, 74);
+    }
+}
+
+void FrmOptions::CreatePageOptionen() {
+    const wchar_t* const labels[7] = {L"Velkaro vor Aufnahme ausblenden",
+                                      L"Velkaro nach Aufnahme einblenden",
+                                      L"Tips anzeigen",
+                                      L"Velkaro minmiert starten",
+                                      L"Velkaro automatisch mit Windows starten",
+                                      L"Splash Screen beim Start anzeigen",
+                                      L"Outlook ist Standard E-Mailprogramm (Ab Outlook 2000)"};
+    HWND* const boxes[7] = {&ckHideWindow, &ckShowWindow, &ckTips, &ckMinimized, &ckAutostart, &ckSplash, &ckOutlook};
+    for (int i = 0; i < 7; ++i) *boxes[i] = Check(2, idHideWindow + i, labels[i], kLeft, kPageTop + i * 32, 380);
+}
+
+void FrmOptions::Form_Load() {
+    AppState& a = App();
+    // 1. The lists and their preselections.
+    AddListEntries(coFormat, {L"Jpg", L"BMP"});
+    for (int i = 0; i <= 10; ++i)
+        ::SendMessageW(coNullen, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_wstring(i).c_str()));
+    for (int i = 0; i < 5; ++i) {
+        AddKeyNames(cTasten[i]);
+        SelectListText(cTasten[i], std::to_wstring(i + 1));
+    }
+    AddKeyNames(coHKTaste);
+    SelectListText(coHKTaste, L"F12");
+    SCROLLINFO range{sizeof range, SIF_RANGE | SIF_PAGE, 1, 100, 0, 0, 0};
+    ::SetScrollInfo(HScroll1, SB_CTL, &range, FALSE);
+
+    // 2. From the store.
+    ::SetWindowTextW(TFilename, GetSetting(L"Formats", L"Filename", L"Screenshot").c_str());
+    const int format = ToInt16(GetSetting(L"Formats", L"Format", L"0")).value_or(0);
+    if (format == 0 || format == 1) ::SendMessageW(coFormat, CB_SETCURSEL, format, 0);
+    ::SetWindowTextW(TPfad, GetSetting(L"Formats", L"Folder", SpecialFolderPath(39)).c_str());
+    SetChecked(ckShowWindow, GetSetting(L"WindowPos", L"Show", L"1") == L"1");
+    SetChecked(ckHideWindow, GetSetting(L"WindowPos", L"Hide", L"1") == L"1");
+    const int quality = ToInt16(GetSetting(L"Formats", L"Quality", L"100")).value_or(100);
+    if (quality >= 1 && quality <= 100) {
+        ::SetScrollPos(HScroll1, SB_CTL, quality, TRUE);
+        ::SetWindowTextW(TKompress, std::to_wstring(quality).c_str());
+    }
+    SetChecked(ckNummerierung, GetSetting(L"Formats", L"Numbering", L"0") == L"1");
+    const int zeros = ToInt16(GetSetting(L"Formats", L"Zeros", L"0")).value_or(0);
+    if (zeros >= 0 && zeros <= 10) {
+        ::SendMessageW(coNullen, CB_SETCURSEL, zeros, 0);
+        a.NumberZeros = zeros;
+    }
+    // Numbering and date exclude each other: a stored pair of both keeps the date, as
+    // checking the date box would.
+    if (GetSetting(L"Formats", L"AddDate", L"1") == L"1") {
+        SetChecked(ckDatum, true);
+        ckDatum_Click();
+    }
+
+    // 3. From the application state.
+    ::SetWindowTextW(TNummer, std::to_wstring(a.FileNumber).c_str());
+    SetChecked(ckMinimized, a.StartMinimized);
+    SetChecked(ckAutostart, a.AutoStart);
+    SetChecked(ckTips, a.ShowTips);
+    SetChecked(ckSplash, a.ShowSplash);
+    SetChecked(optDrucktaste, a.HotkeyPrintScreen);
+    SetChecked(optHotkey, a.HotkeySingle);
+    SetChecked(optAuswahl, a.HotkeyPerMode);
+    SetChecked(ckHKCtrl, a.HotkeyCtrl);
+    SetChecked(ckHKAlt, a.HotkeyAlt);
+    SetChecked(ckAufforderung, a.AskFileName);
+    SetChecked(ckOutlook, a.UseOutlook);
+    SelectListText(coHKTaste, a.HotkeyKey);
+
+    // 4. The per-mode rows.
+    for (int i = 0; i < 5; ++i) {
+        const HotkeyRow& row = a.HotkeyTable[static_cast<size_t>(i)];
+        SetChecked(ckCtrl[i], row.ctrl == L"1");
+        SetChecked(ckAlt[i], row.alt == L"1");
+        SelectListText(cTasten[i], row.key);
+    }
+}
+
+void FrmOptions::ShowPage(int page) {
+    page_ = page;
+    for (int i = 0; i < 3; ++i)
+        for (HWND control : pages_[static_cast<size_t>(i)]) ::ShowWindow(control, i == page ? SW_SHOW : SW_HIDE);
+    btnAusgabe.SetValue(page == 0);
+    btnAufnahme.SetValue(page == 1);
+    btnOptionen.SetValue(page == 2);
+}
+
+void FrmOptions::btnOK_Click() {
+    AppState& a = App();
+    // 1. A name is needed for automatic saves.
+    if (TextOf(TFilename).empty()) ::SetWindowTextW(TFilename, L"Screenshot");
+
+    // 2. Output and window settings: stored and applied.
+    a.FileBaseName = TextOf(TFilename);
+    SaveSetting(L"Formats", L"Filename", a.FileBaseName);
+    const int format = ListIndex(coFormat);
+    if (format == 0 || format == 1) {
+        SaveSetting(L"Formats", L"Format", std::to_wstring(format));
+        a.FileFormat = format == 0 ? L"JPG" : L"BMP";
+    }
+    SaveSetting(L"Formats", L"Folder", TextOf(TPfad));  // taken over at the end, without duplicates
+    a.ShowAfterCapture = Checked(ckShowWindow);
+    SaveSetting(L"WindowPos", L"Show", SwitchText(a.ShowAfterCapture));
+    a.HideBeforeCapture = Checked(ckHideWindow);
+    SaveSetting(L"WindowPos", L"Hide", SwitchText(a.HideBeforeCapture));
+    a.AskFileName = Checked(ckAufforderung);
+    SaveSetting(L"SaveIndividual", L"Val", SwitchText(a.AskFileName));
+    a.UseOutlook = Checked(ckOutlook);
+    SaveSetting(L"Ausgabe", L"Outlook", SwitchText(a.UseOutlook));
+    a.ShowTips = Checked(ckTips);
+    SaveSetting(L"WindowPos", L"ShowTips", SwitchText(a.ShowTips));
+    a.JpegQuality = ::GetScrollPos(HScroll1, SB_CTL);
+    SaveSetting(L"Formats", L"Quality", std::to_wstring(a.JpegQuality));
+    a.UseNumbering = Checked(ckNummerierung);
+    SaveSetting(L"Formats", L"Numbering", SwitchText(a.UseNumbering));
+    const int zeros = ListIndex(coNullen);
+    if (zeros >= 0) {
+        a.NumberZeros = zeros;
+        SaveSetting(L"Formats", L"Zeros", std::to_wstring(zeros));
+    }
+    const std::wstring number = TextOf(TNummer);
+    if (const std::optional<long> value = StartNumber(number)) {
+        SaveSetting(L"Formats", L"Number", number);
+        a.FileNumber = *value;
+    }
+    a.AddDate = Checked(ckDatum);
+    SaveSetting(L"Formats", L"AddDate", SwitchText(a.AddDate));
+    a.StartMinimized = Checked(ckMinimized);
+    SaveSetting(L"WindowPos", L"StartMinimized", SwitchText(a.StartMinimized));
+    a.ShowSplash = Checked(ckSplash);
+    SaveSetting(L"WindowPos", L"ShowSplash", SwitchText(a.ShowSplash));
+
+    // 3. Activation mode; the keyboard watcher uses it from its next tick.
+    if (Checked(optDrucktaste)) {
+        SaveSetting(L"Aktivierung", L"Mode", L"0");
+        a.HotkeyPrintScreen = true;
+        a.HotkeySingle = a.HotkeyPerMode = false;
+        a.HotkeyKey = ListText(coHKTaste);
+    } else if (Checked(optHotkey)) {
+        SaveSetting(L"Aktivierung", L"Mode", L"1");
+        a.HotkeySingle = true;
+        a.HotkeyPrintScreen = a.HotkeyPerMode = false;
+        a.HotkeyCtrl = Checked(ckHKCtrl);
+        a.HotkeyAlt = Checked(ckHKAlt);
+        SaveSetting(L"Aktivierung", L"HKCTRL", SwitchText(a.HotkeyCtrl));
+        SaveSetting(L"Aktivierung", L"HKALT", SwitchText(a.HotkeyAlt));
+        const std::wstring key = ListText(coHKTaste);
+        a.HotkeyKey = key.empty() ? L"F12" : key;
+        SaveSetting(L"Aktivierung", L"HotKey", a.HotkeyKey);
+    } else if (Checked(optAuswahl)) {
+        SaveSetting(L"Aktivierung", L"Mode", L"2");
+        a.HotkeyPerMode = true;
+        a.HotkeyPrintScreen = a.HotkeySingle = false;
+    }
+
+    // 4.-5. The per-mode rows, whatever the activation mode.
+    std::array<HotkeyChoice, 5> rows;
+    for (int i = 0; i < 5; ++i) rows[static_cast<size_t>(i)] = {Checked(ckCtrl[i]), Checked(ckAlt[i]), ListText(cTasten[i])};
+    if (!DuplicateHotkeyRows(rows).empty()) {
+        ShowMessage(kDuplicateHotkeysMessage, MB_OK);
+        return;
+    }
+    // 6. The rows, stored and in the table.
+    for (int i = 0; i < 5; ++i) {
+        const HotkeyChoice& r = rows[static_cast<size_t>(i)];
+        const std::wstring section = std::to_wstring(i + 1) + L"Key";
+        SaveSetting(section, L"Ctrl", FlagText(r.ctrl));
+        SaveSetting(section, L"Alt", FlagText(r.alt));
+        SaveSetting(section, L"Key", r.key);
+        a.HotkeyTable[static_cast<size_t>(i)] = {HotkeyDisplayText(r.ctrl, r.alt, r.key), FlagText(r.ctrl),
+                                                 FlagText(r.alt), r.key};
+    }
+    // 7.-8.
+    a.OutputFolder = TextOf(TPfad);
+    Destroy();
+}
+
+void FrmOptions::ckAutostart_Click() {
+    AppState& a = App();
+    a.AutoStart = Checked(ckAutostart);
+    // The Run entry's own result is not shown: the choice is stored either way.
+    if (a.AutoStart)
+        SetAutoStart(kAutoStartValue, AutoStartCommand(ProgramPath()));
+    else
+        RemoveAutoStart(kAutoStartValue);
+    SaveSetting(L"WindowPos", L"AutoStart", SwitchText(a.AutoStart));
+}
+
+void FrmOptions::bExplorer_Click() {
+    const std::wstring folder = BrowseForFolder(TextOf(TPfad));
+    if (!folder.empty()) ::SetWindowTextW(TPfad, folder.c_str());
+}
+
+void FrmOptions::ckNummerierung_Click() {
+    if (Checked(ckNummerierung)) SetChecked(ckDatum, false);
+}
+
+void FrmOptions::ckDatum_Click() {
+    if (Checked(ckDatum)) SetChecked(ckNummerierung, false);
+}
+
+void FrmOptions::HScroll1_Scroll(int value) { ::SetWindowTextW(TKompress, std::to_wstring(value).c_str()); }
+
+bool FrmOptions::OnCommand(int id, int code, HWND control) {
+    (void)id;
+    if (code != BN_CLICKED) return false;
+    if (control == ckAutostart) ckAutostart_Click();
+    else if (control == ckNummerierung) ckNummerierung_Click();
+    else if (control == ckDatum) ckDatum_Click();
+    else if (control == optDrucktaste || control == optHotkey || control == optAuswahl) {
+        // One of three: the chosen option alone is set.
+        for (HWND option : {optDrucktaste, optHotkey, optAuswahl}) SetChecked(option, option == control);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+LRESULT FrmOptions::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg != WM_HSCROLL || reinterpret_cast<HWND>(lp) != HScroll1) return SkinnedForm::OnMessage(msg, wp, lp);
+    SCROLLINFO info{sizeof info, SIF_ALL};
+    ::GetScrollInfo(HScroll1, SB_CTL, &info);
+    int value = info.nPos;
+    switch (LOWORD(wp)) {
+    case SB_LINELEFT: --value; break;
+    case SB_LINERIGHT: ++value; break;
+    case SB_PAGELEFT: value -= kLargeChange; break;
+    case SB_PAGERIGHT: value += kLargeChange; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: value = info.nTrackPos; break;
+    case SB_LEFT: value = info.nMin; break;
+    case SB_RIGHT: value = info.nMax; break;
+    default: return 0;
+    }
+    value = std::clamp(value, info.nMin, info.nMax);
+    ::SetScrollPos(HScroll1, SB_CTL, value, TRUE);
+    HScroll1_Scroll(value);
+    return 0;
+}
+
+void FrmOptions::PaintContent(HDC dc) {
+    // A rule between the page buttons and the page.
+    win::Brush line(::CreateSolidBrush(RGB(200, 196, 214)));
+    RECT r{kLeft, 74, kOptionsWidth - kLeft, 75};
+    ::FillRect(dc, &r, line.get());
+}
+
+FrmOptions* OptionsDialog() { return g_options && g_options->IsAlive() ? g_options.get() : nullptr; }
+
+void ShowOptionsDialog() {
+    if (FrmOptions* open = OptionsDialog()) {
+        ::SetForegroundWindow(open->hwnd());
+        return;
+    }
+    g_options = std::make_unique<FrmOptions>();
+    g_options->Load();
+}
+
+}  // namespace velkaro

@@ -1,0 +1,283 @@
+// Splash, welcome window and about box. Each is created for one showing; the holders below
+// keep the object of the last showing until the next one replaces it, so that a form may
+// close itself from its own handlers.
+#include "shell/frm_start.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "../../res/layout.h"
+#include "app/actions.h"
+#include "app/frm_velkaro.h"
+#include "app/settings.h"
+#include "app/state.h"
+#include "output/delivery.h"
+#include "output/links.h"
+#include "win/units.h"
+
+namespace velkaro {
+
+namespace {
+
+std::unique_ptr<FrmSplash> g_splash;
+std::unique_ptr<FrmTip> g_tip;
+std::unique_ptr<FrmInfo> g_info;
+
+win::Font MakeFont(const wchar_t* face, int pixels, int weight, bool italic = false) {
+    LOGFONTW lf{};
+    lf.lfHeight = -pixels;
+    lf.lfWeight = weight;
+    lf.lfItalic = italic;
+    lf.lfQuality = ANTIALIASED_QUALITY;
+    lstrcpynW(lf.lfFaceName, face, LF_FACESIZE);
+    return win::Font(::CreateFontIndirectW(&lf));
+}
+
+void DrawLabel(HDC dc, HFONT font, COLORREF colour, const std::wstring& text, RECT box, UINT format = DT_LEFT) {
+    win::SelectScope select(dc, font);
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, colour);
+    ::DrawTextW(dc, text.c_str(), -1, &box, format | DT_NOPREFIX);
+}
+
+}  // namespace
+
+// --- FrmSplash --------------------------------------------------------------------------------
+
+FrmSplash::FrmSplash() { Timer1.SetHandler([this] { Timer1_Timer(); }); }
+
+FrmSplash::~FrmSplash() {
+    Timer1.Stop();
+    Destroy();
+}
+
+bool FrmSplash::Load() {
+    constexpr wchar_t kClassName[] = L"Velkaro.FrmSplash";
+    RegisterClass({.name = kClassName});
+    const POINT at = CentredOnScreen(kSplashWidth, kSplashHeight);
+    if (!Create(kClassName, {.title = L"Velkaro", .style = WS_POPUP, .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
+                             .x = at.x, .y = at.y, .width = kSplashWidth, .height = kSplashHeight}))
+        return false;
+    picture_ = win::Picture::FromResource(IDB_SPLASH);
+    nameFont_ = MakeFont(L"Arial", 44, FW_BOLD, true);
+    textFont_ = MakeFont(L"Arial", 16, FW_BOLD);
+    version_ = L"Version: " + ProgramVersion();
+    Show(SW_SHOW);
+    ::UpdateWindow(hwnd_);
+    Timer1.Start(2000);
+    return true;
+}
+
+void FrmSplash::Timer1_Timer() {
+    Timer1.Stop();
+    if (HandOver) HandOver();
+    Destroy();
+}
+
+bool FrmSplash::OnPaint(HDC dc) {
+    picture_.Draw(dc, 0, 0, kSplashWidth, kSplashHeight, 0, 0, picture_.Width(), picture_.Height());
+    DrawLabel(dc, nameFont_.get(), RGB(255, 255, 255), L"Velkaro", {140, 26, kSplashWidth - 10, 80});
+    DrawLabel(dc, textFont_.get(), RGB(246, 200, 70), L"Screenshot Tool", {144, 78, kSplashWidth - 10, 100});  // L1
+    DrawLabel(dc, textFont_.get(), RGB(200, 210, 230), version_, {24, 170, 250, 192});                        // LVersion
+    return true;
+}
+
+// --- FrmTip -----------------------------------------------------------------------------------
+
+namespace {
+constexpr int kTipViewLeft = (kTipWidth - kTipViewWidth) / 2, kTipViewTop = 80;
+constexpr int kSmallChangeTwips = 50;
+}  // namespace
+
+bool FrmTip::Viewport::Create(HWND parent, int x, int y, int width, int height) {
+    constexpr wchar_t kClassName[] = L"Velkaro.TipViewport";
+    RegisterClass({.name = kClassName, .background = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH))});
+    return Window::Create(kClassName, {.style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, .exStyle = WS_EX_CLIENTEDGE,
+                                       .x = x, .y = y, .width = width, .height = height, .parent = parent});
+}
+
+LRESULT FrmTip::Viewport::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_VSCROLL) return ::SendMessageW(::GetParent(hwnd_), WM_APP, wp, lp);
+    return Window::OnMessage(msg, wp, lp);
+}
+
+FrmTip::FrmTip() = default;
+
+FrmTip::~FrmTip() { Destroy(); }
+
+bool FrmTip::Load() {
+    const POINT at = CentredOnScreen(kTipWidth, kTipHeight);
+    if (!CreateSkinned({.className = L"Velkaro.FrmTip", .title = L"Willkommen", .caption = L"Tip",
+                        .skin = IDB_SKIN_TIP, .exStyle = WS_EX_TOOLWINDOW, .x = at.x, .y = at.y}))
+        return false;
+    icon_.reset(static_cast<HICON>(::LoadImageW(win::Instance(), MAKEINTRESOURCEW(IDI_VELKARO), IMAGE_ICON, 32, 32, 0)));
+    btnOK.Create({.parent = hwnd_, .x = Width() - kTipViewLeft - 90, .y = 44, .width = 90, .height = 26,
+                  .caption = L"OK", .style = 0});
+    btnOK.Click = [this] { Destroy(); };
+
+    viewport_.Create(hwnd_, kTipViewLeft, kTipViewTop, kTipViewWidth, kTipViewHeight);
+    const RECT inner = viewport_.ClientRect();
+    const int barWidth = ::GetSystemMetrics(SM_CXVSCROLL);
+    PicTip.Create({.parent = viewport_.hwnd(), .visible = true});
+    PicTip.SetAutoSize(true);
+    PicTip.SetPicture(win::Picture::FromResource(IDB_WELCOME));
+    PicTip.MoveTo((inner.right - barWidth - PicTip.PixelWidth()) / 2, 0);
+    VScroll = ::CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | WS_VISIBLE | SBS_VERT, inner.right - barWidth, 0,
+                                barWidth, inner.bottom, viewport_.hwnd(), nullptr, win::Instance(), nullptr);
+    // The scroll range is the part of the picture below the viewport; the thumb shows how much
+    // of the picture is in view.
+    const int view = static_cast<int>(win::PixelsToTwipsY(inner.bottom));
+    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, static_cast<int>(PicTip.Height()) - 1),
+                    static_cast<UINT>(view), 0, 0};
+    ::SetScrollInfo(VScroll, SB_CTL, &info, TRUE);
+    Show(SW_SHOW);
+    return true;
+}
+
+void FrmTip::VScroll_Change(int value) {
+    SCROLLINFO info{sizeof info, SIF_ALL};
+    ::GetScrollInfo(VScroll, SB_CTL, &info);
+    const int maximum = std::max(0, info.nMax - static_cast<int>(info.nPage) + 1);
+    value = std::clamp(value, 0, maximum);
+    info.fMask = SIF_POS;
+    info.nPos = value;
+    ::SetScrollInfo(VScroll, SB_CTL, &info, TRUE);
+    RECT r = PicTip.WindowRect();
+    ::MapWindowPoints(nullptr, viewport_.hwnd(), reinterpret_cast<POINT*>(&r), 2);
+    PicTip.MoveTo(r.left, -static_cast<int>(win::TwipsToPixelsY(value)));
+}
+
+LRESULT FrmTip::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg != WM_MOUSEWHEEL && msg != WM_APP) return SkinnedForm::OnMessage(msg, wp, lp);
+    SCROLLINFO info{sizeof info, SIF_ALL};
+    ::GetScrollInfo(VScroll, SB_CTL, &info);
+    const int large = static_cast<int>(std::lround(PicTip.Height() / 10.0));
+    int value = info.nPos;
+    if (msg == WM_MOUSEWHEEL) {
+        value -= GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA * large / 2;
+    } else {
+        switch (LOWORD(wp)) {  // WM_VSCROLL of the bar, passed on by the viewport
+        case SB_LINEUP: value -= kSmallChangeTwips; break;
+        case SB_LINEDOWN: value += kSmallChangeTwips; break;
+        case SB_PAGEUP: value -= large; break;
+        case SB_PAGEDOWN: value += large; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: value = info.nTrackPos; break;
+        case SB_TOP: value = 0; break;
+        case SB_BOTTOM: value = info.nMax; break;
+        default: return 0;
+        }
+    }
+    VScroll_Change(value);
+    return 0;
+}
+
+void FrmTip::PaintContent(HDC dc) {
+    if (icon_) ::DrawIconEx(dc, kTipViewLeft, 42, icon_.get(), 32, 32, 0, nullptr, DI_NORMAL);
+    DrawLabel(dc, BoldFont(), RGB(38, 44, 64), L"Velkaro", {kTipViewLeft + 42, 42, 300, 74}, DT_SINGLELINE | DT_VCENTER);
+}
+
+void FrmTip::OnDestroy() {
+    // Shown until the user has closed it once, whichever way.
+    SaveSetting(L"WindowPos", L"ShowWelcome", L"1");
+}
+
+// --- FrmInfo ----------------------------------------------------------------------------------
+
+FrmInfo::FrmInfo() = default;
+
+FrmInfo::~FrmInfo() { Destroy(); }
+
+bool FrmInfo::Load() {
+    constexpr wchar_t kClassName[] = L"Velkaro.FrmInfo";
+    RegisterClass({.name = kClassName, .background = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)),
+                   .icon = ::LoadIconW(win::Instance(), MAKEINTRESOURCEW(IDI_VELKARO))});
+    const POINT at = CentredOnScreen(kAboutWidth, kAboutHeight);
+    if (!Create(kClassName, {.title = L"Info", .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
+                             .exStyle = WS_EX_TOOLWINDOW, .x = at.x, .y = at.y, .width = kAboutWidth,
+                             .height = kAboutHeight}))
+        return false;
+    NONCLIENTMETRICSW metrics{sizeof metrics};
+    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    font_.reset(::CreateFontIndirectW(&metrics.lfMessageFont));
+    Picture1.Create({.parent = hwnd_, .visible = true});
+    Picture1.SetAutoSize(true);
+    Picture1.SetPicture(win::Picture::FromResource(IDB_ABOUT));
+
+    const int left = kAboutPictureWidth + 30, width = ClientRect().right - left - 30;
+    auto label = [&](const wchar_t* text, int y, int height) {
+        HWND l = ::CreateWindowExW(0, L"STATIC", text, WS_CHILD | WS_VISIBLE | SS_NOPREFIX, left, y, width, height, hwnd_,
+                                   nullptr, win::Instance(), nullptr);
+        ::SendMessageW(l, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+        return l;
+    };
+    label(L"Velkaro Screenshot Tool", 30, 20);
+    label(L"Version", 60, 20);
+    LVersion = label(ProgramVersion().c_str(), 80, 20);
+    LText = label(L"Haben sie Fragen oder Anregungen zu dieser Software? Dann besuchen sie doch unsere Homepage und "
+                  L"treten mit uns in Kontakt.",
+                  130, 60);
+    const int buttonsTop = ClientRect().bottom - 52;
+    btnHomepage.Create({.parent = hwnd_, .x = left, .y = buttonsTop, .width = 120, .height = 28, .caption = L"Homepage",
+                        .style = 0});
+    btnOK.Create({.parent = hwnd_, .x = ClientRect().right - 30 - 110, .y = buttonsTop, .width = 110, .height = 28,
+                  .caption = L"OK", .style = 0, .toolTip = L"Schließen"});
+    btnHomepage.Click = [] { OpenUrl(kMakerWebAddress, SW_SHOWNORMAL, L"open"); };
+    btnOK.Click = [this] { Destroy(); };
+    Show(SW_SHOW);
+    // A newer version is announced while the box is open.
+    if (FrmVelkaro* main = MainForm(); main && main->hooks.checkUpdate) main->hooks.checkUpdate();
+    return true;
+}
+
+bool FrmInfo::OnPaint(HDC dc) {
+    // The box is white.
+    const RECT r = ClientRect();
+    ::FillRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    return true;
+}
+
+LRESULT FrmInfo::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_CTLCOLORSTATIC) {
+        ::SetBkColor(reinterpret_cast<HDC>(wp), RGB(255, 255, 255));
+        return reinterpret_cast<LRESULT>(::GetStockObject(WHITE_BRUSH));
+    }
+    return Window::OnMessage(msg, wp, lp);
+}
+
+// --- the holders ----------------------------------------------------------------------------
+
+FrmSplash* Splash() { return g_splash && g_splash->IsAlive() ? g_splash.get() : nullptr; }
+FrmTip* Welcome() { return g_tip && g_tip->IsAlive() ? g_tip.get() : nullptr; }
+FrmInfo* AboutBox() { return g_info && g_info->IsAlive() ? g_info.get() : nullptr; }
+
+void ShowSplash() {
+    if (Splash()) return;
+    g_splash = std::make_unique<FrmSplash>();
+    g_splash->HandOver = [] {
+        if (!App().StartMinimized) ShowMainWindow();
+    };
+    g_splash->Load();
+}
+
+void ShowWelcome() {
+    if (FrmTip* tip = Welcome()) {
+        ::SetForegroundWindow(tip->hwnd());
+        return;
+    }
+    g_tip = std::make_unique<FrmTip>();
+    g_tip->ShowTip(1);
+    g_tip->Load();
+}
+
+void ShowAboutBox() {
+    if (FrmInfo* info = AboutBox()) {
+        ::SetForegroundWindow(info->hwnd());
+        return;
+    }
+    g_info = std::make_unique<FrmInfo>();
+    g_info->Load();
+}
+
+}  // namespace velkaro

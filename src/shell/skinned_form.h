@@ -1,0 +1,68 @@
+// The program's skinned dialogs (options, info balloon, welcome window): a borderless window
+// whose outline and face come from a skin picture like the main window's, a title in the
+// band, an "X" button at the band's right end, and a background that drags the window.
+// System controls placed on the flat panel take the panel's colour.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "controls/dc_button.h"
+#include "win/canvas.h"
+#include "win/handles.h"
+#include "win/window.h"
+
+namespace velkaro {
+
+inline constexpr COLORREF kTitleBandColor = 16711680;  // the title buttons' face, as on the main window
+
+struct SkinnedFormArgs {
+    const wchar_t* className = nullptr;  // a "Velkaro." class: the main window's unload takes it along
+    const wchar_t* title = L"";          // drawn in the band
+    const wchar_t* caption = nullptr;    // window text when it differs from the title
+    int skin = 0;                        // bitmap resource of the skin
+    DWORD exStyle = 0;
+    int x = 0, y = 0;                    // where the window starts (pixels)
+};
+
+class SkinnedForm : public win::Window {
+public:
+    // The "X" button: closes the window unless the form says otherwise.
+    dcButton dcButton3;
+
+    // The colour of the flat panel the controls sit on.
+    static COLORREF PanelColor();
+
+protected:
+    bool CreateSkinned(const SkinnedFormArgs& args);
+    // A system control on the form in the dialogs' font.
+    HWND AddControl(const wchar_t* className, const wchar_t* text, DWORD style, int x, int y, int width, int height,
+                    UINT id = 0, DWORD exStyle = 0);
+    // A title-band button ("X", "----") in the slot counted from the right end.
+    void AddTitleButton(dcButton& button, const wchar_t* caption, const wchar_t* tip, int slot);
+    HFONT DialogFont() const { return dialogFont_.get(); }
+    HFONT BoldFont() const { return boldFont_.get(); }
+    int Width() const { return skin_.PixelWidth(); }
+    int Height() const { return skin_.PixelHeight(); }
+
+    // Draws what the form shows on the skin; the skin and the title are already there.
+    virtual void PaintContent(HDC) {}
+    virtual void dcButton3_Click() { Destroy(); }
+
+    bool OnPaint(HDC dc) override;
+    bool OnEraseBackground(HDC) override { return true; }
+    bool OnMouseDown(int button, int shift, int x, int y) override;
+    LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+private:
+    win::Canvas skin_;
+    win::Font dialogFont_, boldFont_, titleFont_;
+    win::Brush panelBrush_;
+    std::wstring title_;
+};
+
+// Centres a window of this size on the primary monitor's work area: its top-left corner.
+POINT CentredOnScreen(int width, int height);
+
+}  // namespace velkaro

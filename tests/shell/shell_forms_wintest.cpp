@@ -1,0 +1,555 @@
+// The shell's remaining windows in-process, driven with real mouse input where a user clicks:
+// the options dialog (filling, pages, OK in its order, the duplicate check, Abbrechen and X,
+// autostart at once, numbering/date, the quality bar), the info balloon (text, rise, wait,
+// sinking, replaced text, X), the welcome window, the splash and the about box.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/frm_velkaro.h"
+#include "app/messages.h"
+#include "output/links.h"
+#include "shell/autostart.h"
+#include "shell/frm_options.h"
+#include "shell/frm_start.h"
+#include "shell/frm_tooltip.h"
+#include "shell/options_core.h"
+#include "shell_fixture.h"
+#include "win/handles.h"
+#include "win/units.h"
+
+namespace {
+
+using namespace velkaro;
+using shelltest::PumpFor;
+
+bool Checked(HWND box) { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+std::wstring TextOf(HWND control) {
+    wchar_t text[512] = L"";
+    ::GetWindowTextW(control, text, 512);
+    return text;
+}
+
+std::wstring ListText(HWND list) {
+    const LRESULT i = ::SendMessageW(list, CB_GETCURSEL, 0, 0);
+    if (i < 0) return L"<none>";
+    wchar_t text[64] = L"";
+    ::SendMessageW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+void SelectList(HWND list, const wchar_t* text) {
+    const auto& names = HotkeyKeyNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (std::wstring(names[i]) == text) ::SendMessageW(list, CB_SETCURSEL, i, 0);
+}
+
+void MouseButton(bool down) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    ::SendInput(1, &in, sizeof in);
+}
+
+// A real click at a point of the screen.
+void ClickAt(POINT p) {
+    ::SetCursorPos(p.x, p.y);
+    PumpFor(30);
+    MouseButton(true);
+    MouseButton(false);
+}
+
+// A real click in the middle of a window; `done` says when its effect has arrived.
+bool Click(HWND control, const std::function<bool()>& done) {
+    RECT r{};
+    ::GetWindowRect(control, &r);
+    ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    PumpFor(3000, done);
+    return done();
+}
+
+std::optional<std::wstring> RunValue(DWORD* type = nullptr) {
+    wchar_t buffer[1024];
+    DWORD bytes = sizeof buffer, t = 0;
+    if (::RegGetValueW(HKEY_CURRENT_USER, kRunKey, kAutoStartValue, RRF_RT_ANY, &t, buffer, &bytes) != ERROR_SUCCESS)
+        return std::nullopt;
+    if (type) *type = t;
+    return std::wstring(buffer, bytes / sizeof(wchar_t) - 1);
+}
+
+class FormsTest : public shelltest::ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        SetMessageSink([this](const std::wstring& text, UINT, const std::wstring&) {
+            messages.push_back(text);
+            return IDOK;
+        });
+        RemoveAutoStart(kAutoStartValue);
+        // The per-mode keys as a start with an empty store loads them.
+        App().HotkeyTable = {{{L"", L"", L"", L"1"}, {L"", L"", L"", L"2"}, {L"", L"", L"", L"3"},
+                              {L"", L"", L"", L"4"}, {L"", L"", L"", L"5"}}};
+    }
+    void TearDown() override {
+        if (FrmOptions* o = OptionsDialog()) o->Destroy();
+        if (FrmTooltip* b = InfoBalloon()) b->Destroy();
+        if (FrmTip* t = Welcome()) t->Destroy();
+        if (FrmInfo* i = AboutBox()) i->Destroy();
+        RemoveAutoStart(kAutoStartValue);
+        SetMessageSink(nullptr);
+        ShellTest::TearDown();
+    }
+    FrmOptions& OpenOptions() {
+        ShowOptionsDialog();
+        FrmOptions* dialog = OptionsDialog();
+        EXPECT_NE(dialog, nullptr);
+        PumpFor(200);
+        return *dialog;
+    }
+    bool PressPage(FrmOptions& d, dcButton& page, int index) {
+        return Click(page.hwnd(), [&] { return d.CurrentPage() == index; });
+    }
+    std::vector<std::wstring> messages;
+};
+
+// --- the options dialog -----------------------------------------------------------------------
+
+TEST_F(FormsTest, OptionsAreFilledFromTheStoreAndTheStateAndOkStoresAndAppliesThem) {
+    const std::wstring folder = L"C:\\Ausgabe Ä";
+    SaveSetting(L"Formats", L"Filename", L"Bild");
+    SaveSetting(L"Formats", L"Format", L"1");
+    SaveSetting(L"Formats", L"Folder", folder);
+    SaveSetting(L"WindowPos", L"Show", L"0");
+    SaveSetting(L"WindowPos", L"Hide", L"1");
+    SaveSetting(L"Formats", L"Quality", L"55");
+    SaveSetting(L"Formats", L"Numbering", L"1");
+    SaveSetting(L"Formats", L"Zeros", L"3");
+    SaveSetting(L"Formats", L"AddDate", L"0");
+    AppState& a = App();
+    a.FileNumber = 17;
+    a.StartMinimized = true;
+    a.ShowTips = true;
+    a.HotkeySingle = true;
+    a.HotkeyCtrl = true;
+    a.HotkeyKey = L"F5";
+    a.AskFileName = true;
+    a.HotkeyTable = {{{L"", L"", L"", L"1"}, {L"", L"", L"", L"2"}, {L"", L"1", L"", L"F3"}, {L"", L"", L"1", L"4"},
+                      {L"", L"", L"", L"5"}}};
+
+    FrmOptions& d = OpenOptions();
+    EXPECT_EQ(TextOf(d.hwnd()), L"Optionen");
+    EXPECT_EQ(TextOf(d.TFilename), L"Bild");
+    EXPECT_EQ(ListText(d.coFormat), L"BMP");
+    EXPECT_EQ(TextOf(d.TPfad), folder);
+    EXPECT_FALSE(Checked(d.ckShowWindow));
+    EXPECT_TRUE(Checked(d.ckHideWindow));
+    EXPECT_EQ(::GetScrollPos(d.HScroll1, SB_CTL), 55);
+    EXPECT_EQ(TextOf(d.TKompress), L"55");
+    EXPECT_TRUE(Checked(d.ckNummerierung));
+    EXPECT_FALSE(Checked(d.ckDatum));
+    EXPECT_EQ(ListText(d.coNullen), L"3");
+    EXPECT_EQ(a.NumberZeros, 3);
+    EXPECT_EQ(TextOf(d.TNummer), L"17");
+    EXPECT_TRUE(Checked(d.ckMinimized));
+    EXPECT_FALSE(Checked(d.ckAutostart));
+    EXPECT_TRUE(Checked(d.ckTips));
+    EXPECT_FALSE(Checked(d.ckSplash));
+    EXPECT_TRUE(Checked(d.ckAufforderung));
+    EXPECT_FALSE(Checked(d.optDrucktaste));
+    EXPECT_TRUE(Checked(d.optHotkey));
+    EXPECT_FALSE(Checked(d.optAuswahl));
+    EXPECT_TRUE(Checked(d.ckHKCtrl));
+    EXPECT_FALSE(Checked(d.ckHKAlt));
+    EXPECT_EQ(ListText(d.coHKTaste), L"F5");
+    EXPECT_TRUE(Checked(d.ckCtrl[2]));
+    EXPECT_EQ(ListText(d.cTasten[2]), L"F3");
+    EXPECT_TRUE(Checked(d.ckAlt[3]));
+    EXPECT_EQ(ListText(d.cTasten[0]), L"1");
+    EXPECT_EQ(::SendMessageW(d.cTasten[4], CB_GETCOUNT, 0, 0), 24);
+    EXPECT_EQ(::SendMessageW(d.coNullen, CB_GETCOUNT, 0, 0), 11);
+
+    // Page "Ausgabe" first; a page button shows its page alone and releases the other two.
+    EXPECT_TRUE(::IsWindowVisible(d.coFormat));
+    EXPECT_FALSE(::IsWindowVisible(d.optHotkey));
+    EXPECT_TRUE(d.btnAusgabe.Value());
+    ASSERT_TRUE(PressPage(d, d.btnOptionen, 2));
+    EXPECT_TRUE(::IsWindowVisible(d.ckHideWindow));
+    EXPECT_FALSE(::IsWindowVisible(d.coFormat));
+    EXPECT_FALSE(::IsWindowVisible(d.optAuswahl));
+    EXPECT_TRUE(d.btnOptionen.Value());
+    EXPECT_FALSE(d.btnAusgabe.Value());
+    ASSERT_TRUE(Click(d.btnOptionen.hwnd(), [&] { return d.btnOptionen.Value(); }));  // pressed stays pressed
+    EXPECT_EQ(d.CurrentPage(), 2);
+
+    // Changes by the user: hide box off (tips stay on), per-mode hotkeys, an empty base name,
+    // a start number with leading zeros, JPEG.
+    ASSERT_TRUE(Click(d.ckHideWindow, [&] { return !Checked(d.ckHideWindow); }));
+    ASSERT_TRUE(PressPage(d, d.btnAufnahme, 1));
+    ASSERT_TRUE(Click(d.optAuswahl, [&] { return Checked(d.optAuswahl); }));
+    EXPECT_FALSE(Checked(d.optHotkey));
+    EXPECT_FALSE(Checked(d.optDrucktaste));
+    SelectList(d.cTasten[4], L"F9");
+    ::SendMessageW(d.coFormat, CB_SETCURSEL, 0, 0);
+    ::SetWindowTextW(d.TFilename, L"");
+    ::SetWindowTextW(d.TNummer, L"0042");
+    ASSERT_TRUE(Click(d.btnOK.hwnd(), [] { return OptionsDialog() == nullptr; }));
+
+    EXPECT_THAT(messages, testing::IsEmpty());
+    EXPECT_EQ(Stored(L"Formats", L"Filename"), L"Screenshot");
+    EXPECT_EQ(a.FileBaseName, L"Screenshot");
+    EXPECT_EQ(Stored(L"Formats", L"Format"), L"0");
+    EXPECT_EQ(a.FileFormat, L"JPG");
+    EXPECT_EQ(Stored(L"Formats", L"Number"), L"0042");
+    EXPECT_EQ(a.FileNumber, 42);
+    EXPECT_EQ(Stored(L"Formats", L"Quality"), L"55");
+    EXPECT_EQ(a.JpegQuality, 55);
+    EXPECT_EQ(Stored(L"Formats", L"Numbering"), L"1");
+    EXPECT_EQ(Stored(L"Formats", L"AddDate"), L"0");
+    EXPECT_EQ(Stored(L"Formats", L"Zeros"), L"3");
+    EXPECT_EQ(Stored(L"WindowPos", L"Hide"), L"0");  // the hide box is stored and applied
+    EXPECT_FALSE(a.HideBeforeCapture);
+    EXPECT_EQ(Stored(L"WindowPos", L"ShowTips"), L"1");  // and the balloon stays on as checked
+    EXPECT_TRUE(a.ShowTips);
+    EXPECT_EQ(Stored(L"WindowPos", L"Show"), L"0");
+    EXPECT_EQ(Stored(L"WindowPos", L"StartMinimized"), L"1");
+    EXPECT_EQ(Stored(L"WindowPos", L"ShowSplash"), L"0");
+    EXPECT_EQ(Stored(L"SaveIndividual", L"Val"), L"1");
+    EXPECT_EQ(Stored(L"Ausgabe", L"Outlook"), L"0");
+    EXPECT_EQ(Stored(L"Aktivierung", L"Mode"), L"2");
+    EXPECT_TRUE(a.HotkeyPerMode);
+    EXPECT_FALSE(a.HotkeySingle);
+    EXPECT_FALSE(a.HotkeyPrintScreen);
+    EXPECT_EQ(Stored(L"3Key", L"Ctrl"), L"1");
+    EXPECT_EQ(Stored(L"3Key", L"Alt"), L"");
+    EXPECT_EQ(Stored(L"3Key", L"Key"), L"F3");
+    EXPECT_EQ(Stored(L"5Key", L"Key"), L"F9");
+    EXPECT_EQ(a.HotkeyTable[2].display, L"Ctrl + F3");
+    EXPECT_EQ(a.HotkeyTable[3].display, L"ALT + 4");
+    EXPECT_EQ(a.HotkeyTable[4].key, L"F9");
+    EXPECT_EQ(Stored(L"Formats", L"Folder"), folder);
+    EXPECT_EQ(a.OutputFolder, folder);
+}
+
+TEST_F(FormsTest, DuplicateRowsShowTheMessageAndKeepTheDialogOpen) {
+    struct Case {
+        const char* what;
+        HWND FrmOptions::*option;
+        bool ctrl;
+        const wchar_t* key;
+    };
+    const Case cases[] = {
+        {"rows 0 and 1 both Ctrl + F1 under the Print Screen option", &FrmOptions::optDrucktaste, true, L"F1"},
+        {"rows 0 and 1 both without a key and boxes", &FrmOptions::optAuswahl, false, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShellTest::SetUp();
+        messages.clear();
+        App().HotkeyTable = {{{L"", L"", L"", L"1"}, {L"", L"", L"", L"2"}, {L"", L"", L"", L"3"}, {L"", L"", L"", L"4"},
+                              {L"", L"", L"", L"5"}}};
+        App().OutputFolder = L"C:\\Alt";
+        App().FileNumber = 9;
+        FrmOptions& d = OpenOptions();
+        ASSERT_TRUE(PressPage(d, d.btnAufnahme, 1));
+        ASSERT_TRUE(Click(d.*c.option, [&] { return Checked(d.*c.option); }));
+        for (int row : {0, 1}) {
+            if (c.ctrl) {
+                ASSERT_TRUE(Click(d.ckCtrl[row], [&] { return Checked(d.ckCtrl[row]); }));
+            }
+            SelectList(d.cTasten[row], c.key);
+        }
+        ::SetWindowTextW(d.TNummer, L"12a");
+        ::SetWindowTextW(d.TPfad, L"C:\\Neu");
+        ASSERT_TRUE(Click(d.btnOK.hwnd(), [&] { return !messages.empty(); }));
+        EXPECT_THAT(messages, testing::ElementsAre(kDuplicateHotkeysMessage));
+        ASSERT_EQ(OptionsDialog(), &d);
+        EXPECT_TRUE(::IsWindowVisible(d.hwnd()));
+        // Steps before the check are stored; the rows and the output folder are not taken over.
+        EXPECT_EQ(Stored(L"Aktivierung", L"Mode"), c.option == &FrmOptions::optDrucktaste ? L"0" : L"2");
+        EXPECT_EQ(Stored(L"Formats", L"Filename"), L"Screenshot");
+        EXPECT_EQ(Stored(L"1Key", L"Key"), L"<none>");
+        EXPECT_EQ(App().HotkeyTable[0].key, L"1");
+        EXPECT_EQ(App().OutputFolder, L"C:\\Alt");
+        EXPECT_EQ(Stored(L"Formats", L"Number"), L"<none>");  // "12a" is no number
+        EXPECT_EQ(App().FileNumber, 9);
+
+        // Corrected and OK again: the rows and the folder are taken over and the dialog closes.
+        SelectList(d.cTasten[1], L"F2");
+        ASSERT_TRUE(Click(d.btnOK.hwnd(), [] { return OptionsDialog() == nullptr; }));
+        EXPECT_EQ(messages.size(), 1u);
+        EXPECT_EQ(Stored(L"1Key", L"Key"), c.key);
+        EXPECT_EQ(Stored(L"1Key", L"Ctrl"), c.ctrl ? L"1" : L"");
+        EXPECT_EQ(Stored(L"2Key", L"Key"), L"F2");
+        EXPECT_EQ(App().HotkeyTable[0].display, HotkeyDisplayText(c.ctrl, false, c.key));
+        EXPECT_EQ(App().OutputFolder, L"C:\\Neu");
+    }
+}
+
+TEST_F(FormsTest, SingleHotkeyWithoutAKeyIsStoredAsF12) {
+    App().HotkeyPrintScreen = true;
+    FrmOptions& d = OpenOptions();
+    ASSERT_TRUE(PressPage(d, d.btnAufnahme, 1));
+    ASSERT_TRUE(Click(d.optHotkey, [&] { return Checked(d.optHotkey); }));
+    ASSERT_TRUE(Click(d.ckHKAlt, [&] { return Checked(d.ckHKAlt); }));
+    SelectList(d.coHKTaste, L"");
+    ASSERT_TRUE(Click(d.btnOK.hwnd(), [] { return OptionsDialog() == nullptr; }));
+    EXPECT_THAT(messages, testing::IsEmpty());
+    EXPECT_EQ(Stored(L"Aktivierung", L"Mode"), L"1");
+    EXPECT_EQ(Stored(L"Aktivierung", L"HotKey"), L"F12");
+    EXPECT_EQ(Stored(L"Aktivierung", L"HKALT"), L"1");
+    EXPECT_EQ(Stored(L"Aktivierung", L"HKCTRL"), L"0");
+    EXPECT_TRUE(App().HotkeySingle);
+    EXPECT_FALSE(App().HotkeyPrintScreen);
+    EXPECT_EQ(App().HotkeyKey, L"F12");
+    EXPECT_TRUE(App().HotkeyAlt);
+}
+
+TEST_F(FormsTest, CancelAndXChangeNothingButTheAutostartEntry) {
+    SaveSetting(L"Formats", L"Filename", L"Bild");
+    FrmOptions& d = OpenOptions();
+    ASSERT_TRUE(PressPage(d, d.btnOptionen, 2));
+    ASSERT_TRUE(Click(d.ckAutostart, [] { return RunValue().has_value(); }));
+    DWORD type = 0;
+    EXPECT_EQ(RunValue(&type), L"\"" + ProgramPath() + L"\"");
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(Stored(L"WindowPos", L"AutoStart"), L"1");
+    EXPECT_TRUE(App().AutoStart);
+    ::SetWindowTextW(d.TFilename, L"Anders");
+    ASSERT_TRUE(Click(d.ckTips, [&] { return Checked(d.ckTips); }));
+    ASSERT_TRUE(Click(d.btnCancel.hwnd(), [] { return OptionsDialog() == nullptr; }));
+    EXPECT_EQ(Stored(L"Formats", L"Filename"), L"Bild");
+    EXPECT_EQ(Stored(L"WindowPos", L"ShowTips"), L"<none>");
+    EXPECT_FALSE(App().ShowTips);
+    EXPECT_TRUE(RunValue().has_value());  // Abbrechen does not undo it
+
+    FrmOptions& again = OpenOptions();
+    ASSERT_TRUE(PressPage(again, again.btnOptionen, 2));
+    EXPECT_TRUE(Checked(again.ckAutostart));
+    ASSERT_TRUE(Click(again.ckAutostart, [] { return !RunValue().has_value(); }));
+    EXPECT_EQ(Stored(L"WindowPos", L"AutoStart"), L"0");
+    EXPECT_FALSE(App().AutoStart);
+    ::SetWindowTextW(again.TFilename, L"Anders");
+    ASSERT_TRUE(Click(again.dcButton3.hwnd(), [] { return OptionsDialog() == nullptr; }));
+    EXPECT_EQ(Stored(L"Formats", L"Filename"), L"Bild");
+    EXPECT_FALSE(RunValue().has_value());
+}
+
+TEST_F(FormsTest, AutostartEntryHoldsAQuotedUnicodePath) {
+    const std::wstring path = L"C:\\Program Files\\Velkaro Ünïcødé Программы\\Velkaro.exe";
+    ASSERT_TRUE(SetAutoStart(kAutoStartValue, AutoStartCommand(path)));
+    DWORD type = 0;
+    EXPECT_EQ(RunValue(&type), L"\"" + path + L"\"");
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    EXPECT_TRUE(RemoveAutoStart(kAutoStartValue));
+    EXPECT_FALSE(RunValue().has_value());
+    EXPECT_FALSE(RemoveAutoStart(kAutoStartValue));  // nothing to remove: false, no message
+    EXPECT_THAT(messages, testing::IsEmpty());
+}
+
+TEST_F(FormsTest, NumberingAndDateExcludeEachOtherAndTheQualityBarShowsItsValue) {
+    SaveSetting(L"Formats", L"Numbering", L"0");
+    SaveSetting(L"Formats", L"AddDate", L"1");
+    FrmOptions& d = OpenOptions();
+    ASSERT_TRUE(Click(d.ckNummerierung, [&] { return Checked(d.ckNummerierung); }));
+    EXPECT_FALSE(Checked(d.ckDatum));
+    ASSERT_TRUE(Click(d.ckDatum, [&] { return Checked(d.ckDatum); }));
+    EXPECT_FALSE(Checked(d.ckNummerierung));
+    ASSERT_TRUE(Click(d.ckDatum, [&] { return !Checked(d.ckDatum); }));
+    EXPECT_FALSE(Checked(d.ckNummerierung));  // unchecking changes nothing else
+
+    // The thumb dragged to the left end, then one page step to the right. The bar follows the
+    // drag in a loop of its own, so the whole drag is queued before it starts.
+    SCROLLBARINFO bar{sizeof bar};
+    ASSERT_TRUE(::GetScrollBarInfo(d.HScroll1, OBJID_CLIENT, &bar));
+    const int y = (bar.rcScrollBar.top + bar.rcScrollBar.bottom) / 2;
+    ::SetCursorPos(bar.rcScrollBar.left + (bar.xyThumbTop + bar.xyThumbBottom) / 2, y);
+    PumpFor(30);
+    std::vector<INPUT> drag;
+    auto mouse = [&](DWORD flags, int x) {
+        INPUT in{};
+        in.type = INPUT_MOUSE;
+        in.mi.dwFlags = flags;
+        in.mi.dx = x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1);
+        in.mi.dy = y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
+        drag.push_back(in);
+    };
+    mouse(MOUSEEVENTF_LEFTDOWN, 0);
+    for (int x = bar.rcScrollBar.right - 40; x > bar.rcScrollBar.left - 40; x -= 40)
+        mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x);
+    mouse(MOUSEEVENTF_LEFTUP, 0);
+    drag.front().mi.dx = drag.front().mi.dy = drag.back().mi.dx = drag.back().mi.dy = 0;
+    ::SendInput(static_cast<UINT>(drag.size()), drag.data(), sizeof(INPUT));
+    PumpFor(3000, [&] { return TextOf(d.TKompress) == L"1"; });
+    EXPECT_EQ(TextOf(d.TKompress), L"1");
+    EXPECT_EQ(::GetScrollPos(d.HScroll1, SB_CTL), 1);
+    ClickAt({bar.rcScrollBar.right - 30, y});
+    PumpFor(3000, [&] { return TextOf(d.TKompress) == L"11"; });
+    EXPECT_EQ(TextOf(d.TKompress), L"11");
+    ASSERT_TRUE(Click(d.btnOK.hwnd(), [] { return OptionsDialog() == nullptr; }));
+    EXPECT_EQ(Stored(L"Formats", L"Quality"), L"11");
+    EXPECT_EQ(Stored(L"Formats", L"Numbering"), L"0");
+    EXPECT_EQ(Stored(L"Formats", L"AddDate"), L"0");
+}
+
+TEST_F(FormsTest, OpeningAndClosingTheWindowsLeavesNoHandle) {
+    auto cycle = [&] {
+        ShowOptionsDialog();
+        OptionsDialog()->Destroy();
+        ShowInfoBalloon(BalloonTrigger::Menu);
+        InfoBalloon()->Destroy();
+        ShowWelcome();
+        Welcome()->Destroy();
+        ShowAboutBox();
+        AboutBox()->Destroy();
+        win::DoEvents();
+    };
+    cycle();  // each holder keeps the object of its last showing
+    const long gdi = win::LiveHandles(win::HandleKind::Gdi), user = win::LiveHandles(win::HandleKind::User);
+    for (int i = 0; i < 2; ++i) cycle();
+    EXPECT_EQ(win::LiveHandles(win::HandleKind::Gdi), gdi);
+    EXPECT_EQ(win::LiveHandles(win::HandleKind::User), user);
+}
+
+// --- the info balloon -------------------------------------------------------------------------
+
+RECT WorkArea() {
+    RECT work{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    return work;
+}
+
+bool BalloonUp() {
+    FrmTooltip* b = InfoBalloon();
+    return b && b->WindowRect().bottom == WorkArea().bottom;
+}
+
+TEST_F(FormsTest, InfoBalloonRisesAboveTheTaskBarStaysFromTheMenuAndSinksByItself) {
+    App().CaptureMode = L"Objekt";
+    App().FileFormat = L"BMP";
+    App().OutputFolder = L"C:\\Bilder";
+    ShowInfoBalloon(BalloonTrigger::Menu);
+    FrmTooltip* balloon = InfoBalloon();
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_EQ(balloon->LInfo(), InfoBalloonText(false, L"Objekt", L"BMP", L"C:\\Bilder"));
+    EXPECT_THAT(balloon->LInfo(), testing::HasSubstr(L"Aktueller Aufnahmemodus:Objektaufnahme\n"));
+    const RECT start = balloon->WindowRect();
+    EXPECT_EQ(start.right, WorkArea().right);
+    EXPECT_EQ(start.top, WorkArea().bottom);  // just below the work area
+    EXPECT_EQ(start.right - start.left, 320);
+    EXPECT_EQ(start.bottom - start.top, 202);
+    ASSERT_TRUE((PumpFor(5000, BalloonUp), BalloonUp()));
+
+    // From the menu it stays, well past the time of the other triggers.
+    PumpFor(3500);
+    ASSERT_EQ(InfoBalloon(), balloon);
+    EXPECT_TRUE(BalloonUp());
+
+    // Another trigger while it is up: the text is replaced where it stands, and this one sinks.
+    FrmTooltip::ShowTime = 600;
+    App().CaptureMode = L"Auswahl";
+    const HWND window = balloon->hwnd();
+    ShowInfoBalloon(BalloonTrigger::HideMainWindow);
+    ASSERT_EQ(InfoBalloon(), balloon);
+    EXPECT_EQ(balloon->hwnd(), window);
+    EXPECT_TRUE(BalloonUp());
+    EXPECT_EQ(balloon->LInfo(), InfoBalloonText(true, L"Auswahl", L"BMP", L"C:\\Bilder"));
+    PumpFor(500);
+    EXPECT_TRUE(BalloonUp());
+    PumpFor(8000, [] { return InfoBalloon() == nullptr; });
+    EXPECT_EQ(InfoBalloon(), nullptr);
+
+    // The hover trigger waits five seconds; "X" closes at once.
+    ShowInfoBalloon(BalloonTrigger::TrayHover);
+    EXPECT_EQ(FrmTooltip::ShowTime, 5000);
+    EXPECT_EQ(InfoBalloon()->LInfo().find(L"Klicken"), std::wstring::npos);
+    ShowInfoBalloon(BalloonTrigger::Menu);
+    ASSERT_TRUE((PumpFor(5000, BalloonUp), BalloonUp()));
+    ASSERT_TRUE(Click(InfoBalloon()->dcButton3.hwnd(), [] { return InfoBalloon() == nullptr; }));
+    FrmTooltip::ShowTime = 0;
+}
+
+// --- welcome window, splash and about box -----------------------------------------------------
+
+TEST_F(FormsTest, WelcomeWindowScrollsItsPictureAndIsNotShownAgainOnceClosed) {
+    ShowWelcome();
+    FrmTip* tip = Welcome();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(TextOf(tip->hwnd()), L"Tip");
+    const RECT r = tip->WindowRect();
+    EXPECT_EQ(r.right - r.left, 553);
+    EXPECT_EQ(r.bottom - r.top, 473);
+    EXPECT_EQ(tip->PicTip.PixelHeight(), 845);
+
+    // The bar's range: the picture's height minus the viewport's inner height, in twips.
+    SCROLLINFO info{sizeof info, SIF_ALL};
+    ASSERT_TRUE(::GetScrollInfo(tip->VScroll, SB_CTL, &info));
+    const RECT inner = tip->PicScroll()->ClientRect();
+    EXPECT_EQ(info.nMax - static_cast<int>(info.nPage) + 1, 845 * 15 - inner.bottom * 15);
+    RECT bar{};
+    ::GetWindowRect(tip->VScroll, &bar);
+    EXPECT_EQ(bar.bottom - bar.top, inner.bottom);
+
+    auto pictureTop = [&] {
+        RECT p = tip->PicTip.WindowRect();
+        ::MapWindowPoints(nullptr, tip->PicScroll()->hwnd(), reinterpret_cast<POINT*>(&p), 2);
+        return p.top;
+    };
+    EXPECT_EQ(pictureTop(), 0);
+    // A click into the lower part of the bar: one large change, a tenth of the picture.
+    ClickAt({(bar.left + bar.right) / 2, bar.bottom - 40});
+    PumpFor(3000, [&] { return pictureTop() != 0; });
+    EXPECT_EQ(::GetScrollPos(tip->VScroll, SB_CTL), 1268);
+    EXPECT_EQ(pictureTop(), -win::TwipsToPixelsY(1268));
+    tip->VScroll_Change(100000);
+    EXPECT_EQ(pictureTop(), -(845 - inner.bottom));
+
+    EXPECT_EQ(Stored(L"WindowPos", L"ShowWelcome"), L"<none>");
+    ASSERT_TRUE(Click(tip->dcButton3.hwnd(), [] { return Welcome() == nullptr; }));
+    EXPECT_EQ(Stored(L"WindowPos", L"ShowWelcome"), L"1");
+}
+
+TEST_F(FormsTest, SplashHandsOverToTheMainWindowAfterTwoSecondsAndAboutBoxChecksForUpdates) {
+    FrmVelkaro form;
+    ASSERT_TRUE(form.Create());
+    for (bool minimized : {false, true}) {
+        SCOPED_TRACE(minimized ? "StartMinimized" : "shown");
+        App().StartMinimized = minimized;
+        form.Hide();
+        const ULONGLONG start = ::GetTickCount64();
+        ShowSplash();
+        FrmSplash* splash = Splash();
+        ASSERT_NE(splash, nullptr);
+        EXPECT_EQ(splash->LVersion(), L"Version: " + ProgramVersion());
+        const RECT r = splash->WindowRect();
+        EXPECT_EQ(r.right - r.left, 405);
+        EXPECT_EQ(r.bottom - r.top, 218);
+        PumpFor(1500);
+        EXPECT_FALSE(form.Visible());
+        PumpFor(6000, [] { return Splash() == nullptr; });
+        ASSERT_EQ(Splash(), nullptr);
+        EXPECT_GE(::GetTickCount64() - start, 1900u);
+        EXPECT_EQ(form.Visible(), !minimized);
+    }
+
+    int updateChecks = 0;
+    form.hooks.checkUpdate = [&] { ++updateChecks; };
+    ShowAboutBox();
+    FrmInfo* info = AboutBox();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(updateChecks, 1);
+    EXPECT_EQ(TextOf(info->hwnd()), L"Info");
+    EXPECT_EQ(TextOf(info->LVersion), ProgramVersion());
+    EXPECT_EQ(TextOf(info->LText), L"Haben sie Fragen oder Anregungen zu dieser Software? Dann besuchen sie doch unsere "
+                                   L"Homepage und treten mit uns in Kontakt.");
+    EXPECT_EQ(info->btnHomepage.Caption(), L"Homepage");
+    EXPECT_EQ(info->btnOK.ToolTipText(), L"Schließen");
+    ASSERT_TRUE(Click(info->btnOK.hwnd(), [] { return AboutBox() == nullptr; }));
+    form.hooks.checkUpdate = nullptr;
+}
+
+}  // namespace
