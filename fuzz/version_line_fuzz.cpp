@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::string_view line = velkaro::FirstLine(text);
     if (line.find_first_of("\r\n") != std::string_view::npos) std::abort();
-    for (const velkaro::ProgramVersion running : {velkaro::ProgramVersion{1, 2, 3}, velkaro::ProgramVersion{0, 0, 0},
-                                                 velkaro::ProgramVersion{1, 99999, 99999}}) {
+    for (const velkaro::VersionNumber running : {velkaro::VersionNumber{1, 2, 3}, velkaro::VersionNumber{0, 0, 0},
+                                                 velkaro::VersionNumber{1, 99999, 99999}}) {
         velkaro::AnnouncesUpdate(line, running);
     }
     for (size_t from = 0; from < line.size() && from < 64; ++from)

@@ -21,7 +21,7 @@ long VersionPart(std::string_view part) {
     return value;
 }
 
-bool AnnouncesUpdate(std::string_view line, const ProgramVersion& running) {
+bool AnnouncesUpdate(std::string_view line, const VersionNumber& running) {
     std::array<long, 3> parts{};
     size_t start = 0;
     for (size_t n = 0; n < parts.size(); ++n) {

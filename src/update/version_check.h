@@ -6,7 +6,7 @@
 
 namespace velkaro {
 
-struct ProgramVersion {
+struct VersionNumber {
     long major = 0, minor = 0, revision = 0;
 };
 
@@ -20,6 +20,6 @@ long VersionPart(std::string_view part);
 // True when `line` holds at least three parts separated by "."; the first equals the running
 // major version and the other two make a newer minor version, or the same minor version with
 // a newer revision. A newer major version is never announced.
-bool AnnouncesUpdate(std::string_view line, const ProgramVersion& running);
+bool AnnouncesUpdate(std::string_view line, const VersionNumber& running);
 
 }  // namespace velkaro

@@ -181,17 +181,6 @@ bool PressKeyUntil(WORD vk, F started, DWORD ms = 20000) {
     return ok;
 }
 
-// A path of the build machine as Wine's Z: drive shows it.
-inline std::wstring WindowsPath(const std::string& unix) {
-    std::wstring path(unix.begin(), unix.end());
-    if (!path.empty() && path[0] == L'/') {
-        for (wchar_t& c : path)
-            if (c == L'/') c = L'\\';
-        path = L"Z:" + path;
-    }
-    return path;
-}
-
 // --- registry --------------------------------------------------------------------------------
 
 inline void SetString(HKEY root, const std::wstring& key, const wchar_t* name, const std::wstring& value) {
@@ -208,65 +197,5 @@ inline std::optional<std::wstring> GetString(HKEY root, const std::wstring& key,
     if (::RegGetValueW(root, key.c_str(), name, RRF_RT_REG_SZ, nullptr, buffer, &bytes) != ERROR_SUCCESS) return {};
     return std::wstring(buffer);
 }
-
-// --- the program ---------------------------------------------------------------------------
-#ifdef VELKARO_EXE
-
-constexpr wchar_t kMainClass[] = L"Velkaro.FrmVelkaro";
-
-class Program {
-public:
-    Program() {
-        const std::wstring exe = WindowsPath(VELKARO_EXE);
-        STARTUPINFOW si{sizeof si};
-        std::wstring cmd = L"\"" + exe + L"\"";
-        ok_ = ::CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_);
-        if (!ok_) return;
-        ::WaitForInputIdle(pi_.hProcess, 20000);
-        PumpUntil([this] { return MainWindow() != nullptr; }, 20000);
-        Pump(300);  // the load steps and the first keyboard ticks
-    }
-    ~Program() {
-        if (!ok_) return;
-        if (HWND main = MainWindow()) ::PostMessageW(main, WM_CLOSE, 0, 0);
-        PumpUntil([this] { return ::WaitForSingleObject(pi_.hProcess, 0) == WAIT_OBJECT_0; }, 10000);
-        if (::WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) ::TerminateProcess(pi_.hProcess, 1);
-        ::CloseHandle(pi_.hThread);
-        ::CloseHandle(pi_.hProcess);
-    }
-    bool ok() const { return ok_ && MainWindow(); }
-    DWORD id() const { return pi_.dwProcessId; }
-
-    HWND MainWindow() const {
-        for (HWND w = nullptr; (w = ::FindWindowExW(nullptr, w, kMainClass, nullptr));) {
-            DWORD pid = 0;
-            ::GetWindowThreadProcessId(w, &pid);
-            if (pid == pi_.dwProcessId) return w;
-        }
-        return nullptr;
-    }
-    // The visible dialog boxes of the program.
-    std::vector<HWND> Dialogs() const { return Windows(L"#32770"); }
-    // The program's visible top-level windows of a class.
-    std::vector<HWND> Windows(const wchar_t* className) const {
-        std::vector<HWND> found;
-        for (HWND w = nullptr; (w = ::FindWindowExW(nullptr, w, className, nullptr));) {
-            DWORD pid = 0;
-            ::GetWindowThreadProcessId(w, &pid);
-            if (pid == pi_.dwProcessId && ::IsWindowVisible(w)) found.push_back(w);
-        }
-        return found;
-    }
-    // The first of them, or null.
-    HWND Window(const wchar_t* className) const {
-        const std::vector<HWND> found = Windows(className);
-        return found.empty() ? nullptr : found.front();
-    }
-
-private:
-    PROCESS_INFORMATION pi_{};
-    bool ok_ = false;
-};
-#endif  // VELKARO_EXE
 
 }  // namespace e2e

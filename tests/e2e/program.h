@@ -71,7 +71,7 @@ public:
     std::vector<HWND> Dialogs() const { return Windows(L"#32770", true); }
 
     // The program's top-level windows of a class, all of them or only the visible ones.
-    std::vector<HWND> Windows(const wchar_t* className, bool visibleOnly) const {
+    std::vector<HWND> Windows(const wchar_t* className, bool visibleOnly = true) const {
         std::vector<HWND> found;
         for (HWND w = nullptr; (w = ::FindWindowExW(nullptr, w, className, nullptr));) {
             DWORD pid = 0;
@@ -79,6 +79,12 @@ public:
             if (pid == pi_.dwProcessId && (!visibleOnly || ::IsWindowVisible(w))) found.push_back(w);
         }
         return found;
+    }
+
+    // The first visible one, or null.
+    HWND Window(const wchar_t* className) const {
+        const std::vector<HWND> found = Windows(className);
+        return found.empty() ? nullptr : found.front();
     }
 
     // Returns once the program's main thread has dealt with everything it was busy with.

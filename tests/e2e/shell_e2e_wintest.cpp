@@ -15,9 +15,11 @@
 #include "../../res/layout.h"
 #include "app/settings.h"
 #include "e2e/e2e_support.h"
+#include "e2e/program.h"
 #include "output/links.h"
 #include "shell/autostart.h"
 #include "shell/frm_options.h"
+#include "update/test_server.h"
 
 using namespace e2e;
 
@@ -371,17 +373,22 @@ TEST_F(ShellE2E, FirstStartShowsSplashAndWelcomeUntilTheWelcomeWindowWasClosed) 
 }
 
 TEST_F(ShellE2E, AboutBoxAndTheInfoBalloonAfterRestingOnTheIcon) {
+    // The version file names this very version: no notice comes between the windows.
+    const std::wstring updatePath = L"/version/" + velkaro::ProgramVersion();
+    Set(L"Update", L"Url", Url(updatePath));
     Set(L"Formats", L"Format", L"1");
     Program velkaro;
     ASSERT_TRUE(velkaro.ok());
     const HWND main = velkaro.MainWindow();
     ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(main) != FALSE; }, 5000));
 
-    // The about box: its version and text. (The update request it starts belongs to the
-    // update check and is seen there.)
+    // The about box: its version and text, and the update request it makes again (the first
+    // one is the start's own).
+    ASSERT_TRUE(PumpUntil([&] { return ServerCount("closed", updatePath) == 1; }, 10000));
     ::SetForegroundWindow(main);
     ClickAt(MainButton(main, kRightColumn + kButtonPitch, kRow2Top));  // bInfo
     ASSERT_TRUE(PumpUntil([&] { return velkaro.Window(kInfoClass) != nullptr; }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return ServerCount("request", updatePath) == 2; }, 10000));
     const HWND info = velkaro.Window(kInfoClass);
     EXPECT_EQ(TextOf(info), L"Info");
     std::vector<std::wstring> texts;

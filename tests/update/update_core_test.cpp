@@ -188,7 +188,7 @@ TEST(ResponseParser, TakesNothingMoreOnceTheBodyHasFailed) {
 // --- the version rule ------------------------------------------------------------------------
 
 TEST(AnnouncesUpdate, AgainstVersion123) {
-    const ProgramVersion running{1, 2, 3};
+    const VersionNumber running{1, 2, 3};
     const struct {
         const char* file;
         bool announce;

@@ -17,6 +17,7 @@
 #include "app/settings.h"
 #include "e2e/e2e_support.h"
 #include "e2e/program.h"
+#include "update/test_server.h"
 #include "output/links.h"
 #include "update/download.h"
 #include "update/frm_update_hinweis.h"
@@ -28,42 +29,6 @@ using namespace e2e;
 using velkaro::clsDownload;
 
 namespace {
-
-// --- the server ---------------------------------------------------------------------------------
-
-std::string Env(const char* name) {
-    char value[1024] = "";
-    const DWORD n = ::GetEnvironmentVariableA(name, value, sizeof value);
-    return n && n < sizeof value ? std::string(value, n) : std::string();
-}
-
-std::wstring Port() {
-    const std::string port = Env("VELKARO_TEST_HTTP_PORT");
-    return std::wstring(port.begin(), port.end());
-}
-
-std::wstring Url(const std::wstring& path) { return L"http://127.0.0.1:" + Port() + path; }
-
-std::vector<std::string> ReadLines(const std::wstring& file) {
-    std::ifstream in(std::filesystem::path(file), std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-// The server's own record: "request <path> <bytes>" and "closed <path>" lines.
-std::vector<std::string> ServerLog() { return ReadLines(WindowsPath(Env("VELKARO_TEST_HTTP_LOG"))); }
-
-size_t ServerCount(const std::string& what, const std::wstring& path) {
-    const std::string line = what + " " + std::string(path.begin(), path.end());
-    const std::vector<std::string> log = ServerLog();
-    return static_cast<size_t>(std::count_if(log.begin(), log.end(), [&](const std::string& l) {
-        return l == line || l.rfind(line + " ", 0) == 0;
-    }));
-}
 
 std::optional<std::string> FileBytes(const std::wstring& path) {
     if (!FileExists(path)) return std::nullopt;
