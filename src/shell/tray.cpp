@@ -7,6 +7,8 @@
 // zero, blanks) so that what the shell reads is the same whichever layout is used.
 #include "shell/tray.h"
 
+#include <commctrl.h>
+
 #include "app/state.h"
 #include "shell/tray_text.h"
 
@@ -14,6 +16,7 @@ namespace velkaro {
 
 namespace {
 constexpr wchar_t kHostClass[] = L"Velkaro.PicTray";
+constexpr DWORD kBalloonRepaintMs = 50;
 TrayIcon* g_current = nullptr;  // the icon that is added
 
 UINT TaskbarCreatedMessage() {
@@ -62,7 +65,21 @@ bool TrayIcon::ShowBalloon(const std::wstring& title, const std::wstring& messag
     FillFixedText(data_.szInfo, std::wstring_view(message));
     data_.dwInfoFlags = infoFlags;
     data_.uTimeout = timeoutMs;
-    return IsAlive() && ::Shell_NotifyIconW(NIM_MODIFY, &data_) != FALSE;
+    const bool shown = IsAlive() && ::Shell_NotifyIconW(NIM_MODIFY, &data_) != FALSE;
+    if (shown && !message.empty()) balloonShown_ = true;
+    return shown;
+}
+
+bool TrayIcon::HideBalloon() {
+    if (!balloonShown_ || !IsAlive()) return false;
+    balloonShown_ = false;
+    // An empty text with NIF_INFO takes the balloon down. The record keeps the icon alone.
+    data_.uFlags = NIF_INFO;
+    FillFixedText(data_.szInfoTitle, std::wstring_view());
+    FillFixedText(data_.szInfo, std::wstring_view());
+    ::Shell_NotifyIconW(NIM_MODIFY, &data_);
+    data_.uFlags = kTrayFlagsAdded;
+    return true;
 }
 
 void TrayIcon::PicTray_MouseMove(UINT mouseMessage) {
@@ -118,6 +135,38 @@ LRESULT TrayIcon::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
 bool ShowTrayBalloon(const std::wstring& title, const std::wstring& message, DWORD infoFlags, UINT timeoutMs) {
     return g_current && g_current->ShowBalloon(title, message, infoFlags, timeoutMs);
+}
+
+bool HideTrayBalloon() { return g_current && g_current->HideBalloon(); }
+
+namespace {
+// The shell shows balloons as tooltip windows with the balloon style, in its own process.
+BOOL CALLBACK FindShellBalloon(HWND hwnd, LPARAM found) {
+    wchar_t name[32] = L"";
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(hwnd, &process);
+    if (process != ::GetCurrentProcessId() && ::IsWindowVisible(hwnd) && ::GetClassNameW(hwnd, name, 32) &&
+        ::lstrcmpiW(name, TOOLTIPS_CLASSW) == 0 && (::GetWindowLongW(hwnd, GWL_STYLE) & TTS_BALLOON)) {
+        *reinterpret_cast<bool*>(found) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool ShellBalloonVisible() {
+    bool found = false;
+    ::EnumWindows(FindShellBalloon, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+}  // namespace
+
+void WaitForTrayBalloonGone() {
+    const ULONGLONG end = ::GetTickCount64() + 1000;
+    if (!ShellBalloonVisible()) return;
+    while (ShellBalloonVisible() && ::GetTickCount64() < end) ::Sleep(5);
+    // The windows under the balloon repaint themselves, in their own processes; give them that
+    // moment before the screen is copied.
+    ::Sleep(kBalloonRepaintMs);
 }
 
 const NOTIFYICONDATAW* TrayIconData() { return g_current ? &g_current->Data() : nullptr; }

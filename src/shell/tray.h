@@ -45,6 +45,9 @@ public:
     // The system balloon at the icon (flags 23, information icon when `infoFlags` is 1).
     // An empty message shows nothing.
     bool ShowBalloon(const std::wstring& title, const std::wstring& message, DWORD infoFlags, UINT timeoutMs);
+    // Asks the shell to take down the balloon this icon showed, if it may still be up; true
+    // when it asked.
+    bool HideBalloon();
 
     const NOTIFYICONDATAW& Data() const { return data_; }
 
@@ -69,12 +72,19 @@ private:
     win::Timer& balloonTimer_;
     NOTIFYICONDATAW data_{};
     bool added_ = false;
+    bool balloonShown_ = false;  // a balloon was shown and not yet taken down
 };
 
 // `ShowTrayBalloon` for the rest of the program: the balloon of the icon that is currently
 // added; nothing when there is none. The capture controller calls it with
 // ("Aufnahme erfolgreich!", path, NIIF_INFO, 1000).
 bool ShowTrayBalloon(const std::wstring& title, const std::wstring& message, DWORD infoFlags, UINT timeoutMs);
+// Takes down the balloon of the current icon (see TrayIcon::HideBalloon); true when one may
+// have been up.
+bool HideTrayBalloon();
+// Waits, at most a second, until no balloon of the shell is on the screen any more and what
+// lay under it has been drawn again. Returns at once when none is showing.
+void WaitForTrayBalloonGone();
 // The record of the icon that is currently added, or null.
 const NOTIFYICONDATAW* TrayIconData();
 

@@ -360,7 +360,13 @@ TEST_F(EndToEnd, ScreenModeTakesTheWholeScreenUnderADatedName) {
             if (f.size() > 4 && f.substr(f.size() - 4) == L".jpg") found.push_back(f);
         return found;
     };
-    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return !jpegs().empty(); }));
+    // The name's time lies between the key press and the moment the file appeared.
+    std::time_t appeared = 0;
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] {
+        if (jpegs().empty()) return false;
+        appeared = std::time(nullptr);
+        return true;
+    }));
     Pump(300);
     const auto files = FilesIn(out_);
     ASSERT_EQ(files.size(), 1u);
@@ -376,9 +382,9 @@ TEST_F(EndToEnd, ScreenModeTakesTheWholeScreenUnderADatedName) {
     stamp.tm_min = std::stoi(m[5]);
     stamp.tm_sec = std::stoi(m[6]);
     stamp.tm_isdst = -1;
-    const double late = std::difftime(std::mktime(&stamp), before);
-    EXPECT_GE(late, -1.0);
-    EXPECT_LE(late, 15.0);
+    const std::time_t named = std::mktime(&stamp);
+    EXPECT_GE(std::difftime(named, before), 0.0);
+    EXPECT_LE(std::difftime(named, appeared), 0.0);
 
     const Pixels shot = DecodeFile(out_ + L"\\" + files[0]);
     EXPECT_EQ(shot.width, width);
