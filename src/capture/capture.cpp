@@ -83,6 +83,7 @@ ScreenCopy CopyFromScreen(HWND hwnd, bool useClientArea, int left, int top, int 
     win::MemoryDC memory = win::CreateMemoryDC(source);
     void* bits = nullptr;
     copy.bitmap = win::CreateDib(width, height, 32, /*topDown=*/true, &bits, source);
+    copy.dibRowsTopDown = true;
     if (!memory || !copy.bitmap) return {};
     {
         win::SelectScope selectBitmap(memory.get(), copy.bitmap.get());
@@ -183,18 +184,27 @@ bool IsMenuWindow(HWND hwnd) {
 void SetScreenCopierForTesting(ScreenCopier copier) { Copier() = std::move(copier); }
 void SetPointerSourceForTesting(PointerSource source) { Pointer() = std::move(source); }
 
-win::Picture CreateBitmapPicture(win::Bitmap bitmap, win::Palette palette) {
+namespace {
+win::Picture MakeBitmapPicture(win::Bitmap bitmap, win::Palette palette, bool dibRowsTopDown) {
     if (!bitmap) {
         Report(L"Ungültiges Bitmap-Handle", 2, L"CrBMPPic");
         return {};
     }
     if (palette) {
         win::Bitmap resolved = ResolvePalette(bitmap.get(), palette.get());
-        if (resolved) bitmap = std::move(resolved);
+        if (resolved) {
+            bitmap = std::move(resolved);
+            dibRowsTopDown = true;
+        }
     }
-    win::Picture picture = win::Picture::FromBitmap(std::move(bitmap));
+    win::Picture picture = win::Picture::FromBitmap(std::move(bitmap), dibRowsTopDown);
     if (picture.Empty()) Report(L"Ungültiges Bitmap-Handle", 2, L"CrBMPPic");
     return picture;
+}
+}  // namespace
+
+win::Picture CreateBitmapPicture(win::Bitmap bitmap, win::Palette palette) {
+    return MakeBitmapPicture(std::move(bitmap), std::move(palette), false);
 }
 
 bool IsBlankCapture(const win::Picture& picture) {
@@ -236,7 +246,8 @@ win::Picture CaptureArea(HWND hwnd, bool useClientArea, int left, int top, int w
         ScreenCopy copy = Copier() ? Copier()(hwnd, useClientArea, left, top, width, height)
                                    : CopyFromScreen(hwnd, useClientArea, left, top, width, height);
         // A copy that failed outright is as useless as a blank one and is tried again, silently.
-        picture = copy.bitmap ? CreateBitmapPicture(std::move(copy.bitmap), std::move(copy.palette)) : win::Picture();
+        picture = copy.bitmap ? MakeBitmapPicture(std::move(copy.bitmap), std::move(copy.palette), copy.dibRowsTopDown)
+                              : win::Picture();
         if (!IsBlankCapture(picture)) break;
     }
     return picture;

@@ -71,6 +71,7 @@ bool IsBlankCapture(const win::Picture& picture);
 struct ScreenCopy {
     win::Bitmap bitmap;
     win::Palette palette;  // only on 256-colour displays
+    bool dibRowsTopDown = false;  // `bitmap` is a DIB section with the top row first in memory
 };
 using ScreenCopier = std::function<ScreenCopy(HWND hwnd, bool useClientArea, int left, int top, int width, int height)>;
 void SetScreenCopierForTesting(ScreenCopier copier);  // null restores the real copy

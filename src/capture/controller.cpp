@@ -396,7 +396,8 @@ void Run(int& step) {
     if (!canvas) Fail(kNoCanvas, step);
     g_runCanvas = canvas;
     // The balloon of the previous capture must not be in this one.
-    if (HideTrayBalloon()) WaitForTrayBalloonGone();
+    TakeDownTrayBalloon();
+    if (App().CapturedPic != g_runCanvas) throw RunCancelled{};
     canvas->SetAutoRedraw(true);
     canvas->SetScaleMode(win::kScalePixels);
     EnumerateMonitors(a.Monitors);

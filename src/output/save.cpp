@@ -172,14 +172,13 @@ SaveResult WriteCapture(const std::wstring& fileName, int saveFormat, int qualit
         cJpeg& jpeg = Encoder();
         // A new encoder ignores a quality outside 1 to 100 and keeps its own.
         jpeg.SetQuality(quality >= 1 && quality <= 100 ? quality : kJpegDefaultQuality);
-        // A screen copy is a 32-bit DIB section: its pixels are sampled where they lie. Any
-        // other picture is first copied into a 32-bit DIB.
-        const win::DibPixels dib = win::DibPixelsOf(source.Handle());
-        const auto order = [](bool topDown) { return topDown ? cJpeg::RowOrder::TopDown : cJpeg::RowOrder::BottomUp; };
+        // A screen copy is a 32-bit top-down DIB section: its pixels are sampled where they
+        // lie. Any other picture is first copied into a 32-bit DIB of known row order.
+        const win::DibPixels dib = source.DibRowsTopDown() ? win::DibPixelsOf(source.Handle()) : win::DibPixels{};
         bool sampled = false;
         if (dib.bits && dib.bitCount == 32) {
-            sampled = jpeg.SampleBgra32(static_cast<const uint8_t*>(dib.bits), dib.width, dib.height, order(dib.topDown),
-                                        dib.stride);
+            sampled = jpeg.SampleBgra32(static_cast<const uint8_t*>(dib.bits), dib.width, dib.height,
+                                        cJpeg::RowOrder::TopDown, dib.stride);
         } else {
             cImage image;
             sampled = image.CopyStdPicture(source, 32) &&

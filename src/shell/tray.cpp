@@ -9,14 +9,19 @@
 
 #include <commctrl.h>
 
+#include <vector>
+
 #include "app/state.h"
 #include "shell/tray_text.h"
+#include "win/handles.h"
+#include "win/picture.h"
+#include "win/timer.h"
 
 namespace velkaro {
 
 namespace {
 constexpr wchar_t kHostClass[] = L"Velkaro.PicTray";
-constexpr DWORD kBalloonRepaintMs = 50;
+constexpr ULONGLONG kBalloonGoneLimitMs = 500;
 TrayIcon* g_current = nullptr;  // the icon that is added
 
 UINT TaskbarCreatedMessage() {
@@ -137,36 +142,64 @@ bool ShowTrayBalloon(const std::wstring& title, const std::wstring& message, DWO
     return g_current && g_current->ShowBalloon(title, message, infoFlags, timeoutMs);
 }
 
-bool HideTrayBalloon() { return g_current && g_current->HideBalloon(); }
-
 namespace {
 // The shell shows balloons as tooltip windows with the balloon style, in its own process.
-BOOL CALLBACK FindShellBalloon(HWND hwnd, LPARAM found) {
+BOOL CALLBACK CollectShellBalloon(HWND hwnd, LPARAM rects) {
     wchar_t name[32] = L"";
     DWORD process = 0;
     ::GetWindowThreadProcessId(hwnd, &process);
     if (process != ::GetCurrentProcessId() && ::IsWindowVisible(hwnd) && ::GetClassNameW(hwnd, name, 32) &&
         ::lstrcmpiW(name, TOOLTIPS_CLASSW) == 0 && (::GetWindowLongW(hwnd, GWL_STYLE) & TTS_BALLOON)) {
-        *reinterpret_cast<bool*>(found) = true;
-        return FALSE;
+        RECT r{};
+        ::GetWindowRect(hwnd, &r);
+        reinterpret_cast<std::vector<RECT>*>(rects)->push_back(r);
     }
     return TRUE;
 }
 
-bool ShellBalloonVisible() {
-    bool found = false;
-    ::EnumWindows(FindShellBalloon, reinterpret_cast<LPARAM>(&found));
-    return found;
+std::vector<RECT> ShellBalloons() {
+    std::vector<RECT> rects;
+    ::EnumWindows(CollectShellBalloon, reinterpret_cast<LPARAM>(&rects));
+    return rects;
+}
+
+// What the screen shows in the rectangles, as 32-bit pixels one after another.
+std::vector<uint32_t> ScreenPixels(const std::vector<RECT>& rects) {
+    std::vector<uint32_t> pixels;
+    win::WindowDC screen(nullptr);
+    for (const RECT& r : rects) {
+        const win::Picture part = win::Picture::FromDC(screen, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        if (part.Empty()) continue;
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), part.Width(), -part.Height(), 1, 32, BI_RGB};
+        const size_t at = pixels.size();
+        pixels.resize(at + static_cast<size_t>(part.Width()) * static_cast<size_t>(part.Height()));
+        ::GetDIBits(screen, part.Handle(), 0, static_cast<UINT>(part.Height()), pixels.data() + at, &info,
+                    DIB_RGB_COLORS);
+    }
+    return pixels;
 }
 }  // namespace
 
-void WaitForTrayBalloonGone() {
-    const ULONGLONG end = ::GetTickCount64() + 1000;
-    if (!ShellBalloonVisible()) return;
-    while (ShellBalloonVisible() && ::GetTickCount64() < end) ::Sleep(5);
-    // The windows under the balloon repaint themselves, in their own processes; give them that
-    // moment before the screen is copied.
-    ::Sleep(kBalloonRepaintMs);
+void TakeDownTrayBalloon() {
+    if (!g_current) return;
+    // Only a balloon of ours is waited for; the shell's own and other programs' are left alone.
+    const std::vector<RECT> balloons = g_current->BalloonMayShow() ? ShellBalloons() : std::vector<RECT>();
+    const std::vector<uint32_t> withBalloon = ScreenPixels(balloons);
+    if (!g_current->HideBalloon() || balloons.empty()) return;
+    // The windows under the balloon draw themselves again, in their own processes and in this
+    // one: wait, dispatching, until the balloon is gone and its place shows something else
+    // that has stopped changing, at most half a second.
+    const ULONGLONG end = ::GetTickCount64() + kBalloonGoneLimitMs;
+    std::vector<uint32_t> previous = withBalloon;
+    while (::GetTickCount64() < end) {
+        if (!win::DoEvents()) return;
+        ::Sleep(5);
+        if (!ShellBalloons().empty()) continue;
+        std::vector<uint32_t> now = ScreenPixels(balloons);
+        if (now != withBalloon && now == previous) return;
+        previous = std::move(now);
+    }
 }
 
 const NOTIFYICONDATAW* TrayIconData() { return g_current ? &g_current->Data() : nullptr; }

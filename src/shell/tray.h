@@ -48,6 +48,7 @@ public:
     // Asks the shell to take down the balloon this icon showed, if it may still be up; true
     // when it asked.
     bool HideBalloon();
+    bool BalloonMayShow() const { return balloonShown_; }
 
     const NOTIFYICONDATAW& Data() const { return data_; }
 
@@ -79,12 +80,10 @@ private:
 // added; nothing when there is none. The capture controller calls it with
 // ("Aufnahme erfolgreich!", path, NIIF_INFO, 1000).
 bool ShowTrayBalloon(const std::wstring& title, const std::wstring& message, DWORD infoFlags, UINT timeoutMs);
-// Takes down the balloon of the current icon (see TrayIcon::HideBalloon); true when one may
-// have been up.
-bool HideTrayBalloon();
-// Waits, at most a second, until no balloon of the shell is on the screen any more and what
-// lay under it has been drawn again. Returns at once when none is showing.
-void WaitForTrayBalloonGone();
+// Takes down the balloon the current icon showed, so that a capture does not contain it, and
+// returns once the screen shows what lies under it (at most half a second; at once when no
+// balloon of ours may be up).
+void TakeDownTrayBalloon();
 // The record of the icon that is currently added, or null.
 const NOTIFYICONDATAW* TrayIconData();
 

@@ -59,7 +59,6 @@ DibPixels DibPixelsOf(HBITMAP bitmap) {
     dib.height = section.dsBm.bmHeight < 0 ? -section.dsBm.bmHeight : section.dsBm.bmHeight;
     dib.bitCount = section.dsBm.bmBitsPixel;
     dib.stride = section.dsBm.bmWidthBytes;
-    dib.topDown = section.dsBmih.biHeight < 0;
     return dib;
 }
 

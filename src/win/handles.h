@@ -200,13 +200,13 @@ Bitmap CreateScreenBitmap(int width, int height);
 Bitmap CreateDib(int width, int height, int bitCount, bool topDown, void** bits, HDC dc = nullptr);
 
 // Where a DIB section keeps its pixels; `bits` is null for any other bitmap. Pending GDI
-// drawing has been flushed, so the pixels are current.
+// drawing has been flushed, so the pixels are current. The row order is not told: the
+// system may report a top-down section's height as positive.
 struct DibPixels {
     const void* bits = nullptr;
     int width = 0, height = 0;  // height > 0 whatever the row order
     int bitCount = 0;
     long stride = 0;            // bytes from one row to the next in memory
-    bool topDown = false;       // the first row in memory is the top row
 };
 DibPixels DibPixelsOf(HBITMAP bitmap);
 

@@ -343,6 +343,51 @@ TEST_F(EndToEnd, ClientModeTakesTheInnerAreaAndTheMainWindowStaysHidden) {
     EXPECT_FALSE(::IsWindowVisible(velkaro.MainWindow()));  // hidden before, not shown after
 }
 
+// Visible balloon windows of the shell (tooltips with the balloon style, other processes).
+std::vector<RECT> ShellBalloons() {
+    std::vector<RECT> found;
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM list) -> BOOL {
+            wchar_t name[32] = L"";
+            DWORD process = 0;
+            ::GetWindowThreadProcessId(hwnd, &process);
+            if (process != ::GetCurrentProcessId() && ::IsWindowVisible(hwnd) && ::GetClassNameW(hwnd, name, 32) &&
+                std::wstring(name) == L"tooltips_class32" && (::GetWindowLongW(hwnd, GWL_STYLE) & 0x40)) {
+                RECT r{};
+                ::GetWindowRect(hwnd, &r);
+                reinterpret_cast<std::vector<RECT>*>(list)->push_back(r);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// "Aufnahme erfolgreich!" stays up for seconds; the next capture must show what lies under it.
+TEST_F(EndToEnd, TheBalloonOfOneCaptureIsNotInTheNext) {
+    Mode(2);
+    const int width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
+    Program velkaro;
+    ASSERT_TRUE(velkaro.ok());
+    TestWindow front({.style = WS_POPUP, .x = 0, .y = 0, .clientWidth = width, .clientHeight = height});
+
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return Written(L"Aufnahme007.jpg"); }));
+    std::vector<RECT> balloons;
+    ASSERT_TRUE(PumpUntil([&] { return !(balloons = ShellBalloons()).empty(); }, 5000)) << "no balloon was shown";
+    const RECT b = balloons[0];
+
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return Written(L"Aufnahme008.jpg"); }));
+    const Pixels shot = DecodeFile(out_ + L"\\Aufnahme008.jpg");
+    ASSERT_EQ(shot.width, width);
+    Pixels inBalloon{b.right - b.left, b.bottom - b.top, {}}, pattern = inBalloon;
+    for (int y = b.top; y < b.bottom; ++y)
+        for (int x = b.left; x < b.right; ++x) {
+            inBalloon.data.push_back(shot.at(x, y));
+            pattern.data.push_back(ToRgbWord(PatternColour(x, y)));
+        }
+    EXPECT_GE(Psnr(inBalloon, pattern), 40.0) << "the balloon's place shows the window under it";
+}
+
 TEST_F(EndToEnd, ScreenModeTakesTheWholeScreenUnderADatedName) {
     Mode(2);
     Set(L"Formats", L"Numbering", L"0");
