@@ -1,6 +1,7 @@
 #!/bin/bash
 # Key press to closed JPEG file: Velkaro in mode "Bildschirm" at quality 100 against ImageMagick's
-# `import -window root -quality 100` writing the same 1920 x 1080 screen.
+# `import -window root -quality 100` and against `scrot -q 100`, all writing the same 1920 x 1080
+# screen.
 #
 #   bench/capture_to_file.sh [WIN_BUILD_DIR] [RUNS]     (default build/win, 15 runs)
 #
@@ -8,10 +9,15 @@
 # with gradients, panels and text stands for a desktop. Velkaro runs hidden in the notification
 # area with the file output alone; a probe under Wine presses Print Screen through the input queue
 # and times until the new .jpg exists (Velkaro renames a file into place only once it is complete).
-# import is timed from its start to its exit. The last line is
-#   capture_to_file ratio=R      R = Velkaro's median / import's median
+# import and scrot are timed from their start to their exit. The three alternate run by run.
+# After them, a probe inside Velkaro's own code (capture_stages.exe) times each stage of the path.
+# The last two lines are
+#   capture_to_file ratio=R          R = Velkaro's median / import's median
+#   capture_to_file_scrot ratio=S    S = Velkaro's median / scrot's median
+# A benchmark that cannot run says why on its last line and ends with a non-zero code.
 set -euo pipefail
-trap 'echo "capture_to_file.sh: failed at line $LINENO" >&2; [ -n "${DISPLAY:-}" ] && { import -window root /tmp/capture_to_file_failure.png; xwininfo -root -tree > /tmp/capture_to_file_failure.txt; }' ERR
+cannot() { echo "capture_to_file: cannot run: $*"; exit 2; }
+trap 'echo "capture_to_file: cannot run: failed at line $LINENO"; [ -n "${DISPLAY:-}" ] && { import -window root /tmp/capture_to_file_failure.png; xwininfo -root -tree > /tmp/capture_to_file_failure.txt; }' ERR
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build/win}")
 runs=${2:-15}
@@ -21,8 +27,11 @@ if [ -z "${VELKARO_BENCH_IN_SESSION:-}" ]; then
     exec "$root/tools/session.sh" "$build/../bench-prefix" "$0" "$build" "$runs"
 fi
 
+for tool in import scrot bc xdpyinfo identify compare wine x86_64-w64-mingw32-g++-posix; do
+    command -v "$tool" >/dev/null 2>&1 || cannot "$tool is missing (make bench installs it)"
+done
 exe=$build/bin/Velkaro.exe
-[ -f "$exe" ] || { echo "no $exe: build the target Velkaro first" >&2; exit 1; }
+[ -f "$exe" ] || cannot "no $exe (make bench builds it)"
 work=$(mktemp -d /tmp/velkaro_bench.XXXXXX)
 probe=$work/probe.exe
 x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -municode -static -o "$probe" "$root/bench/capture_to_file_probe.cpp" -lgdi32 -luser32
@@ -62,35 +71,59 @@ trap 'kill $velkaro $backdrop 2>/dev/null || true' EXIT
 sleep 2  # the backdrop painted; the probe waits for Velkaro itself
 
 geometry=$(xdpyinfo | awk '/dimensions:/ {print $2}')
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 echo "screen $geometry, $runs runs each"
 
 # One run of each first, not counted: libraries loaded, caches warm.
 wine "$probe" measure "$(winpath "$out")" 1 2>&1 >/dev/null | grep -v "^ALSA" || true
 import -window root -quality 100 "$work/warm.jpg"
+scrot -o -q 100 "$work/warm_scrot.jpg"
 
-# The two sides alternate run by run, so that the load of a shared machine falls on both alike.
+timed() {  # command... : milliseconds from start to exit
+    local start end
+    start=$(date +%s%N)
+    "$@"
+    end=$(date +%s%N)
+    echo "scale=1; ($end - $start) / 1000000" | bc
+}
+
+# The three alternate run by run, so that the load of a shared machine falls on all alike.
 : >"$work/velkaro.txt"
 : >"$work/import.txt"
+: >"$work/scrot.txt"
 for i in $(seq "$runs"); do
     wine "$probe" measure "$(winpath "$out")" 1 2> >(grep -v "^ALSA" >&2) | tr -d '\r' >>"$work/velkaro.txt"
-    start=$(date +%s%N)
-    import -window root -quality 100 "$work/import_$i.jpg"
-    end=$(date +%s%N)
-    echo "scale=1; ($end - $start) / 1000000" | bc >>"$work/import.txt"
+    timed import -window root -quality 100 "$work/import_$i.jpg" >>"$work/import.txt"
+    timed scrot -o -q 100 "$work/scrot_$i.jpg" >>"$work/scrot.txt"
 done
 
 median() { sort -n "$1" | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+[ "$(wc -l <"$work/velkaro.txt")" -eq "$runs" ] || cannot "Velkaro did not finish every run ($(wc -l <"$work/velkaro.txt") of $runs)"
 velkaro_ms=$(median "$work/velkaro.txt")
 import_ms=$(median "$work/import.txt")
-[ "$(wc -l <"$work/velkaro.txt")" -eq "$runs" ] || { echo "Velkaro did not finish every run" >&2; exit 1; }
+scrot_ms=$(median "$work/scrot.txt")
 
 files=$(ls "$out"/*.jpg | wc -l)
 [ "$files" -eq $((runs + 1)) ] || echo "warning: $files files for $((runs + 1)) key presses" >&2
 last=$(ls -t "$out"/*.jpg | head -1)
+echo "load before: $load_before; after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "Velkaro ms: $(tr '\n' ' ' <"$work/velkaro.txt")"
 echo "import  ms: $(tr '\n' ' ' <"$work/import.txt")"
+echo "scrot   ms: $(tr '\n' ' ' <"$work/scrot.txt")"
 echo "Velkaro median ${velkaro_ms} ms, $(identify -format '%wx%h %b' "$last"), file $(basename "$last")"
 echo "import  median ${import_ms} ms, $(identify -format '%wx%h %b' "$work/import_$runs.jpg")"
-echo "same screen: PSNR $(compare -metric PSNR "$last" "$work/import_$runs.jpg" null: 2>&1 || true) dB"
+echo "scrot   median ${scrot_ms} ms, $(identify -format '%wx%h %b' "$work/scrot_$runs.jpg")"
+echo "same screen: PSNR against import $(compare -metric PSNR "$last" "$work/import_$runs.jpg" null: 2>&1 || true) dB"
+
+# The stages inside Velkaro's capture path, timed by its own code on the same screen.
+stages=$build/bin/capture_stages.exe
+if [ -f "$stages" ]; then
+    wine "$stages" "$(winpath "$work")" 2> >(grep -v "^ALSA" >&2) | tr -d '\r' || echo "capture_stages failed"
+else
+    echo "no $stages: stage times not measured"
+fi
+
 [ -n "${VELKARO_BENCH_KEEP:-}" ] && echo "files kept in $work" || rm -rf "$work"
-echo "capture_to_file ratio=$(echo "scale=3; $velkaro_ms / $import_ms" | bc | sed 's/^\./0./')"
+ratio() { echo "scale=3; $1 / $2" | bc | sed 's/^\./0./'; }
+echo "capture_to_file ratio=$(ratio "$velkaro_ms" "$import_ms")"
+echo "capture_to_file_scrot ratio=$(ratio "$velkaro_ms" "$scrot_ms")"

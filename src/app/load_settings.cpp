@@ -11,6 +11,7 @@
 #include "app/settings.h"
 #include "app/state.h"
 #include "app/system.h"
+#include "output/jpeg.h"
 
 namespace velkaro {
 
@@ -34,20 +35,26 @@ std::wstring ProgramFolder() {
 
 }  // namespace
 
-std::wstring ComputeDataFolder() {
-    const std::wstring os = OsVersionName();
-    const std::wstring base = (os == L"ME" || os == L"98") ? ProgramFolder() : SpecialFolderPath(CSIDL_APPDATA);
+std::wstring DataFolderUnder(const std::wstring& base) {
     const std::wstring folder = base + L"\\Velkaro";
     // Without a base folder the name would point at the root of the current drive.
     if (!base.empty() && !DirExists(folder)) ::CreateDirectoryW(folder.c_str(), nullptr);
     return folder;
 }
 
+std::wstring ComputeDataFolder() {
+    const std::wstring os = OsVersionName();
+    return DataFolderUnder((os == L"ME" || os == L"98") ? ProgramFolder() : SpecialFolderPath(CSIDL_APPDATA));
+}
+
 void LoadSettings() {
     AppState& a = App();
 
-    // 1. The stored mode selects the buttons and the state; a text that is no 16-bit number is mode 1.
-    SetCaptureMode(Int16Setting(L"CapMode", L"Mode", 1));
+    // 1. The stored mode selects the buttons and the state. A number outside the mode table is
+    // taken like a text that does not convert: mode 1, the button the window shows pressed, so a
+    // key press never runs without a mode.
+    const int mode = Int16Setting(L"CapMode", L"Mode", 1);
+    SetCaptureMode(mode >= 1 && mode <= 5 ? mode : 1);
     // 2.-8. Switches.
     a.CaptureMouse = Switch(L"CapMode", L"MouseCap", L"0");
     a.StartMinimized = Switch(L"WindowPos", L"StartMinimized", L"0");
@@ -66,12 +73,16 @@ void LoadSettings() {
     // 9.-11. File naming.
     a.OutputFolder = GetSetting(L"Formats", L"Folder", SpecialFolderPath(CSIDL_MYPICTURES));
     a.FileBaseName = GetSetting(L"Formats", L"Filename", L"Screenshot");
+    // A format outside the list would make every automatic save write nothing and still report
+    // success: it counts as the default, JPEG. A quality outside 1 to 100 is what the encoder
+    // ignores, so the file gets the encoder's own quality.
     const int format = Int16Setting(L"Formats", L"Format", 0);
-    a.JpegQuality = std::clamp(Int16Setting(L"Formats", L"Quality", 100), 1, 100);
-    if (format == 0) a.FileFormat = L"JPG";
-    else if (format == 1) a.FileFormat = L"BMP";
+    a.FileFormat = format == 1 ? L"BMP" : L"JPG";
+    const int quality = Int16Setting(L"Formats", L"Quality", 100);
+    a.JpegQuality = quality >= 1 && quality <= 100 ? quality : kJpegDefaultQuality;
     a.UseNumbering = Switch(L"Formats", L"Numbering", L"0");
-    a.NumberZeros = std::clamp(Int16Setting(L"Formats", L"Zeros", 0), 0, 10);
+    // Zeros outside 1 to 10 stand as stored: the name rule writes the plain number for them.
+    a.NumberZeros = Int16Setting(L"Formats", L"Zeros", 0);
     a.FileNumber = ToInt32(GetSetting(L"Formats", L"Number", L"1")).value_or(1);
     a.AddDate = Switch(L"Formats", L"AddDate", L"1");
 

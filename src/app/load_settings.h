@@ -7,11 +7,14 @@ namespace velkaro {
 
 // Fills the application state in its fixed order, selects the stored capture mode through
 // SetCaptureMode and creates the data folder. A stored number that does not convert reads
-// as its key's default; quality and zeros are clamped to their ranges.
+// as its key's default; a mode or format outside its list reads as the default too, and a
+// quality outside 1 to 100 as the encoder's own quality.
 void LoadSettings();
 
 // The folder for temporary files and updates: application data + "\Velkaro", created when
 // missing (one level).
 std::wstring ComputeDataFolder();
+// `base` + "\Velkaro", created when missing and `base` exists.
+std::wstring DataFolderUnder(const std::wstring& base);
 
 }  // namespace velkaro

@@ -78,8 +78,12 @@ ScreenCopy CopyFromScreen(HWND hwnd, bool useClientArea, int left, int top, int 
     HDC source = useClientArea ? clientDC.emplace(hwnd).get() : windowDC.emplace(hwnd).get();
     if (!source) return copy;
 
+    // A 32-bit top-down DIB section: the blank test and the JPEG encoder read its pixels in
+    // place, with no further copy.
     win::MemoryDC memory = win::CreateMemoryDC(source);
-    copy.bitmap.reset(::CreateCompatibleBitmap(source, width, height));
+    void* bits = nullptr;
+    copy.bitmap = win::CreateDib(width, height, 32, /*topDown=*/true, &bits, source);
+    copy.dibRowsTopDown = true;
     if (!memory || !copy.bitmap) return {};
     {
         win::SelectScope selectBitmap(memory.get(), copy.bitmap.get());
@@ -180,22 +184,36 @@ bool IsMenuWindow(HWND hwnd) {
 void SetScreenCopierForTesting(ScreenCopier copier) { Copier() = std::move(copier); }
 void SetPointerSourceForTesting(PointerSource source) { Pointer() = std::move(source); }
 
-win::Picture CreateBitmapPicture(win::Bitmap bitmap, win::Palette palette) {
+namespace {
+win::Picture MakeBitmapPicture(win::Bitmap bitmap, win::Palette palette, bool dibRowsTopDown) {
     if (!bitmap) {
         Report(L"Ungültiges Bitmap-Handle", 2, L"CrBMPPic");
         return {};
     }
     if (palette) {
         win::Bitmap resolved = ResolvePalette(bitmap.get(), palette.get());
-        if (resolved) bitmap = std::move(resolved);
+        if (resolved) {
+            bitmap = std::move(resolved);
+            dibRowsTopDown = true;
+        }
     }
-    win::Picture picture = win::Picture::FromBitmap(std::move(bitmap));
+    win::Picture picture = win::Picture::FromBitmap(std::move(bitmap), dibRowsTopDown);
     if (picture.Empty()) Report(L"Ungültiges Bitmap-Handle", 2, L"CrBMPPic");
     return picture;
+}
+}  // namespace
+
+win::Picture CreateBitmapPicture(win::Bitmap bitmap, win::Palette palette) {
+    return MakeBitmapPicture(std::move(bitmap), std::move(palette), false);
 }
 
 bool IsBlankCapture(const win::Picture& picture) {
     if (picture.Empty()) return true;
+    // A 32-bit DIB section (every screen copy) is read where it lies. Row order does not
+    // matter: the inner rows are the same set either way, compared each with its neighbour.
+    if (const win::DibPixels dib = win::DibPixelsOf(picture.Handle()); dib.bits && dib.bitCount == 32 &&
+                                                                       dib.stride == dib.width * 4)
+        return InnerRowsAlike(static_cast<const uint32_t*>(dib.bits), dib.width, dib.height);
     // Room for the colour masks GetDIBits adds after the header of a 16- or 32-bit bitmap.
     struct {
         BITMAPINFOHEADER header;
@@ -228,7 +246,8 @@ win::Picture CaptureArea(HWND hwnd, bool useClientArea, int left, int top, int w
         ScreenCopy copy = Copier() ? Copier()(hwnd, useClientArea, left, top, width, height)
                                    : CopyFromScreen(hwnd, useClientArea, left, top, width, height);
         // A copy that failed outright is as useless as a blank one and is tried again, silently.
-        picture = copy.bitmap ? CreateBitmapPicture(std::move(copy.bitmap), std::move(copy.palette)) : win::Picture();
+        picture = copy.bitmap ? MakeBitmapPicture(std::move(copy.bitmap), std::move(copy.palette), copy.dibRowsTopDown)
+                              : win::Picture();
         if (!IsBlankCapture(picture)) break;
     }
     return picture;
@@ -275,27 +294,44 @@ win::Picture CaptureByMode(int kind, HWND& outWindow, HWND clientWindow) {
     }
 }
 
+namespace {
+
+// The virtual screen in screen coordinates: every monitor, also those left of or above the
+// primary one.
+std::optional<RECT>& VirtualScreenOverride() {
+    static std::optional<RECT> screen;
+    return screen;
+}
+
+RECT VirtualScreenRect() {
+    if (VirtualScreenOverride()) return *VirtualScreenOverride();
+    auto& monitors = App().Monitors;
+    EnumerateMonitors(monitors);
+    RECT all{};
+    for (const MonitorInfo& m : monitors) ::UnionRect(&all, &all, &m.bounds);
+    if (::IsRectEmpty(&all)) all = WindowRectOf(::GetDesktopWindow());
+    return all;
+}
+
+// The screen's own device context (no window) takes screen coordinates, negative ones of a
+// monitor left of or above the primary one included.
+win::Picture CopyOfScreen(const RECT& r) {
+    return CaptureArea(nullptr, false, r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+}  // namespace
+
 CaptureOutcome CaptureActiveWindow() {
     win::Canvas* captured = App().CapturedPic;
     win::Canvas* scratch = App().tmpPicBox;
     if (!captured || !scratch) return {false, kNoCanvas};
     captured->SetPicture({});
 
-    // With one monitor the desktop window is the source; with several, the screen itself
-    // from (0, 0) to the last monitor's right and bottom edges.
-    HWND source = nullptr;
-    RECT extent{};
-    if (MonitorCount() < 2) {
-        source = ::GetDesktopWindow();
-        extent = WindowRectOf(source);
-    } else {
-        auto& monitors = App().Monitors;
-        EnumerateMonitors(monitors);
-        if (!monitors.empty()) extent = {0, 0, monitors.back().bounds.right, monitors.back().bounds.bottom};
-    }
-
+    // A copy of the whole virtual screen, so that a window on any monitor, across two or
+    // partly off the screen comes out where its pixels are.
+    const RECT all = VirtualScreenRect();
     scratch->SetAutoRedraw(false);
-    const win::Picture screen = CaptureArea(source, false, 0, 0, extent.right, extent.bottom);
+    const win::Picture screen = CopyOfScreen(all);
     if (screen.Empty()) return {false, L"Der Bildschirm konnte nicht kopiert werden."};
     captured->SetPicture(screen);
     scratch->SetScaleMode(win::kScalePixels);
@@ -308,18 +344,17 @@ CaptureOutcome CaptureActiveWindow() {
     const int width = w.right - w.left, height = w.bottom - w.top;
     captured->Resize(width, height);
 
-    // The part of the window that lies on the copied screen; a window reaching past an edge
-    // (a maximised one included) keeps the canvas background where it has no pixels.
-    const long fromX = std::max(w.left, 0L), fromY = std::max(w.top, 0L);
-    const long toX = std::min<long>(w.right, screen.Width()), toY = std::min<long>(w.bottom, screen.Height());
-    if (toX > fromX && toY > fromY) {
+    // The part of the window that is on a monitor; where it has no pixels (off every monitor)
+    // the canvas keeps its background.
+    const ScreenRect copied{all.left, all.top, all.left + screen.Width(), all.top + screen.Height()};
+    if (const auto cut = CutWindowFromScreen(copied, ToScreenRect(w))) {
         {
             win::Brush back(::CreateSolidBrush(captured->BackColor()));
-            RECT all{0, 0, width, height};
-            ::FillRect(captured->hDC(), &all, back.get());
+            RECT area{0, 0, width, height};
+            ::FillRect(captured->hDC(), &area, back.get());
         }
-        captured->PaintPicture(screen, fromX - w.left, fromY - w.top, toX - fromX, toY - fromY, fromX, fromY,
-                               toX - fromX, toY - fromY, SRCCOPY);
+        captured->PaintPicture(screen, cut->toX, cut->toY, cut->width, cut->height, cut->fromX, cut->fromY,
+                               cut->width, cut->height, SRCCOPY);
         ApplyWindowShape(h, *captured);
         captured->SetPicture(captured->GetImage());
         scratch->SetPicture({});
@@ -331,6 +366,8 @@ CaptureOutcome CaptureActiveWindow() {
     }
     return {};
 }
+
+void SetVirtualScreenForTesting(std::optional<RECT> screen) { VirtualScreenOverride() = screen; }
 
 win::Picture CaptureVirtualScreen() {
     const ScreenBounds b = ComputeScreenBounds(false).Bounds;

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "win/canvas.h"
@@ -70,9 +71,15 @@ bool IsBlankCapture(const win::Picture& picture);
 struct ScreenCopy {
     win::Bitmap bitmap;
     win::Palette palette;  // only on 256-colour displays
+    bool dibRowsTopDown = false;  // `bitmap` is a DIB section with the top row first in memory
 };
 using ScreenCopier = std::function<ScreenCopy(HWND hwnd, bool useClientArea, int left, int top, int width, int height)>;
 void SetScreenCopierForTesting(ScreenCopier copier);  // null restores the real copy
+
+// The virtual screen (bounding box of all monitors) that "Fenster" copies; null restores the
+// system's monitors. With the screen copier this stands for monitor layouts the test display
+// does not have.
+void SetVirtualScreenForTesting(std::optional<RECT> screen);
 
 // What CapMouse asks the system; unset members ask the system.
 struct PointerSource {

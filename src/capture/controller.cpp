@@ -80,6 +80,21 @@ SaveDialogFunction& SaveDialogOverride() {
     return dialog;
 }
 
+HandOvers& HandOverOverride() {
+    static HandOvers handOvers;
+    return handOvers;
+}
+
+void SendMailWith(const std::wstring& file) {
+    if (HandOverOverride().sendMail) HandOverOverride().sendMail(file);
+    else SendCaptureMail(file);  // the mail program's windows stand on their own
+}
+
+void OpenWithApplication(const std::wstring& file) {
+    if (HandOverOverride().openWithDefaultApp) HandOverOverride().openWithDefaultApp(file);
+    else OpenWithDefaultApp(file);
+}
+
 std::function<void()>& SoundPlayer() {
     static std::function<void()> player;
     return player;
@@ -150,9 +165,19 @@ void FinishShape(win::Canvas& canvas, bool transparentShadow) {
     canvas.SetPicture(canvas.GetImage());
 }
 
-// Dispatches events until `done`; a program that ends meanwhile ends the run too.
+// The canvas this run works on. Ending the program during a wait unloads the main window,
+// which releases the canvas and clears App().CapturedPic; the run must then touch nothing.
+win::Canvas* g_runCanvas = nullptr;
+
+// Dispatches events until `done`. A program that ends meanwhile ends the run quietly, whether
+// the end is seen as the quit message or as the canvas gone, and whatever `done` says then.
 void WaitUntil(const std::function<bool()>& done) {
-    if (!win::PumpUntil(done)) throw RunCancelled{};
+    for (;;) {
+        const bool running = win::DoEvents();
+        if (!running || App().CapturedPic != g_runCanvas) throw RunCancelled{};
+        if (done()) return;
+        ::MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
 }
 
 // --- the capture modes --------------------------------------------------------------------
@@ -233,7 +258,7 @@ void CaptureSelectionMode(win::Canvas& canvas) {
         HWND desktop = nullptr;
         if (!IsBlankCapture(CaptureByMode(kCaptureDesktop, desktop))) break;
         if (::GetTickCount() - start >= kBlankScreenLimitMs) break;
-        if (!win::DoEvents()) throw RunCancelled{};
+        if (!win::DoEvents() || App().CapturedPic != g_runCanvas) throw RunCancelled{};
     }
 
     // An earlier capture must not survive an overlay cancelled with Escape.
@@ -267,80 +292,98 @@ bool SystemSaveDialog(const std::wstring& previousName, SaveDialogAnswer& answer
     return true;
 }
 
+// A failed save is told in the run's own message form; the run goes on with the other outputs,
+// so the picture still reaches the clipboard, Word or the mail. (A missing output folder has
+// been told by the save routine itself.)
 void ReportSaveFailure(const SaveResult& result, int step) {
-    if (result.status == SaveStatus::Failed) Fail(result.error, step);
+    if (result.status == SaveStatus::Failed)
+        ShowMessage(result.error + L"\nActivate Cap\n Line: " + std::to_wstring(step), MB_OK);
+}
+
+// What the file step left for the steps after it.
+struct FileStepResult {
+    std::wstring path;     // the balloon's text, and the file Word, mail and application get
+    bool written = false;  // a file of this run is at `path`
+    bool failed = false;   // a save was tried and wrote nothing
+};
+
+FileStepResult SaveAs(std::wstring path, int format) {
+    const SaveResult result = SaveCapture(path, format, App().JpegQuality);
+    ReportSaveFailure(result, kStepFile);
+    return {std::move(path), result.Written(), !result.Written()};
 }
 
 // Automatic naming: the output folder, the next name and the format's extension.
-std::wstring SaveWithAutomaticName() {
+FileStepResult SaveWithAutomaticName() {
     const AppState& a = App();
     const FileNameResult name = CreateFilename();
     if (!name.ok()) Fail(name.error, kStepFile);
     std::wstring path = FolderWithSeparator(a.OutputFolder) + name.name;
-    if (a.FileFormat == L"JPG") {
-        path += L".jpg";
-        ReportSaveFailure(SaveCapture(path, kSaveJpeg, a.JpegQuality), kStepFile);
-    } else if (a.FileFormat == L"BMP") {
-        path += L".bmp";
-        ReportSaveFailure(SaveCapture(path, kSaveBmp, a.JpegQuality), kStepFile);
-    }
-    return path;
+    if (a.FileFormat == L"JPG") return SaveAs(path + L".jpg", kSaveJpeg);
+    if (a.FileFormat == L"BMP") return SaveAs(path + L".bmp", kSaveBmp);
+    return {std::move(path), false, false};
 }
 
 // The save dialog: the name exactly as the user typed it, the format from the chosen filter.
-// A cancelled dialog saves nothing and leaves the folder path. The step carries on after a
-// failure; the user is still told that the file was not written.
-std::wstring SaveWithDialog() {
+// A cancelled dialog saves nothing and leaves the folder path.
+FileStepResult SaveWithDialog() {
     const AppState& a = App();
     std::wstring path = FolderWithSeparator(a.OutputFolder);
     SaveDialogMemory& last = LastSaveDialog();
     SaveDialogAnswer answer{last.fileName, last.filterIndex};
     const bool confirmed = SaveDialogOverride() ? SaveDialogOverride()(last.fileName, answer)
                                                 : SystemSaveDialog(last.fileName, answer);
-    if (!confirmed) return path;
+    if (!confirmed) return {std::move(path), false, false};
     last = {answer.fileName, answer.filterIndex};
-    path = answer.fileName;
-    SaveResult result;
-    if (answer.filterIndex == 1) result = SaveCapture(path, kSaveJpeg, a.JpegQuality);
-    else if (answer.filterIndex == 2) result = SaveCapture(path, kSaveBmp, a.JpegQuality);
-    if (result.status == SaveStatus::Failed)
-        ShowMessage(result.error + L"\nActivate Cap\n Line: " + std::to_wstring(kStepFile), MB_OK);
-    return path;
+    if (answer.filterIndex == 1) return SaveAs(answer.fileName, kSaveJpeg);
+    if (answer.filterIndex == 2) return SaveAs(answer.fileName, kSaveBmp);
+    return {answer.fileName, false, false};
 }
 
-// Without the file output the e-mail and the default application get their own JPEG.
+// A JPEG of its own for the e-mail or the default application. The file of an earlier run is
+// removed first, so that a save that writes nothing cannot leave it to be sent or opened;
+// empty when nothing was written.
 std::wstring SaveTemporaryJpeg(const wchar_t* name, int step) {
     const std::wstring path = App().DataFolder + name;
-    ReportSaveFailure(SaveCapture(path, kSaveJpeg, 100), step);
-    return path;
+    ::DeleteFileW(path.c_str());
+    const SaveResult result = SaveCapture(path, kSaveJpeg, 100);
+    ReportSaveFailure(result, step);
+    return result.Written() ? path : std::wstring();
 }
 
 void Deliver() {
     const AppState& a = App();
     // The clipboard keeps its data only with an owner window.
     HWND owner = MainWindow() ? MainWindow() : a.CapturedPic->hwnd();
-    std::wstring savedPath;
+    FileStepResult file;
 
-    if (a.OutFile && a.DeliverCapture) savedPath = a.AskFileName ? SaveWithDialog() : SaveWithAutomaticName();
+    if (a.OutFile && a.DeliverCapture) file = a.AskFileName ? SaveWithDialog() : SaveWithAutomaticName();
+    // After a failed save the file's name may hold an older picture, or nothing: the later
+    // steps then make their own files, as without the file output.
+    const bool ownFiles = !a.OutFile || file.failed;
+    std::wstring savedPath = file.path;
 
     if (a.OutWord && a.DeliverCapture) {
-        if (a.OutFile) InsertIntoWord(savedPath, L"", L"Arial", 10, RGB(0, 0, 0));
+        if (!ownFiles) InsertIntoWord(savedPath, L"", L"Arial", 10, RGB(0, 0, 0));
         else InsertCaptureIntoWord(L"");  // a temporary "\temp.bmp", gone afterwards
     }
 
     if (a.OutClipboard && a.DeliverCapture) CopyToClipboard(owner);
 
     if (a.OutEmail && a.DeliverCapture) {
-        if (!a.OutFile) savedPath = SaveTemporaryJpeg(L"\\temp.jpg", kStepMail);
-        SendCaptureMail(savedPath);  // the mail program's windows stand on their own
+        if (ownFiles) savedPath = SaveTemporaryJpeg(L"\\temp.jpg", kStepMail);
+        if (!savedPath.empty()) SendMailWith(savedPath);
     }
 
     if (a.OutApplication && a.DeliverCapture) {
-        if (!a.OutFile) savedPath = SaveTemporaryJpeg(L"\\tempA.jpg", kStepApplication);
-        OpenWithDefaultApp(savedPath);
+        if (ownFiles) savedPath = SaveTemporaryJpeg(L"\\tempA.jpg", kStepApplication);
+        if (!savedPath.empty()) OpenWithApplication(savedPath);
     }
 
-    if (a.OutFile) ShowTrayBalloon(kBalloonTitle, savedPath, NIIF_INFO, 1000);
+    // Success is told only when the file step did not fail.
+    if (a.OutFile && !file.failed) {
+        ShowTrayBalloon(kBalloonTitle, file.path, NIIF_INFO, 1000);
+    }
     if (a.ShowAfterCapture) ShowMainWindow(true);
 }
 
@@ -351,6 +394,10 @@ void Run(int& step) {
     a.DeliverCapture = false;
     win::Canvas* canvas = a.CapturedPic;
     if (!canvas) Fail(kNoCanvas, step);
+    g_runCanvas = canvas;
+    // The balloon of the previous capture must not be in this one.
+    TakeDownTrayBalloon();
+    if (App().CapturedPic != g_runCanvas) throw RunCancelled{};
     canvas->SetAutoRedraw(true);
     canvas->SetScaleMode(win::kScalePixels);
     EnumerateMonitors(a.Monitors);
@@ -395,6 +442,7 @@ void Run(int& step) {
 void SetCaptureWindows(CaptureWindows windows) { Windows() = std::move(windows); }
 void SetSaveDialogForTesting(SaveDialogFunction dialog) { SaveDialogOverride() = std::move(dialog); }
 void SetSoundPlayerForTesting(std::function<void()> player) { SoundPlayer() = std::move(player); }
+void SetHandOversForTesting(HandOvers handOvers) { HandOverOverride() = std::move(handOvers); }
 
 void PlaySoundData(const void* soundOrFileName, bool async) {
     if (!soundOrFileName) return;

@@ -3,6 +3,8 @@
 // tested natively.
 #include "capture/geometry.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -57,6 +59,14 @@ ScreenBounds BoundsOfMonitors(std::span<const ScreenRect> monitors, double dpiSc
     return b;
 }
 
+std::optional<WindowCut> CutWindowFromScreen(const ScreenRect& screen, const ScreenRect& window) {
+    const long left = std::max(window.Left, screen.Left), top = std::max(window.Top, screen.Top);
+    const long right = std::min(window.Right, screen.Right), bottom = std::min(window.Bottom, screen.Bottom);
+    if (right <= left || bottom <= top) return std::nullopt;
+    return WindowCut{left - screen.Left, top - screen.Top, left - window.Left, top - window.Top, right - left,
+                     bottom - top};
+}
+
 uint32_t RowHash(std::span<const uint32_t> row) {
     uint32_t h = 0xEDB88320u;
     for (uint32_t v : row) h = h ^ (h >> 1) ^ (0u - v);
@@ -66,9 +76,16 @@ uint32_t RowHash(std::span<const uint32_t> row) {
 bool InnerRowsAlike(const uint32_t* pixels, int width, int height) {
     if (height < 3 || width <= 0) return true;
     const size_t w = static_cast<size_t>(width);
-    const uint32_t ref = RowHash({pixels + w, w});
-    for (int y = 2; y < height - 1; ++y)
-        if (RowHash({pixels + static_cast<size_t>(y) * w, w}) != ref) return false;
+    // Rows of the same pixels hash alike, so only a row that differs from the one before needs
+    // the two hashes; the comparison stops at the first differing pixel, and on a real screen
+    // the first two inner rows settle it.
+    const uint32_t* previous = pixels + w;
+    for (int y = 2; y < height - 1; ++y) {
+        const uint32_t* row = pixels + static_cast<size_t>(y) * w;
+        if (std::memcmp(row, previous, w * sizeof(uint32_t)) != 0 && RowHash({row, w}) != RowHash({previous, w}))
+            return false;
+        previous = row;
+    }
     return true;
 }
 

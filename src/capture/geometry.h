@@ -40,6 +40,18 @@ double EffectiveDpiScale(int appliedDpi, int processDpi);
 ScreenBounds BoundsOfMonitors(std::span<const ScreenRect> monitors, double dpiScale, double twipsPerPixelX,
                               double twipsPerPixelY);
 
+// Where a window's pixels lie in a copy of the screen and on the window's own canvas: the part
+// of `window` inside `screen` (both in virtual-screen coordinates; the copy's pixel (0, 0) is
+// the screen's top-left corner, which is left of or above (0, 0) with a monitor there).
+struct WindowCut {
+    long fromX = 0, fromY = 0;  // in the screen copy
+    long toX = 0, toY = 0;      // on the window's canvas
+    long width = 0, height = 0;
+    bool operator==(const WindowCut&) const = default;
+};
+// Nothing when no pixel of the window is on the screen.
+std::optional<WindowCut> CutWindowFromScreen(const ScreenRect& screen, const ScreenRect& window);
+
 // The row hash of the blank-copy test (32-bit, order-sensitive).
 uint32_t RowHash(std::span<const uint32_t> row);
 // True when the rows between the first and the last all hash alike; pictures of fewer than

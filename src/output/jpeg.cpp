@@ -21,6 +21,7 @@
 #include <fstream>
 #include <new>
 #include <string>
+#include <thread>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -152,6 +153,25 @@ inline void Transpose8x8(float* d) {
         for (int j = i + 1; j < 8; ++j) std::swap(d[i * 8 + j], d[j * 8 + i]);
     }
 #endif
+}
+
+// Runs work(0) .. work(parts - 1) at once, work(0) on the calling thread, and returns when all
+// have ended. A thread that cannot be started leaves its part to the calling thread. The parts
+// must not throw.
+template <typename Work>
+void RunParallel(int parts, const Work& work) {
+    std::vector<std::thread> threads;
+    std::vector<int> inline_parts;
+    for (int p = 1; p < parts; ++p) {
+        try {
+            threads.emplace_back([&work, p] { work(p); });
+        } catch (...) {
+            inline_parts.push_back(p);
+        }
+    }
+    work(0);
+    for (int p : inline_parts) work(p);
+    for (auto& t : threads) t.join();
 }
 
 // Nearest integer, halves to even (the default rounding of float addition), for |x| < 2^22.
@@ -290,6 +310,7 @@ const std::array<std::uint8_t, 64>& ZigZag() {
 struct cJpeg::Raster {
     const std::uint8_t* top;
     std::ptrdiff_t step;
+    int bytesPerPixel;
 };
 
 // The credit comment every file carries: the maker's other product and web address.
@@ -304,7 +325,7 @@ const char* cJpeg::CreditText() {
 
 cJpeg::cJpeg() {
     SetSamplingFrequencies(2, 1, 2, 1, 2, 1);
-    SetQuality(92);
+    SetQuality(kJpegDefaultQuality);
 }
 
 void cJpeg::SetQuality(int quality) {
@@ -363,18 +384,44 @@ bool cJpeg::SampleBgr24(const std::uint8_t* bits, long width, long height, RowOr
                         std::ptrdiff_t stride) {
     if (!bits || width < 1 || height < 1 || width > 65535 || height > 65535) return false;
     try {
-        return Sample(bits, width, height, order, stride);
+        return Sample(bits, width, height, order, stride, 3);
     } catch (const std::bad_alloc&) {
         width_ = height_ = 0;  // half-made coefficients must not be saved
         return false;
     }
 }
 
-bool cJpeg::Sample(const std::uint8_t* bits, long width, long height, RowOrder order, std::ptrdiff_t stride) {
-    if (stride == 0) stride = (static_cast<std::ptrdiff_t>(width) * 3 + 3) & ~std::ptrdiff_t{3};
+bool cJpeg::SampleBgra32(const std::uint8_t* bits, long width, long height, RowOrder order,
+                         std::ptrdiff_t stride) {
+    if (!bits || width < 1 || height < 1 || width > 65535 || height > 65535) return false;
+    try {
+        return Sample(bits, width, height, order, stride, 4);
+    } catch (const std::bad_alloc&) {
+        width_ = height_ = 0;
+        return false;
+    }
+}
+
+// Threads worth starting for `units` independent pieces of work (block rows, MCU rows): one for
+// small pictures, where starting a thread costs more than it saves.
+int cJpeg::Workers(std::size_t units) const {
+    int workers = workers_;
+    if (workers == 0) {
+        constexpr std::size_t kBlockRowsPerExtraThread = 32;
+        const unsigned cores = std::thread::hardware_concurrency();
+        workers = static_cast<int>(std::clamp(cores, 1u, 8u));
+        workers = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(workers),
+                                                         units / kBlockRowsPerExtraThread + 1));
+    }
+    return static_cast<int>(std::clamp<std::size_t>(units, 1, static_cast<std::size_t>(workers)));
+}
+
+bool cJpeg::Sample(const std::uint8_t* bits, long width, long height, RowOrder order, std::ptrdiff_t stride,
+                   int bytesPerPixel) {
+    if (stride == 0) stride = (static_cast<std::ptrdiff_t>(width) * bytesPerPixel + 3) & ~std::ptrdiff_t{3};
     const Raster source = order == RowOrder::BottomUp
-                              ? Raster{bits + (height - 1) * stride, -stride}
-                              : Raster{bits, stride};
+                              ? Raster{bits + (height - 1) * stride, -stride, bytesPerPixel}
+                              : Raster{bits, stride, bytesPerPixel};
     precision_ = 8;
     width_ = width;
     height_ = height;
@@ -414,7 +461,8 @@ bool cJpeg::Sample(const std::uint8_t* bits, long width, long height, RowOrder o
                 const std::int64_t from = std::int64_t{x} * width, to = (std::int64_t{x} + 1) * width;
                 for (std::int64_t sx = from / cw; sx * cw < to; ++sx) {
                     const std::int64_t cover = std::min(to, (sx + 1) * cw) - std::max(from, sx * cw);
-                    for (int k = 0; k < 3; ++k) dst[x * 3 + k] += static_cast<std::uint32_t>(cover) * src[sx * 3 + k];
+                    for (int k = 0; k < 3; ++k)
+                        dst[x * 3 + k] += static_cast<std::uint32_t>(cover) * src[sx * source.bytesPerPixel + k];
                 }
             }
         }
@@ -432,19 +480,34 @@ bool cJpeg::Sample(const std::uint8_t* bits, long width, long height, RowOrder o
                 dst[x] = static_cast<std::uint8_t>((sum + total / 2) / total);
             }
         }
-        SamplePlanes(Raster{resampled_.data(), static_cast<std::ptrdiff_t>(cw) * 3}, cw, ch, members);
+        SamplePlanes(Raster{resampled_.data(), static_cast<std::ptrdiff_t>(cw) * 3, 3}, cw, ch, members);
     }
     return true;
 }
 
-// Converts the raster to the members' samples eight rows at a time, fills the padding by
-// replicating the last column and row, and quantises every block of the strip.
+// The block rows are shared out among the threads; each block depends on its own pixels only,
+// so the coefficients are the same however the rows are shared.
 void cJpeg::SamplePlanes(const Raster& src, long width, long height, const std::vector<int>& members) {
+    const long blocksHigh = (height + 7) / 8;
+    const int parts = Workers(static_cast<std::size_t>(blocksHigh));
+    const std::size_t planeStride = static_cast<std::size_t>((width + 7) / 8 * 8);
+    const std::size_t need = planeStride * 8 * members.size() + 3 * planeStride;
+    if (rowBuffers_.size() < static_cast<std::size_t>(parts)) rowBuffers_.resize(static_cast<std::size_t>(parts));
+    for (int p = 0; p < parts; ++p) rowBuffers_[static_cast<std::size_t>(p)].resize(need);
+    RunParallel(parts, [&](int p) {
+        SampleStrips(src, width, height, members, blocksHigh * p / parts, blocksHigh * (p + 1) / parts,
+                     rowBuffers_[static_cast<std::size_t>(p)].data());
+    });
+}
+
+// Converts block rows [fromRow, toRow) of the raster to the members' samples eight pixel rows at
+// a time, fills the padding by replicating the last column and row, and quantises every block.
+void cJpeg::SampleStrips(const Raster& src, long width, long height, const std::vector<int>& members,
+                         long fromRow, long toRow, float* buffer) {
     const long padWidth = (width + 7) / 8 * 8;
     const std::size_t planeStride = static_cast<std::size_t>(padWidth);
     const std::size_t planeSize = planeStride * 8;
-    rowBuffer_.resize(planeSize * members.size() + 3 * planeStride);
-    float* planes = rowBuffer_.data();
+    float* planes = buffer;
     float* red = planes + planeSize * members.size();
     float* green = red + planeStride;
     float* blue = green + planeStride;
@@ -461,8 +524,7 @@ void cJpeg::SamplePlanes(const Raster& src, long width, long height, const std::
         zzT[t] = zz[n];
     }
 
-    const long blocksHigh = (height + 7) / 8;
-    for (long by = 0; by < blocksHigh; ++by) {
+    for (long by = fromRow; by < toRow; ++by) {
         for (int r = 0; r < 8; ++r) {
             const long y = by * 8 + r;
             if (y >= height) {
@@ -473,10 +535,18 @@ void cJpeg::SamplePlanes(const Raster& src, long width, long height, const std::
                 continue;
             }
             const std::uint8_t* p = src.top + y * src.step;
-            for (long x = 0; x < width; ++x) {
-                blue[x] = p[x * 3];
-                green[x] = p[x * 3 + 1];
-                red[x] = p[x * 3 + 2];
+            if (src.bytesPerPixel == 4) {
+                for (long x = 0; x < width; ++x) {
+                    blue[x] = p[x * 4];
+                    green[x] = p[x * 4 + 1];
+                    red[x] = p[x * 4 + 2];
+                }
+            } else {
+                for (long x = 0; x < width; ++x) {
+                    blue[x] = p[x * 3];
+                    green[x] = p[x * 3 + 1];
+                    red[x] = p[x * 3 + 2];
+                }
             }
             for (std::size_t m = 0; m < members.size(); ++m) {
                 const int c = members[m];
@@ -533,28 +603,63 @@ void cJpeg::PlanScans() {
 
 // A token is (extra bits << 16) | (table slot << 8) | symbol; the low four bits of the
 // symbol are the number of extra bits, for DC categories and AC run/size alike.
+//
+// Each scan is cut into stretches (MCU rows of an interleaved scan, blocks of a single one)
+// that are tokenised at once on several threads. A stretch starts from the DC predictor the
+// block before it leaves, which its coefficients tell, so the tokens are those of one pass
+// from start to end; the symbol counts of the stretches are added up before the Huffman tables
+// are built.
 void cJpeg::Tokenize() {
-    for (auto& c : counts_) c.fill(0);
-    scanEnds_.clear();
     std::size_t blocks = 0;
     for (const auto& comp : components_) blocks += static_cast<std::size_t>(comp.blocksWide * comp.blocksHigh);
-    // A first guess; each block makes sure of room for its 64 tokens and grows the store.
-    const std::size_t need = blocks * 16 + 1024;
-    std::size_t n = 0;
-    auto ensure = [&](std::size_t more) {
-        if (n + more <= tokenCapacity_) return;
-        const std::size_t capacity = std::max(need, (n + more) * 2);
-        std::unique_ptr<std::uint32_t[]> grown(new std::uint32_t[capacity]);
-        if (n) std::memcpy(grown.get(), tokens_.get(), n * sizeof(std::uint32_t));
-        tokens_ = std::move(grown);
-        tokenCapacity_ = capacity;
-    };
-    ensure(0);
-    std::uint32_t* counts = counts_[0].data();  // the four slots lie one after another
+    const int workers = Workers(blocks / static_cast<std::size_t>(std::max(components_[0].blocksWide, 1L)));
+    if (stretchCounts_.size() < static_cast<std::size_t>(workers)) stretchCounts_.resize(static_cast<std::size_t>(workers));
+    for (auto& c : stretchCounts_) c.fill(0);
+    scanStores_.assign(1, 0);
 
-    auto block = [&](const std::int16_t* coef, int& pred, std::uint32_t dc, std::uint32_t ac) {
+    const long mcusHigh = (height_ + 8 * vmax_ - 1) / (8 * vmax_);
+    for (const auto& scan : scans_) {
+        const Component& first = components_[scan[0]];
+        const long units = scan.size() == 1 ? first.blocksWide * first.blocksHigh : mcusHigh;
+        const int parts = static_cast<int>(std::min<long>(workers, std::max(units, 1L)));
+        const std::size_t base = scanStores_.back();
+        if (stores_.size() < base + static_cast<std::size_t>(parts)) stores_.resize(base + static_cast<std::size_t>(parts));
+        std::vector<char> ok(static_cast<std::size_t>(parts), 1);
+        RunParallel(parts, [&](int p) {
+            const std::size_t i = static_cast<std::size_t>(p);
+            ok[i] = TokenizeStretch(scan, units * p / parts, units * (p + 1) / parts, stores_[base + i],
+                                    stretchCounts_[i]);
+        });
+        if (std::find(ok.begin(), ok.end(), 0) != ok.end()) throw std::bad_alloc();
+        scanStores_.push_back(base + static_cast<std::size_t>(parts));
+    }
+
+    counts_.fill(0);
+    for (int w = 0; w < workers; ++w)
+        for (std::size_t k = 0; k < counts_.size(); ++k) counts_[k] += stretchCounts_[static_cast<std::size_t>(w)][k];
+}
+
+// Tokens of units [from, to) of a scan into `store`, symbols counted into `counts`. False when
+// the store cannot grow.
+bool cJpeg::TokenizeStretch(const std::vector<int>& scan, long from, long to, TokenStore& store,
+                            SymbolCounts& countArray) const {
+    store.size = 0;
+    std::uint32_t* counts = countArray.data();
+    std::size_t n = 0;
+    const auto ensure = [&](std::size_t more) {
+        if (n + more <= store.capacity) return;
+        const std::size_t capacity = std::max<std::size_t>(4096, (n + more) * 2);
+        std::unique_ptr<std::uint32_t[]> grown(new std::uint32_t[capacity]);
+        if (n) std::memcpy(grown.get(), store.data.get(), n * sizeof(std::uint32_t));
+        store.data = std::move(grown);
+        store.capacity = capacity;
+    };
+
+    // 65 tokens at most: 16 zeros in a row before a ZRL leave room for no EOB and fewer
+    // coefficients.
+    const auto block = [&](const std::int16_t* coef, int& pred, std::uint32_t dc, std::uint32_t ac) {
         ensure(65);
-        std::uint32_t* t = tokens_.get() + n;
+        std::uint32_t* t = store.data.get() + n;
         const int diff = coef[0] - pred;
         pred = coef[0];
         std::uint32_t size = Category(diff);
@@ -580,24 +685,32 @@ void cJpeg::Tokenize() {
             *t++ = ac << 8;
             ++counts[ac << 8];
         }
-        n = static_cast<std::size_t>(t - tokens_.get());
+        n = static_cast<std::size_t>(t - store.data.get());
     };
     // A block position outside the component: zero coefficients, so its DC difference
     // brings the predictor back to 0, and an EOB. Its symbols are counted like all others,
     // so the tables fit what is written and EOB always has a code.
     static const std::int16_t kDummy[64] = {};
 
-    for (const auto& scan : scans_) {
+    try {
         int pred[3] = {};
         if (scan.size() == 1) {
             const Component& comp = components_[scan[0]];
             const std::uint32_t dc = kDcSlot[scan[0] != 0], ac = kAcSlot[scan[0] != 0];
-            const std::size_t count = static_cast<std::size_t>(comp.blocksWide * comp.blocksHigh);
-            for (std::size_t b = 0; b < count; ++b) block(comp.coefficients.data() + b * 64, pred[0], dc, ac);
+            if (from > 0) pred[0] = comp.coefficients[static_cast<std::size_t>(from - 1) * 64];
+            for (long b = from; b < to; ++b)
+                block(comp.coefficients.data() + static_cast<std::size_t>(b) * 64, pred[0], dc, ac);
         } else {
             const long mcusWide = (width_ + 8 * hmax_ - 1) / (8 * hmax_);
-            const long mcusHigh = (height_ + 8 * vmax_ - 1) / (8 * vmax_);
-            for (long my = 0; my < mcusHigh; ++my) {
+            // The predictor after the last block of the MCU row above: that block's DC, or 0
+            // when it was a dummy.
+            for (std::size_t m = 0; m < scan.size() && from > 0; ++m) {
+                const Component& comp = components_[scan[m]];
+                const long y = from * comp.v - 1, x = mcusWide * comp.h - 1;
+                if (x < comp.blocksWide && y < comp.blocksHigh)
+                    pred[m] = comp.coefficients[static_cast<std::size_t>(y * comp.blocksWide + x) * 64];
+            }
+            for (long my = from; my < to; ++my) {
                 for (long mx = 0; mx < mcusWide; ++mx) {
                     for (std::size_t m = 0; m < scan.size(); ++m) {
                         const Component& comp = components_[scan[m]];
@@ -615,8 +728,12 @@ void cJpeg::Tokenize() {
                 }
             }
         }
-        scanEnds_.push_back(n);
+    } catch (const std::bad_alloc&) {
+        store.size = 0;
+        return false;
     }
+    store.size = n;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -684,11 +801,13 @@ bool cJpeg::EncodeToBuffer(std::vector<std::uint8_t>& out) {
         std::uint64_t bitCount = 0;
         for (int slot = 0; slot < slots; ++slot) {
             const auto cls = slot % 2 ? jpeg::TableClass::Ac : jpeg::TableClass::Dc;
-            tables_[slot] = jpeg::OptimalHuffmanTable(counts_[slot], cls, precision_);
+            std::array<std::uint32_t, 256> slotCounts;
+            std::copy_n(counts_.begin() + slot * 256, 256, slotCounts.begin());
+            tables_[slot] = jpeg::OptimalHuffmanTable(slotCounts, cls, precision_);
             for (int s = 0; s < 256; ++s) {
                 const std::uint32_t length = tables_[slot].length[s];
                 codes[slot * 256 + s] = static_cast<std::uint32_t>(tables_[slot].code[s]) << 8 | length;
-                bitCount += static_cast<std::uint64_t>(counts_[slot][s]) * (length + (s & 15));
+                bitCount += static_cast<std::uint64_t>(slotCounts[s]) * (length + (s & 15));
             }
         }
 
@@ -701,7 +820,6 @@ bool cJpeg::EncodeToBuffer(std::vector<std::uint8_t>& out) {
         std::uint8_t* p = out.data() + headerEnd;
         std::uint8_t* const end = out.data() + bound;
         bool ok = true;
-        std::size_t first = 0;
         for (std::size_t s = 0; s < scans_.size(); ++s) {
             const auto& scan = scans_[s];
             const std::size_t length = 6 + 2 * scan.size();
@@ -717,18 +835,19 @@ bool cJpeg::EncodeToBuffer(std::vector<std::uint8_t>& out) {
             *p++ = 0;
 
             BitWriter bits(p, end - 2);
-            const std::uint32_t* t = tokens_.get() + first;
-            const std::uint32_t* const last = tokens_.get() + scanEnds_[s];
-            for (; t != last; ++t) {
-                const std::uint32_t token = *t;
-                const std::uint32_t code = codes[token & 0x3FF];
-                const int extra = static_cast<int>(token & 15);
-                bits.Put(((code >> 8) << extra) | (token >> 16), static_cast<int>(code & 0xFF) + extra);
+            for (std::size_t store = scanStores_[s]; store < scanStores_[s + 1]; ++store) {
+                const std::uint32_t* t = stores_[store].data.get();
+                const std::uint32_t* const last = t + stores_[store].size;
+                for (; t != last; ++t) {
+                    const std::uint32_t token = *t;
+                    const std::uint32_t code = codes[token & 0x3FF];
+                    const int extra = static_cast<int>(token & 15);
+                    bits.Put(((code >> 8) << extra) | (token >> 16), static_cast<int>(code & 0xFF) + extra);
+                }
             }
             bits.Finish();
             ok = ok && bits.ok();
             p = bits.position();
-            first = scanEnds_[s];
         }
         *p++ = 0xFF;
         *p++ = 0xD9;  // EOI
@@ -754,12 +873,11 @@ int cJpeg::SaveFile(const std::wstring& path) {
         if (fs::exists(status)) return kExists;
         if (status.type() != fs::file_type::not_found) return kFailed;
 
-        std::vector<std::uint8_t> data;
-        if (!EncodeToBuffer(data)) return kFailed;
+        if (!EncodeToBuffer(file_)) return kFailed;
 
         std::ofstream file(target, std::ios::binary | std::ios::trunc);
         if (!file) return kFailed;
-        file.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        file.write(reinterpret_cast<const char*>(file_.data()), static_cast<std::streamsize>(file_.size()));
         file.close();
         if (!file) {
             // A short file is worse than none: the caller would take it for the picture.

@@ -53,6 +53,9 @@ void AssignHuffmanCodes(HuffmanTable& table, TableClass cls, int precision = 8);
 
 }  // namespace jpeg
 
+// The quality a new encoder has, and keeps when it is given one outside 1 to 100.
+inline constexpr int kJpegDefaultQuality = 92;
+
 class cJpeg {
 public:
     // SaveFile results. kFailed: the image could not be encoded or the file not written
@@ -88,6 +91,14 @@ public:
     // empty raster or a size a JPEG cannot hold (above 65535).
     bool SampleBgr24(const std::uint8_t* bits, long width, long height,
                      RowOrder order = RowOrder::BottomUp, std::ptrdiff_t stride = 0);
+    // The same for 32-bit blue-green-red-unused pixels, as a 32-bit DIB section holds them (a
+    // stride of 0 means width x 4 bytes). The fourth byte is not read.
+    bool SampleBgra32(const std::uint8_t* bits, long width, long height,
+                      RowOrder order = RowOrder::BottomUp, std::ptrdiff_t stride = 0);
+    // Threads for the DCT, the quantisation and the token pass: 0 (the default) takes the
+    // processor's cores for pictures large enough to gain from them. The file is the same for
+    // every number.
+    void SetWorkers(int workers) { workers_ = workers < 0 ? 0 : workers; }
 #ifdef _WIN32
     // Samples width x height pixels at (srcLeft, srcTop) of a device context. False when the
     // working device context or bitmap cannot be made; stored coefficients stay then.
@@ -116,15 +127,30 @@ public:
 
 private:
     struct Raster;
-    bool Sample(const std::uint8_t* bits, long width, long height, RowOrder order, std::ptrdiff_t stride);
+    // Tokens of one stretch of a scan, in coding order; grown as needed and kept for reuse.
+    struct TokenStore {
+        std::unique_ptr<std::uint32_t[]> data;
+        std::size_t capacity = 0;
+        std::size_t size = 0;
+    };
+    using SymbolCounts = std::array<std::uint32_t, 4 * 256>;  // slots DC0, AC0, DC1, AC1 in a row
+
+    bool Sample(const std::uint8_t* bits, long width, long height, RowOrder order, std::ptrdiff_t stride,
+                int bytesPerPixel);
     void BuildQuantTables();
+    int Workers(std::size_t units) const;
     void SamplePlanes(const Raster& src, long width, long height, const std::vector<int>& members);
+    void SampleStrips(const Raster& src, long width, long height, const std::vector<int>& members, long fromRow,
+                      long toRow, float* buffer);
     void PlanScans();
     void Tokenize();
+    bool TokenizeStretch(const std::vector<int>& scan, long from, long to, TokenStore& store,
+                         SymbolCounts& counts) const;
     void WriteHeaders(std::vector<std::uint8_t>& out) const;
 
     int quality_ = 0;
     int precision_ = 8;
+    int workers_ = 0;
     std::wstring comment_;
     long width_ = 0, height_ = 0;
     int hmax_ = 1, vmax_ = 1;
@@ -134,13 +160,14 @@ private:
 
     // Working state of one encode, kept so that a reused encoder reuses its buffers.
     std::vector<std::vector<int>> scans_;
-    std::unique_ptr<std::uint32_t[]> tokens_;
-    std::size_t tokenCapacity_ = 0;
-    std::vector<std::size_t> scanEnds_;
-    std::array<std::array<std::uint32_t, 256>, 4> counts_{};
+    std::vector<TokenStore> stores_;             // every scan's stretches, one after another
+    std::vector<std::size_t> scanStores_;         // first store of each scan, and one past the last
+    std::vector<SymbolCounts> stretchCounts_;     // per thread, merged into counts_
+    SymbolCounts counts_{};
     std::array<jpeg::HuffmanTable, 4> tables_{};  // DC0, AC0, DC1, AC1
-    std::vector<float> rowBuffer_;
+    std::vector<std::vector<float>> rowBuffers_;  // per thread
     std::vector<std::uint8_t> resampled_;
+    std::vector<std::uint8_t> file_;
 };
 
 }  // namespace velkaro

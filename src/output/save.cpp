@@ -66,6 +66,13 @@ bool FlushToDisk(const std::wstring& path) {
 const std::wstring kNoPicture = L"Es ist kein Bild zum Speichern vorhanden.";
 const std::wstring kNotPrepared = L"Das Bild konnte nicht zum Speichern aufbereitet werden.";
 
+// One encoder for every save: its coefficient, token and file buffers are kept from one
+// capture to the next instead of being allocated and touched anew.
+cJpeg& Encoder() {
+    static cJpeg encoder;
+    return encoder;
+}
+
 win::Picture CapturedPicture() {
     const win::Canvas* canvas = App().CapturedPic;
     return canvas ? canvas->GetPicture() : win::Picture();
@@ -162,14 +169,23 @@ SaveResult WriteCapture(const std::wstring& fileName, int saveFormat, int qualit
     if (saveFormat == kSaveJpeg) {
         const win::Picture source = picture ? *picture : CapturedPicture();
         if (source.Empty()) return Failure(kNoPicture);
-        cImage image;
-        cJpeg jpeg;
-        jpeg.SetQuality(quality);
-        // The 24-bit copy already holds the pixels in the encoder's layout: sample its bits
-        // directly, which is what sampling its device context would copy out again.
-        if (!image.CopyStdPicture(source, 24) ||
-            !jpeg.SampleBgr24(image.Bits(), image.Width(), image.Height(), cJpeg::RowOrder::BottomUp, image.Stride()))
-            return Failure(kNotPrepared);
+        cJpeg& jpeg = Encoder();
+        // A new encoder ignores a quality outside 1 to 100 and keeps its own.
+        jpeg.SetQuality(quality >= 1 && quality <= 100 ? quality : kJpegDefaultQuality);
+        // A screen copy is a 32-bit top-down DIB section: its pixels are sampled where they
+        // lie. Any other picture is first copied into a 32-bit DIB of known row order.
+        const win::DibPixels dib = source.DibRowsTopDown() ? win::DibPixelsOf(source.Handle()) : win::DibPixels{};
+        bool sampled = false;
+        if (dib.bits && dib.bitCount == 32) {
+            sampled = jpeg.SampleBgra32(static_cast<const uint8_t*>(dib.bits), dib.width, dib.height,
+                                        cJpeg::RowOrder::TopDown, dib.stride);
+        } else {
+            cImage image;
+            sampled = image.CopyStdPicture(source, 32) &&
+                      jpeg.SampleBgra32(image.Bits(), image.Width(), image.Height(), cJpeg::RowOrder::BottomUp,
+                                        image.Stride());
+        }
+        if (!sampled) return Failure(kNotPrepared);
         // The encoder writes new files only; the replace step puts the result in place.
         return WriteFileReplacing(fileName,
                                   [&](const std::wstring& path) { return jpeg.SaveFile(path) == cJpeg::kSaved; });

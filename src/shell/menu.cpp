@@ -300,8 +300,28 @@ void FrmMenu::mnu_zuruecksetzen_Click() {
     const float left = static_cast<float>(win::PixelsToTwipsX(::GetSystemMetrics(SM_CXSCREEN))) / 2;
     const float top = static_cast<float>(win::PixelsToTwipsY(::GetSystemMetrics(SM_CYSCREEN))) / 2;
     if (HWND main = hooks.mainWindow ? hooks.mainWindow() : nullptr) {
-        ::SetWindowPos(main, nullptr, win::TwipsToPixelsX(left), win::TwipsToPixelsY(top), 0, 0,
-                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        const int x = win::TwipsToPixelsX(left), y = win::TwipsToPixelsY(top);
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        if (::IsIconic(main) && ::GetWindowPlacement(main, &placement)) {
+            // A minimised window would take a new position only for its icon and come back
+            // where it was: move the place it is restored to. That place is in work-area
+            // coordinates, which a task bar at the left or top shifts against the screen's.
+            POINT shift{};
+            if (!(::GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOOLWINDOW)) {
+                MONITORINFO monitor{};
+                monitor.cbSize = sizeof monitor;
+                if (::GetMonitorInfoW(::MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor))
+                    shift = {monitor.rcWork.left - monitor.rcMonitor.left, monitor.rcWork.top - monitor.rcMonitor.top};
+            }
+            RECT& normal = placement.rcNormalPosition;
+            ::OffsetRect(&normal, x - shift.x - normal.left, y - shift.y - normal.top);
+            placement.showCmd = SW_SHOWMINNOACTIVE;
+            placement.flags = 0;
+            ::SetWindowPlacement(main, &placement);
+        } else {
+            ::SetWindowPos(main, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
     }
     SaveSetting(L"WindowPos", L"Left", SingleToText(left));
     SaveSetting(L"WindowPos", L"Top", SingleToText(top));

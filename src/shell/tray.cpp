@@ -7,13 +7,21 @@
 // zero, blanks) so that what the shell reads is the same whichever layout is used.
 #include "shell/tray.h"
 
+#include <commctrl.h>
+
+#include <vector>
+
 #include "app/state.h"
 #include "shell/tray_text.h"
+#include "win/handles.h"
+#include "win/picture.h"
+#include "win/timer.h"
 
 namespace velkaro {
 
 namespace {
 constexpr wchar_t kHostClass[] = L"Velkaro.PicTray";
+constexpr ULONGLONG kBalloonGoneLimitMs = 500;
 TrayIcon* g_current = nullptr;  // the icon that is added
 
 UINT TaskbarCreatedMessage() {
@@ -62,7 +70,21 @@ bool TrayIcon::ShowBalloon(const std::wstring& title, const std::wstring& messag
     FillFixedText(data_.szInfo, std::wstring_view(message));
     data_.dwInfoFlags = infoFlags;
     data_.uTimeout = timeoutMs;
-    return IsAlive() && ::Shell_NotifyIconW(NIM_MODIFY, &data_) != FALSE;
+    const bool shown = IsAlive() && ::Shell_NotifyIconW(NIM_MODIFY, &data_) != FALSE;
+    if (shown && !message.empty()) balloonShown_ = true;
+    return shown;
+}
+
+bool TrayIcon::HideBalloon() {
+    if (!balloonShown_ || !IsAlive()) return false;
+    balloonShown_ = false;
+    // An empty text with NIF_INFO takes the balloon down. The record keeps the icon alone.
+    data_.uFlags = NIF_INFO;
+    FillFixedText(data_.szInfoTitle, std::wstring_view());
+    FillFixedText(data_.szInfo, std::wstring_view());
+    ::Shell_NotifyIconW(NIM_MODIFY, &data_);
+    data_.uFlags = kTrayFlagsAdded;
+    return true;
 }
 
 void TrayIcon::PicTray_MouseMove(UINT mouseMessage) {
@@ -118,6 +140,66 @@ LRESULT TrayIcon::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
 bool ShowTrayBalloon(const std::wstring& title, const std::wstring& message, DWORD infoFlags, UINT timeoutMs) {
     return g_current && g_current->ShowBalloon(title, message, infoFlags, timeoutMs);
+}
+
+namespace {
+// The shell shows balloons as tooltip windows with the balloon style, in its own process.
+BOOL CALLBACK CollectShellBalloon(HWND hwnd, LPARAM rects) {
+    wchar_t name[32] = L"";
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(hwnd, &process);
+    if (process != ::GetCurrentProcessId() && ::IsWindowVisible(hwnd) && ::GetClassNameW(hwnd, name, 32) &&
+        ::lstrcmpiW(name, TOOLTIPS_CLASSW) == 0 && (::GetWindowLongW(hwnd, GWL_STYLE) & TTS_BALLOON)) {
+        RECT r{};
+        ::GetWindowRect(hwnd, &r);
+        reinterpret_cast<std::vector<RECT>*>(rects)->push_back(r);
+    }
+    return TRUE;
+}
+
+std::vector<RECT> ShellBalloons() {
+    std::vector<RECT> rects;
+    ::EnumWindows(CollectShellBalloon, reinterpret_cast<LPARAM>(&rects));
+    return rects;
+}
+
+// What the screen shows in the rectangles, as 32-bit pixels one after another.
+std::vector<uint32_t> ScreenPixels(const std::vector<RECT>& rects) {
+    std::vector<uint32_t> pixels;
+    win::WindowDC screen(nullptr);
+    for (const RECT& r : rects) {
+        const win::Picture part = win::Picture::FromDC(screen, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        if (part.Empty()) continue;
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), part.Width(), -part.Height(), 1, 32, BI_RGB};
+        const size_t at = pixels.size();
+        pixels.resize(at + static_cast<size_t>(part.Width()) * static_cast<size_t>(part.Height()));
+        ::GetDIBits(screen, part.Handle(), 0, static_cast<UINT>(part.Height()), pixels.data() + at, &info,
+                    DIB_RGB_COLORS);
+    }
+    return pixels;
+}
+}  // namespace
+
+void TakeDownTrayBalloon() {
+    if (!g_current) return;
+    // Only a balloon of ours is waited for; the shell's own and other programs' are left alone.
+    const std::vector<RECT> balloons = g_current->BalloonMayShow() ? ShellBalloons() : std::vector<RECT>();
+    const std::vector<uint32_t> withBalloon = ScreenPixels(balloons);
+    if (!g_current->HideBalloon() || balloons.empty()) return;
+    // The windows under the balloon draw themselves again, in their own processes and in this
+    // one: wait, dispatching, until the balloon is gone and its place shows something else
+    // that has stopped changing, at most half a second.
+    const ULONGLONG end = ::GetTickCount64() + kBalloonGoneLimitMs;
+    std::vector<uint32_t> previous = withBalloon;
+    while (::GetTickCount64() < end) {
+        if (!win::DoEvents()) return;
+        ::Sleep(5);
+        if (!ShellBalloons().empty()) continue;
+        std::vector<uint32_t> now = ScreenPixels(balloons);
+        if (now != withBalloon && now == previous) return;
+        previous = std::move(now);
+    }
 }
 
 const NOTIFYICONDATAW* TrayIconData() { return g_current ? &g_current->Data() : nullptr; }

@@ -45,6 +45,10 @@ public:
     // The system balloon at the icon (flags 23, information icon when `infoFlags` is 1).
     // An empty message shows nothing.
     bool ShowBalloon(const std::wstring& title, const std::wstring& message, DWORD infoFlags, UINT timeoutMs);
+    // Asks the shell to take down the balloon this icon showed, if it may still be up; true
+    // when it asked.
+    bool HideBalloon();
+    bool BalloonMayShow() const { return balloonShown_; }
 
     const NOTIFYICONDATAW& Data() const { return data_; }
 
@@ -69,12 +73,17 @@ private:
     win::Timer& balloonTimer_;
     NOTIFYICONDATAW data_{};
     bool added_ = false;
+    bool balloonShown_ = false;  // a balloon was shown and not yet taken down
 };
 
 // `ShowTrayBalloon` for the rest of the program: the balloon of the icon that is currently
 // added; nothing when there is none. The capture controller calls it with
 // ("Aufnahme erfolgreich!", path, NIIF_INFO, 1000).
 bool ShowTrayBalloon(const std::wstring& title, const std::wstring& message, DWORD infoFlags, UINT timeoutMs);
+// Takes down the balloon the current icon showed, so that a capture does not contain it, and
+// returns once the screen shows what lies under it (at most half a second; at once when no
+// balloon of ours may be up).
+void TakeDownTrayBalloon();
 // The record of the icon that is currently added, or null.
 const NOTIFYICONDATAW* TrayIconData();
 

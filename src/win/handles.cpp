@@ -49,4 +49,17 @@ Bitmap CreateDib(int width, int height, int bitCount, bool topDown, void** bits,
     return dib;
 }
 
+DibPixels DibPixelsOf(HBITMAP bitmap) {
+    DIBSECTION section{};
+    if (!bitmap || ::GetObjectW(bitmap, sizeof section, &section) != sizeof section || !section.dsBm.bmBits) return {};
+    ::GdiFlush();
+    DibPixels dib;
+    dib.bits = section.dsBm.bmBits;
+    dib.width = section.dsBm.bmWidth;
+    dib.height = section.dsBm.bmHeight < 0 ? -section.dsBm.bmHeight : section.dsBm.bmHeight;
+    dib.bitCount = section.dsBm.bmBitsPixel;
+    dib.stride = section.dsBm.bmWidthBytes;
+    return dib;
+}
+
 }  // namespace win

@@ -199,4 +199,15 @@ Bitmap CreateScreenBitmap(int width, int height);
 // `bits` receives its pixels. Empty (and `bits` null) when it cannot be made.
 Bitmap CreateDib(int width, int height, int bitCount, bool topDown, void** bits, HDC dc = nullptr);
 
+// Where a DIB section keeps its pixels; `bits` is null for any other bitmap. Pending GDI
+// drawing has been flushed, so the pixels are current. The row order is not told: the
+// system may report a top-down section's height as positive.
+struct DibPixels {
+    const void* bits = nullptr;
+    int width = 0, height = 0;  // height > 0 whatever the row order
+    int bitCount = 0;
+    long stride = 0;            // bytes from one row to the next in memory
+};
+DibPixels DibPixelsOf(HBITMAP bitmap);
+
 }  // namespace win

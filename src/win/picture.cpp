@@ -30,7 +30,7 @@ bool EnsureGdiplus() {
     return session.ok;
 }
 
-Picture Picture::FromBitmap(Bitmap bitmap) {
+Picture Picture::FromBitmap(Bitmap bitmap, bool dibRowsTopDown) {
     Picture p;
     if (!bitmap) return p;
     BITMAP info{};
@@ -39,6 +39,7 @@ Picture Picture::FromBitmap(Bitmap bitmap) {
     data->bitmap = std::move(bitmap);
     data->width = info.bmWidth;
     data->height = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
+    data->dibRowsTopDown = dibRowsTopDown;
     p.data_ = std::move(data);
     return p;
 }

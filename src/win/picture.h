@@ -14,7 +14,10 @@ namespace win {
 class Picture {
 public:
     Picture() = default;  // the empty picture (handle 0)
-    static Picture FromBitmap(Bitmap bitmap);
+    // `dibRowsTopDown`: the bitmap is a DIB section whose first row in memory is the top row.
+    // The system does not tell this reliably (it may report a top-down section's height as
+    // positive), so whoever makes the section says so.
+    static Picture FromBitmap(Bitmap bitmap, bool dibRowsTopDown = false);
     // Copies the given area of a device context into a new screen-compatible picture.
     static Picture FromDC(HDC source, int x, int y, int width, int height, DWORD rop = SRCCOPY);
     // Loads a JPEG, BMP or GIF file; the empty picture when it cannot be read.
@@ -26,6 +29,7 @@ public:
     HBITMAP Handle() const { return data_ ? data_->bitmap.get() : nullptr; }
     int Width() const { return data_ ? data_->width : 0; }
     int Height() const { return data_ ? data_->height : 0; }
+    bool DibRowsTopDown() const { return data_ && data_->dibRowsTopDown; }
 
     // Writes a 24-bit BMP file. False when the picture is empty or the file cannot be written.
     bool SaveBmp(const std::wstring& path) const;
@@ -38,6 +42,7 @@ private:
         Bitmap bitmap;
         int width = 0;
         int height = 0;
+        bool dibRowsTopDown = false;
     };
     std::shared_ptr<const Data> data_;
 };

@@ -20,25 +20,28 @@
 namespace velkaro {
 namespace {
 
-void Pump(int ms = 30) {
-    const DWORD end = ::GetTickCount() + static_cast<DWORD>(ms);
-    win::PumpUntil([&] { return ::GetTickCount() >= end; }, 5);
+// Pumps until the input sent last has left the thread's queue, handled by its window.
+void AwaitInput() {
+    const ULONGLONG end = ::GetTickCount64() + 1000;
+    win::PumpUntil([&] { return HIWORD(::GetQueueStatus(QS_INPUT)) == 0 || ::GetTickCount64() >= end; }, 5);
+    EXPECT_EQ(HIWORD(::GetQueueStatus(QS_INPUT)), 0) << "input not handled";
 }
 
-// A real left click in the middle of a control: pointer, button down, button up.
+// A real left click in the middle of a control: pointer, button down, button up, each handled
+// before the next is sent.
 void ClickCenter(HWND control) {
     RECT r{};
     ::GetWindowRect(control, &r);
     ::SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    Pump();
+    AwaitInput();
     INPUT in[2]{};
     in[0].type = in[1].type = INPUT_MOUSE;
     in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     ::SendInput(1, &in[0], sizeof(INPUT));
-    Pump();
+    AwaitInput();
     ::SendInput(1, &in[1], sizeof(INPUT));
-    Pump(60);
+    AwaitInput();
 }
 
 class MainWindowTest : public test::StoreTest {
@@ -62,7 +65,12 @@ protected:
         if (show) {
             ::SetWindowPos(form_->hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
             ::SetForegroundWindow(form_->hwnd());
-            Pump(100);
+            const ULONGLONG end = ::GetTickCount64() + 2000;
+            win::PumpUntil([&] {
+                return (::GetForegroundWindow() == form_->hwnd() && ::IsWindowVisible(form_->hwnd())) ||
+                       ::GetTickCount64() >= end;
+            }, 5);
+            EXPECT_EQ(::GetForegroundWindow(), form_->hwnd());
         }
         return *form_;
     }
@@ -93,12 +101,18 @@ TEST_F(MainWindowTest, SetCaptureModeSelectsOneButtonAndStoresTheNumber) {
     }
 }
 
-TEST_F(MainWindowTest, StoredModeOutOfRangeKeepsTheDesignedButton) {
-    SaveSetting(L"CapMode", L"Mode", L"9");
-    FrmVelkaro& f = Start(false);
-    EXPECT_EQ(App().CaptureMode, L"");
-    EXPECT_TRUE(f.bFenster.Value());
-    EXPECT_FALSE(f.bClient.Value() || f.bBildschirm.Value() || f.bObjekt.Value() || f.bAuswahl.Value());
+// A stored mode outside 1 to 5 would leave the capture without a mode while "Fenster" shows
+// pressed; it starts in "Fenster", the mode the button shows.
+TEST_F(MainWindowTest, StoredModeOutOfRangeStartsInTheModeThePressedButtonShows) {
+    for (const wchar_t* stored : {L"0", L"6", L"-1", L"9"}) {
+        SCOPED_TRACE(stored);
+        form_.reset();
+        SaveSetting(L"CapMode", L"Mode", stored);
+        FrmVelkaro& f = Start(false);
+        EXPECT_EQ(App().CaptureMode, L"Fenster");
+        EXPECT_TRUE(f.bFenster.Value());
+        EXPECT_FALSE(f.bClient.Value() || f.bBildschirm.Value() || f.bObjekt.Value() || f.bAuswahl.Value());
+    }
 }
 
 TEST_F(MainWindowTest, ClickingModeButtonsWorksAsOneGroup) {
@@ -157,10 +171,12 @@ TEST_F(MainWindowTest, UnloadStoresInOrderAndEveryStepRunsOnItsOwn) {
         EXPECT_EQ(GetSetting(L"Formats", L"Number"), L"42");
         EXPECT_FALSE(std::filesystem::exists(temp));
         EXPECT_TRUE(other.IsAlive());  // other windows are unloaded after the icon
+        throw std::runtime_error("the shell refused");  // a failing step: the later ones still run
     };
-    f.Form_Unload();
+    EXPECT_NO_THROW(f.Form_Unload());
     EXPECT_TRUE(iconRemoved);
     EXPECT_FALSE(other.IsAlive());
+    EXPECT_FALSE(f.IsAlive());
     EXPECT_EQ(GetSetting(L"WindowPos", L"Left"), SingleToText(123.0f * win::TwipsPerPixelX()));
     EXPECT_EQ(GetSetting(L"WindowPos", L"Top"), SingleToText(77.0f * win::TwipsPerPixelY()));
     EXPECT_EQ(GetSetting(L"Preview", L"Show"), L"0");
@@ -170,14 +186,23 @@ TEST_F(MainWindowTest, UnloadStoresInOrderAndEveryStepRunsOnItsOwn) {
     EXPECT_EQ(GetSetting(L"Ausgabe", L"Anwendung"), L"0");
 }
 
-TEST_F(MainWindowTest, UnloadWithoutTempFileStillRemovesTheIcon) {
+// The store refusing every write (a key name longer than the registry allows) and a missing
+// "\temp.jpg" keep neither the icon nor the other windows from going.
+TEST_F(MainWindowTest, UnloadWithRefusedWritesAndNoTempFileStillRemovesTheIcon) {
     FrmVelkaro& f = Start(false);
     ::DeleteFileW((App().DataFolder + L"\\temp.jpg").c_str());
+    win::Canvas other;
+    other.Create({.visible = false});
+    SetSettingsRootForTesting(L"Software\\" + std::wstring(300, L'v'));
+    ASSERT_FALSE(SaveSetting(L"Formats", L"Number", L"5")) << "the store must refuse for this test";
     bool iconRemoved = false;
     f.hooks.removeTrayIcon = [&] { iconRemoved = true; };
     f.Form_Unload();
     EXPECT_TRUE(iconRemoved);
-    EXPECT_EQ(GetSetting(L"Formats", L"Number"), L"1");
+    EXPECT_FALSE(other.IsAlive());
+    EXPECT_FALSE(f.IsAlive());
+    SetSettingsRootForTesting(root_);
+    EXPECT_FALSE(Stored(L"Formats", L"Number"));
 }
 
 // The tips window opens at load only until it has been closed once.

@@ -66,6 +66,27 @@ TEST_F(SettingsTest, EmptyStoreGivesEveryDefault) {
     EXPECT_TRUE(DirExists(a.DataFolder));
 }
 
+// Earlier tests leave the real data folder behind, so its creation is tried under a fresh base:
+// created when missing, kept when there, and not made when the base itself is missing.
+TEST_F(SettingsTest, DataFolderIsCreatedOneLevelUnderItsBase) {
+    wchar_t temp[MAX_PATH] = L"";
+    ::GetTempPathW(MAX_PATH, temp);
+    const std::wstring base = std::wstring(temp) + L"velkaro_base_" + std::to_wstring(::GetCurrentProcessId());
+    ASSERT_TRUE(::CreateDirectoryW(base.c_str(), nullptr));
+    ASSERT_FALSE(DirExists(base + L"\\Velkaro"));
+
+    EXPECT_EQ(DataFolderUnder(base), base + L"\\Velkaro");
+    EXPECT_TRUE(DirExists(base + L"\\Velkaro"));
+    EXPECT_EQ(DataFolderUnder(base), base + L"\\Velkaro");  // an existing folder is fine
+
+    const std::wstring missing = base + L"\\gone";
+    EXPECT_EQ(DataFolderUnder(missing), missing + L"\\Velkaro");
+    EXPECT_FALSE(DirExists(missing + L"\\Velkaro"));
+
+    ::RemoveDirectoryW((base + L"\\Velkaro").c_str());
+    ::RemoveDirectoryW(base.c_str());
+}
+
 TEST_F(SettingsTest, StoredSwitchesOnlyTurnOnWithOne) {
     SaveSetting(L"Ausgabe", L"Word", L"1");
     SaveSetting(L"Ausgabe", L"File", L"0");
@@ -85,7 +106,10 @@ TEST_F(SettingsTest, StoredSwitchesOnlyTurnOnWithOne) {
     EXPECT_EQ(App().HotkeyTable[1].key, L"F5");
 }
 
-// Stored numbers that do not convert read as the key's default; ranges are clamped.
+// Stored numbers that do not convert read as the key's default. A mode or format outside its
+// list reads as the default as well (a key press must never run without a mode or a format),
+// a quality outside 1 to 100 as the encoder's own 92, and zeros outside 1 to 10 stand as stored
+// (the name rule writes the plain number for them).
 TEST_F(SettingsTest, UnconvertibleAndOutOfRangeNumbers) {
     struct Case {
         const wchar_t* section;
@@ -97,21 +121,29 @@ TEST_F(SettingsTest, UnconvertibleAndOutOfRangeNumbers) {
     const Case cases[] = {
         {L"CapMode", L"Mode", L"99999999999", [&] { EXPECT_EQ(a.CaptureMode, L"Fenster"); }},
         {L"CapMode", L"Mode", L"abc", [&] { EXPECT_EQ(a.CaptureMode, L"Fenster"); }},
-        {L"CapMode", L"Mode", L"7", [&] { EXPECT_EQ(a.CaptureMode, L""); }},
+        {L"CapMode", L"Mode", L"7", [&] { EXPECT_EQ(a.CaptureMode, L"Fenster"); }},
+        {L"CapMode", L"Mode", L"0", [&] { EXPECT_EQ(a.CaptureMode, L"Fenster"); }},
+        {L"CapMode", L"Mode", L"6", [&] { EXPECT_EQ(a.CaptureMode, L"Fenster"); }},
+        {L"CapMode", L"Mode", L"-1", [&] { EXPECT_EQ(a.CaptureMode, L"Fenster"); }},
+        {L"CapMode", L"Mode", L"5", [&] { EXPECT_EQ(a.CaptureMode, L"Client"); }},
         {L"CapMode", L"Mode", L"2", [&] { EXPECT_EQ(a.CaptureMode, L"Bildschirm"); }},
         {L"Formats", L"Quality", L"", [&] { EXPECT_EQ(a.JpegQuality, 100); }},
         {L"Formats", L"Quality", L"abc", [&] { EXPECT_EQ(a.JpegQuality, 100); }},
-        {L"Formats", L"Quality", L"0", [&] { EXPECT_EQ(a.JpegQuality, 1); }},
-        {L"Formats", L"Quality", L"500", [&] { EXPECT_EQ(a.JpegQuality, 100); }},
+        {L"Formats", L"Quality", L"0", [&] { EXPECT_EQ(a.JpegQuality, 92); }},
+        {L"Formats", L"Quality", L"-7", [&] { EXPECT_EQ(a.JpegQuality, 92); }},
+        {L"Formats", L"Quality", L"500", [&] { EXPECT_EQ(a.JpegQuality, 92); }},
+        {L"Formats", L"Quality", L"1", [&] { EXPECT_EQ(a.JpegQuality, 1); }},
         {L"Formats", L"Quality", L"75", [&] { EXPECT_EQ(a.JpegQuality, 75); }},
-        {L"Formats", L"Zeros", L"-3", [&] { EXPECT_EQ(a.NumberZeros, 0); }},
-        {L"Formats", L"Zeros", L"15", [&] { EXPECT_EQ(a.NumberZeros, 10); }},
+        {L"Formats", L"Zeros", L"-3", [&] { EXPECT_EQ(a.NumberZeros, -3); }},
+        {L"Formats", L"Zeros", L"15", [&] { EXPECT_EQ(a.NumberZeros, 15); }},
+        {L"Formats", L"Zeros", L"10", [&] { EXPECT_EQ(a.NumberZeros, 10); }},
         {L"Formats", L"Zeros", L"vier", [&] { EXPECT_EQ(a.NumberZeros, 0); }},
         {L"Formats", L"Number", L"abc", [&] { EXPECT_EQ(a.FileNumber, 1); }},
         {L"Formats", L"Number", L"2147483647", [&] { EXPECT_EQ(a.FileNumber, 2147483647); }},
         {L"Formats", L"Number", L"2147483648", [&] { EXPECT_EQ(a.FileNumber, 1); }},
         {L"Formats", L"Format", L"1", [&] { EXPECT_EQ(a.FileFormat, L"BMP"); }},
-        {L"Formats", L"Format", L"2", [&] { EXPECT_EQ(a.FileFormat, L""); }},
+        {L"Formats", L"Format", L"2", [&] { EXPECT_EQ(a.FileFormat, L"JPG"); }},
+        {L"Formats", L"Format", L"-1", [&] { EXPECT_EQ(a.FileFormat, L"JPG"); }},
         {L"Formats", L"Format", L"x", [&] { EXPECT_EQ(a.FileFormat, L"JPG"); }},
         {L"Aktivierung", L"Mode", L"3", [&] {
              EXPECT_FALSE(a.HotkeyPrintScreen || a.HotkeySingle || a.HotkeyPerMode);

@@ -43,6 +43,7 @@ protected:
         SetMessageSink(nullptr);
         SetScreenCopierForTesting(nullptr);
         SetPointerSourceForTesting({});
+        SetVirtualScreenForTesting(std::nullopt);
         App().CapturedPic = App().tmpPicBox = nullptr;
         App().TargetWindow = nullptr;
     }
@@ -138,6 +139,67 @@ TEST_F(CaptureTest, ActiveWindowIsCutOutOfTheScreen) {
             for (int x = c.visibleFromX; x < 300; ++x) wrong += g.at(x, y) != PatternAt(x, y);
         EXPECT_EQ(wrong, 0);
         EXPECT_TRUE(scratch_.GetPicture().Empty()) << "the full-screen copy is let go";
+    }
+}
+
+// Screen pixels of a virtual screen with a monitor left of and one above the primary one:
+// each pixel's colour follows from its screen coordinates.
+uint32_t VirtualScreenColour(long x, long y) {
+    return static_cast<uint32_t>(((x + 2000) * 7) & 0xFF) << 16 | static_cast<uint32_t>(((y + 2000) * 5) & 0xFF) << 8 |
+           static_cast<uint32_t>((x + y + 4000) & 0xFF);
+}
+
+TEST_F(CaptureTest, WindowOnAnyMonitorIsCutOutOfTheVirtualScreen) {
+    const RECT virtualScreen{-1280, -300, 1920, 1080};
+    SetVirtualScreenForTesting(virtualScreen);
+    std::vector<RECT> copies;
+    SetScreenCopierForTesting([&](HWND, bool, int left, int top, int width, int height) {
+        copies.push_back({left, top, left + width, top + height});
+        ScreenCopy copy;
+        void* bits = nullptr;
+        copy.bitmap = win::CreateDib(width, height, 32, true, &bits);
+        auto* px = static_cast<uint32_t*>(bits);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) *px++ = VirtualScreenColour(left + x, top + y);
+        return copy;
+    });
+    const struct {
+        const char* name;
+        int x, y;
+    } cases[] = {
+        {"on the monitor left of the primary", -900, 100},
+        {"across the left and the primary monitor", -150, 300},
+        {"on the monitor above", 200, -250},
+        {"past the right edge of the last monitor", 1800, 950},
+        {"past the left edge of the left monitor", -1330, 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PatternWindow window;
+        ASSERT_TRUE(window.Open(c.x, c.y, 300, 200));
+        ASSERT_EQ(window.WindowRect().left, c.x) << "the window must stand where the case puts it";
+        copies.clear();
+        ASSERT_TRUE(CaptureActiveWindow());
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(copies[0].left, virtualScreen.left);
+        EXPECT_EQ(copies[0].top, virtualScreen.top);
+        EXPECT_EQ(copies[0].right, virtualScreen.right);
+        EXPECT_EQ(copies[0].bottom, virtualScreen.bottom);
+        const PixelGrid g = PixelsOf(captured_.GetPicture());
+        ASSERT_EQ(g.width, 300);
+        ASSERT_EQ(g.height, 200);
+        int wrong = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x) {
+                const long sx = c.x + x, sy = c.y + y;
+                const bool onScreen = sx >= virtualScreen.left && sx < virtualScreen.right && sy >= virtualScreen.top &&
+                                      sy < virtualScreen.bottom;
+                const uint32_t expected = onScreen ? VirtualScreenColour(sx, sy) : 0xFFFFFFu;
+                if (g.at(x, y) != expected && ++wrong <= 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << g.at(x, y) << " instead of "
+                                  << expected;
+            }
+        EXPECT_EQ(wrong, 0);
     }
 }
 

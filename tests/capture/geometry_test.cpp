@@ -61,6 +61,29 @@ TEST(ScreenGeometry, TwipsUseTheirOwnAxis) {
     EXPECT_EQ(b.BottomTw, 3000);
 }
 
+// --- a window cut out of the virtual screen ------------------------------------------------
+
+TEST(WindowCut, EveryMonitorAndEveryEdge) {
+    // Primary 1920 x 1080 at the origin, a second monitor of 1280 x 1024 left of it.
+    const ScreenRect screen{-1280, 0, 1920, 1080};
+    const struct {
+        const char* name;
+        ScreenRect window;
+        std::optional<WindowCut> cut;
+    } cases[] = {
+        {"on the primary", {100, 50, 500, 350}, WindowCut{1380, 50, 0, 0, 400, 300}},
+        {"on the left monitor", {-1200, 100, -800, 400}, WindowCut{80, 100, 0, 0, 400, 300}},
+        {"across both", {-200, 10, 300, 210}, WindowCut{1080, 10, 0, 0, 500, 200}},
+        {"maximised on the primary, its frame reaching the left monitor and above", {-8, -8, 1928, 1088},
+         WindowCut{1272, 0, 0, 8, 1928, 1080}},
+        {"past the right edge", {1800, 900, 2100, 1200}, WindowCut{3080, 900, 0, 0, 120, 180}},
+        {"past the left edge of the left monitor", {-1300, 5, -1200, 25}, WindowCut{0, 5, 20, 0, 80, 20}},
+        {"off every monitor", {2000, 0, 2100, 100}, std::nullopt},
+        {"empty", {10, 10, 10, 10}, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CutWindowFromScreen(screen, c.window), c.cut) << c.name;
+}
+
 // --- blank-copy test ---------------------------------------------------------------------
 
 struct Pixels {
@@ -92,6 +115,18 @@ TEST(BlankCapture, InnerRowsDecide) {
     Pixels stripes(4, 5, 0);
     for (int y = 0; y < 5; ++y) stripes.at(1, y) = stripes.at(3, y) = 0xFF;
     EXPECT_TRUE(stripes.Blank());
+
+    // The hash decides, not the pixels: a row of other pixels with the same hash is alike, also
+    // where the comparison no longer reads every pixel.
+    Pixels collide(2, 6, 0);
+    for (int y = 0; y < 6; ++y) collide.at(0, y) = 5, collide.at(1, y) = 7;
+    const uint32_t h1 = 0xEDB88320u ^ (0xEDB88320u >> 1) ^ (0u - 9u);  // the hash after a first pixel 9
+    collide.at(0, 3) = 9;
+    collide.at(1, 3) = 0u - (RowHash(std::vector<uint32_t>{5, 7}) ^ h1 ^ (h1 >> 1));
+    ASSERT_EQ(RowHash({&collide.at(0, 3), 2}), RowHash({&collide.at(0, 2), 2}));
+    EXPECT_TRUE(collide.Blank());
+    collide.at(1, 4) = 8;
+    EXPECT_FALSE(collide.Blank());
 }
 
 TEST(BlankCapture, RowHashKnownValues) {

@@ -26,6 +26,12 @@ inline void Settle(DWORD ms = 120) {
     PumpFor([] { return false; }, ms);
 }
 
+// Pumps until the input sent last has left the thread's queue: every message it made has been
+// handled by its window.
+inline void AwaitInput() {
+    EXPECT_TRUE(PumpFor([] { return HIWORD(::GetQueueStatus(QS_INPUT)) == 0; }, 1000)) << "input not handled";
+}
+
 inline void SendMouse(DWORD flags, LONG dx = 0, LONG dy = 0) {
     INPUT in{};
     in.type = INPUT_MOUSE;
@@ -49,12 +55,12 @@ inline void MoveTo(POINT p) {
     POINT c{};
     ::GetCursorPos(&c);
     EXPECT_TRUE(c.x == p.x && c.y == p.y) << "pointer at " << c.x << "," << c.y << " instead of " << p.x << "," << p.y;
-    Settle(60);
+    AwaitInput();
 }
 
 inline void Press(DWORD downFlag) {
     SendMouse(downFlag);
-    Settle(60);
+    AwaitInput();
 }
 
 inline void Key(WORD vk, bool up) {
@@ -67,16 +73,16 @@ inline void Key(WORD vk, bool up) {
 }
 inline void Tap(WORD vk) {
     Key(vk, false);
-    Settle(40);
+    AwaitInput();
     Key(vk, true);
-    Settle(80);
+    AwaitInput();
 }
 inline void AltTap(WORD vk) {
     Key(VK_MENU, false);
     Key(vk, false);
     Key(vk, true);
     Key(VK_MENU, true);
-    Settle(120);
+    AwaitInput();
 }
 
 // Every event of a button, in order.

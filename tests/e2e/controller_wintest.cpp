@@ -107,6 +107,7 @@ protected:
         SetSoundPlayerForTesting(nullptr);
         SetSaveDialogForTesting(nullptr);
         SetCaptureWindows({});
+        SetHandOversForTesting({});
         App().CapturedPic = nullptr;
         App().tmpPicBox = nullptr;
         tray_.Remove();
@@ -291,6 +292,116 @@ TEST_F(Controller, OverlayModesEndQuietlyWhenCancelledAndDeliverWhatTheSelection
     EXPECT_THAT(FilesIn(out_), ElementsAre(L"Bild1.jpg"));
     EXPECT_EQ(DecodeFile(out_ + L"\\Bild1.jpg").width, 32);
     EXPECT_THAT(messages_, IsEmpty());
+}
+
+// A save that writes nothing is told, the run goes on with the other outputs, no success is
+// claimed, and neither the mail nor the default application gets an older file in its place.
+TEST_F(Controller, AFailedSaveIsToldTheRunGoesOnAndNoOlderFileIsHandedOn) {
+    std::vector<std::wstring> mailed, opened;
+    SetHandOversForTesting({.sendMail = [&](const std::wstring& f) { mailed.push_back(f); },
+                            .openWithDefaultApp = [&](const std::wstring& f) { opened.push_back(f); }});
+    App().OutClipboard = App().OutEmail = App().OutApplication = true;
+    const std::wstring tempJpg = data_ + L"\\temp.jpg", tempAJpg = data_ + L"\\tempA.jpg";
+    const auto clipboardHasPicture = [] {
+        const bool has = ::IsClipboardFormatAvailable(CF_BITMAP);
+        if (::OpenClipboard(nullptr)) {
+            ::EmptyClipboard();
+            ::CloseClipboard();
+        }
+        return has;
+    };
+    const auto stale = [&](const std::wstring& path) { std::ofstream(std::filesystem::path(path)) << "old capture"; };
+    const auto reset = [&] {
+        mailed.clear();
+        opened.clear();
+        messages_.clear();
+        App().FileNumber = 1;
+        tray_.Add(::LoadIconW(nullptr, IDI_APPLICATION));  // a fresh record: no balloon yet
+        clipboardHasPicture();
+    };
+    const std::wstring accessMessage = L"Auf das Verzeichnis " + out_ + L"_gone kann nicht zugegriffen werden!"
+                                       L"Bitte wählen sie unter Ziel ein gültiges Verzeichnis aus!";
+
+    {
+        SCOPED_TRACE("file output off, output folder missing: the temporary files cannot be written");
+        reset();
+        App().OutFile = false;
+        App().OutputFolder = out_ + L"_gone";
+        stale(tempJpg);
+        stale(tempAJpg);
+        CaptureAndDeliver();
+        EXPECT_THAT(mailed, IsEmpty());
+        EXPECT_THAT(opened, IsEmpty());
+        EXPECT_FALSE(std::filesystem::exists(tempJpg));
+        EXPECT_FALSE(std::filesystem::exists(tempAJpg));
+        EXPECT_THAT(messages_, ElementsAre(accessMessage, accessMessage));
+        EXPECT_TRUE(clipboardHasPicture());
+    }
+    {
+        SCOPED_TRACE("automatic save, output folder missing");
+        reset();
+        App().OutFile = true;
+        CaptureAndDeliver();
+        EXPECT_EQ(Balloon(), BalloonRecord()) << "no success after a failed save";
+        EXPECT_TRUE(clipboardHasPicture()) << "the run went on";
+        EXPECT_THAT(mailed, IsEmpty());
+        EXPECT_EQ(messages_.size(), 3u);  // the file and the two temporary files
+    }
+    App().OutputFolder = out_;
+    // An older, read-only file under the next automatic name and under the typed name: the
+    // write fails and that file must not be mailed or opened as the capture.
+    const std::wstring blocked = out_ + L"\\Bild1.jpg";
+    stale(blocked);
+    ASSERT_TRUE(::SetFileAttributesW(blocked.c_str(), FILE_ATTRIBUTE_READONLY));
+    for (const bool dialog : {false, true}) {
+        SCOPED_TRACE(dialog ? "save dialog, write fails" : "automatic save, write fails");
+        reset();
+        App().AskFileName = dialog;
+        SetSaveDialogForTesting([&](const std::wstring&, SaveDialogAnswer& answer) {
+            answer = {blocked, 1};
+            return true;
+        });
+        CaptureAndDeliver();
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_THAT(messages_[0], testing::EndsWith(L"\nActivate Cap\n Line: 100"));
+        EXPECT_EQ(Balloon(), BalloonRecord());
+        EXPECT_TRUE(clipboardHasPicture());
+        EXPECT_THAT(mailed, ElementsAre(tempJpg));
+        EXPECT_THAT(opened, ElementsAre(tempAJpg));
+        EXPECT_GE(Psnr(DecodeFile(tempJpg), PatternPixels(64, 48)), 50.0) << "this capture, not the older file";
+    }
+    ::SetFileAttributesW(blocked.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Ending the program while the run waits (here for the editor) unloads the main window and
+// releases its canvas: the run ends quietly and touches nothing, whatever the flags say then.
+TEST_F(Controller, EndingTheProgramDuringAWaitEndsTheRunQuietly) {
+    App().OutPreview = true;
+    App().OutClipboard = true;
+    std::unique_ptr<Later> beenden;
+    SetCaptureWindows({.showPreview = [&](const win::Picture&) {
+        beenden = std::make_unique<Later>(50, [] {
+            // What the main window's unload does: the editor goes (clearing its flag), the
+            // canvases are released, and the message loop is told to end.
+            App().DeliverCapture = true;
+            App().PreviewOpen = false;
+            App().CapturedPic = nullptr;
+            ::PostQuitMessage(0);
+        });
+    }});
+    win::OwnedWindow owner(::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(::OpenClipboard(owner.get()));
+    ::EmptyClipboard();
+    ::CloseClipboard();
+
+    CaptureAndDeliver();
+
+    MSG quit{};
+    EXPECT_TRUE(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit message is left for the loop";
+    EXPECT_THAT(messages_, IsEmpty());
+    EXPECT_THAT(FilesIn(out_), IsEmpty());
+    EXPECT_FALSE(::IsClipboardFormatAvailable(CF_BITMAP));
+    EXPECT_EQ(Balloon(), BalloonRecord());
 }
 
 }  // namespace

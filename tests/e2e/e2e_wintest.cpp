@@ -262,6 +262,51 @@ TEST_F(EndToEnd, ClientModeTakesTheInnerAreaAndTheMainWindowStaysHidden) {
     EXPECT_FALSE(::IsWindowVisible(velkaro.MainWindow()));  // hidden before, not shown after
 }
 
+// Visible balloon windows of the shell (tooltips with the balloon style, other processes).
+std::vector<RECT> ShellBalloons() {
+    std::vector<RECT> found;
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM list) -> BOOL {
+            wchar_t name[32] = L"";
+            DWORD process = 0;
+            ::GetWindowThreadProcessId(hwnd, &process);
+            if (process != ::GetCurrentProcessId() && ::IsWindowVisible(hwnd) && ::GetClassNameW(hwnd, name, 32) &&
+                std::wstring(name) == L"tooltips_class32" && (::GetWindowLongW(hwnd, GWL_STYLE) & 0x40)) {
+                RECT r{};
+                ::GetWindowRect(hwnd, &r);
+                reinterpret_cast<std::vector<RECT>*>(list)->push_back(r);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// "Aufnahme erfolgreich!" stays up for seconds; the next capture must show what lies under it.
+TEST_F(EndToEnd, TheBalloonOfOneCaptureIsNotInTheNext) {
+    Mode(2);
+    const int width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
+    Program velkaro;
+    ASSERT_TRUE(velkaro.ok());
+    TestWindow front({.style = WS_POPUP, .x = 0, .y = 0, .clientWidth = width, .clientHeight = height});
+
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return Written(L"Aufnahme007.jpg"); }));
+    std::vector<RECT> balloons;
+    ASSERT_TRUE(PumpUntil([&] { return !(balloons = ShellBalloons()).empty(); }, 5000)) << "no balloon was shown";
+    const RECT b = balloons[0];
+
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return Written(L"Aufnahme008.jpg"); }));
+    const Pixels shot = DecodeFile(out_ + L"\\Aufnahme008.jpg");
+    ASSERT_EQ(shot.width, width);
+    Pixels inBalloon{b.right - b.left, b.bottom - b.top, {}}, pattern = inBalloon;
+    for (int y = b.top; y < b.bottom; ++y)
+        for (int x = b.left; x < b.right; ++x) {
+            inBalloon.data.push_back(shot.at(x, y));
+            pattern.data.push_back(ToRgbWord(PatternColour(x, y)));
+        }
+    EXPECT_GE(Psnr(inBalloon, pattern), 40.0) << "the balloon's place shows the window under it";
+}
+
 TEST_F(EndToEnd, ScreenModeTakesTheWholeScreenUnderADatedName) {
     Mode(2);
     Set(L"Formats", L"Numbering", L"0");
@@ -279,7 +324,13 @@ TEST_F(EndToEnd, ScreenModeTakesTheWholeScreenUnderADatedName) {
             if (f.size() > 4 && f.substr(f.size() - 4) == L".jpg") found.push_back(f);
         return found;
     };
-    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return !jpegs().empty(); }));
+    // The name's time lies between the key press and the moment the file appeared.
+    std::time_t appeared = 0;
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] {
+        if (jpegs().empty()) return false;
+        appeared = std::time(nullptr);
+        return true;
+    }));
     Pump(300);
     const auto files = FilesIn(out_);
     ASSERT_EQ(files.size(), 1u);
@@ -295,9 +346,9 @@ TEST_F(EndToEnd, ScreenModeTakesTheWholeScreenUnderADatedName) {
     stamp.tm_min = std::stoi(m[5]);
     stamp.tm_sec = std::stoi(m[6]);
     stamp.tm_isdst = -1;
-    const double late = std::difftime(std::mktime(&stamp), before);
-    EXPECT_GE(late, -1.0);
-    EXPECT_LE(late, 15.0);
+    const std::time_t named = std::mktime(&stamp);
+    EXPECT_GE(std::difftime(named, before), 0.0);
+    EXPECT_LE(std::difftime(named, appeared), 0.0);
 
     const Pixels shot = DecodeFile(out_ + L"\\" + files[0]);
     EXPECT_EQ(shot.width, width);

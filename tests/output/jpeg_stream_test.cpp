@@ -260,5 +260,49 @@ TEST_F(JpegSaveFile, FailedWriteLeavesNoPartialFile) {
     EXPECT_GT(std::filesystem::file_size(dir_ / "big.jpg"), 4096u);
 }
 
+// The work shared out among threads, and pixels read from a 32-bit raster, give the file of one
+// thread reading 24-bit pixels, byte for byte: interleaved, subsampled, split into two scans
+// and greyscale, at sizes that leave partial blocks and MCUs and fewer rows than threads.
+TEST(JpegStream, SameFileForAnyThreadCountAndPixelWidth) {
+    struct Factors {
+        const char* name;
+        int f[6];
+    } const factorSets[] = {{"4:4:4", {2, 1, 2, 1, 2, 1}},
+                            {"subsampled", {2, 2, 1, 1, 1, 1}},
+                            {"two scans", {4, 2, 2, 2, 1, 1}},
+                            {"greyscale", {1, 1, 0, 0, 0, 0}}};
+    for (const Image& img : {ti::Screenshot(203, 131), ti::Gradients(17, 9), ti::Gradients(640, 8)}) {
+        // The same pixels as 32-bit DIB rows (bottom-up), the unused byte not zero.
+        std::vector<std::uint8_t> bgra(static_cast<std::size_t>(img.width * img.height) * 4);
+        for (long y = 0; y < img.height; ++y)
+            for (long x = 0; x < img.width; ++x) {
+                const std::uint8_t* p = img.rgb.data() + (static_cast<std::size_t>(y) * img.width + x) * 3;
+                std::uint8_t* q = bgra.data() + (static_cast<std::size_t>(img.height - 1 - y) * img.width + x) * 4;
+                q[0] = p[2];
+                q[1] = p[1];
+                q[2] = p[0];
+                q[3] = static_cast<std::uint8_t>(x * 7 + y);
+            }
+        for (const Factors& fs : factorSets) {
+            SCOPED_TRACE(img.name + " " + fs.name);
+            cJpeg one;
+            one.SetSamplingFrequencies(fs.f[0], fs.f[1], fs.f[2], fs.f[3], fs.f[4], fs.f[5]);
+            one.SetWorkers(1);
+            const auto reference = Encode(one, img);
+            ASSERT_GT(reference.size(), 100u);
+            for (int workers : {2, 3, 7}) {
+                cJpeg many;  // one encoder for both inputs, as the program reuses its encoder
+                many.SetSamplingFrequencies(fs.f[0], fs.f[1], fs.f[2], fs.f[3], fs.f[4], fs.f[5]);
+                many.SetWorkers(workers);
+                EXPECT_EQ(Encode(many, img), reference) << workers << " threads, 24-bit";
+                ASSERT_TRUE(many.SampleBgra32(bgra.data(), img.width, img.height));
+                std::vector<std::uint8_t> out;
+                ASSERT_TRUE(many.EncodeToBuffer(out));
+                EXPECT_EQ(out, reference) << workers << " threads, 32-bit";
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velkaro

@@ -105,7 +105,7 @@ protected:
 };
 
 // Pixels of a file as ImageMagick decodes them, "#RRGGBB" per pixel in raster order; empty
-// when ImageMagick cannot be started from here (outside this machine's Wine).
+// when ImageMagick cannot be started from here. `make test` installs it, so callers require it.
 std::vector<std::string> DecodeWithImageMagick(const std::wstring& file, const std::string& unixFile) {
     const std::wstring convert = L"Z:\\usr\\bin\\convert";
     if (!Exists(convert)) return {};
@@ -193,7 +193,7 @@ TEST_F(SaveTest, BmpFileHoldsThePictureInItsOwnDepth) {
     ASSERT_TRUE(::CopyFileW(target.c_str(), onZ.c_str(), FALSE));
     const std::vector<std::string> decoded = DecodeWithImageMagick(onZ, unixPath);
     ::DeleteFileW(onZ.c_str());
-    if (decoded.empty()) GTEST_SKIP() << "ImageMagick not reachable";
+    ASSERT_FALSE(decoded.empty()) << "ImageMagick (/usr/bin/convert, installed by make test) could not decode the file";
     ASSERT_EQ(decoded.size(), static_cast<size_t>(w * h));
     int wrong = 0;
     for (int y = 0; y < h; ++y)
@@ -333,7 +333,7 @@ TEST_F(SaveTest, JpegReplacesTheOldFileWithTheGivenPictureAtTheGivenQuality) {
     EXPECT_EQ(best.substr(0, 2), "\xFF\xD8");
     EXPECT_EQ(Files(), std::vector<std::wstring>{L"Screenshot.jpg"});
     std::vector<std::string> decoded = DecodeFile(target, ".jpg");
-    if (decoded.empty()) GTEST_SKIP() << "ImageMagick not reachable";
+    ASSERT_FALSE(decoded.empty()) << "ImageMagick (/usr/bin/convert, installed by make test) could not decode the file";
     ASSERT_EQ(decoded.size(), 40u * 30u);
     int worst = 0;
     for (int y = 0; y < 30; ++y)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/menu.h"
+#include "win/units.h"
 #include "shell_fixture.h"
 #include "win/handles.h"
 
@@ -229,6 +230,7 @@ TEST_F(MenuTest, ItemsThatOpenPagesWindowsOrEndTheProgram) {
 }
 
 TEST_F(MenuTest, WindowPositionResetMovesAndStoresAtOnce) {
+    ASSERT_EQ(win::ScreenDpi(), 96) << "the stored twips below are those of 96 DPI";
     win::OwnedWindow main(::CreateWindowExW(0, L"STATIC", L"main", WS_POPUP | WS_VISIBLE, 10, 20, 200, 100, nullptr,
                                             nullptr, nullptr, nullptr));
     mainWindow = main.get();
@@ -243,6 +245,18 @@ TEST_F(MenuTest, WindowPositionResetMovesAndStoresAtOnce) {
     EXPECT_EQ(r.right - r.left, 200) << "the size stays";
     EXPECT_EQ(Stored(L"WindowPos", L"Left"), std::to_wstring(cx * 15 / 2));  // twips at 96 DPI
     EXPECT_EQ(Stored(L"WindowPos", L"Top"), std::to_wstring(cy * 15 / 2));
+
+    // Minimised: the window comes back at the centre when it is restored.
+    ::SetWindowPos(main.get(), nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ::ShowWindow(main.get(), SW_MINIMIZE);
+    ASSERT_TRUE(::IsIconic(main.get()));
+    form.Invoke(mnu_zuruecksetzen);
+    EXPECT_TRUE(::IsIconic(main.get())) << "it stays minimised";
+    ::ShowWindow(main.get(), SW_RESTORE);
+    ::GetWindowRect(main.get(), &r);
+    EXPECT_EQ(r.left, cx / 2);
+    EXPECT_EQ(r.top, cy / 2);
+    EXPECT_EQ(r.right - r.left, 200);
 }
 
 // While a menu is tracked: where it appeared, then keys that choose an item. A menu that
