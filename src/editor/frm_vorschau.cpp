@@ -325,6 +325,7 @@ bool EditorPanel::OnPaint(HDC dc) {
 }
 
 bool EditorPanel::OnMouseDown(int button, int shift, int x, int y) {
+    ::SetCapture(hwnd_);  // a drag goes on outside the panel
     if (MouseDown) MouseDown(button, shift, x, y);
     return true;
 }
@@ -333,6 +334,7 @@ bool EditorPanel::OnMouseMove(int buttons, int shift, int x, int y) {
     return true;
 }
 bool EditorPanel::OnMouseUp(int button, int shift, int x, int y) {
+    if (::GetCapture() == hwnd_) ::ReleaseCapture();
     if (MouseUp) MouseUp(button, shift, x, y);
     return true;
 }
