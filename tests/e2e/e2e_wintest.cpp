@@ -724,4 +724,49 @@ TEST_F(EndToEnd, PreviewEditorDeliversOnOkOnly) {
     EXPECT_THAT(LogLines(), IsEmpty());
 }
 
+
+// The editor's own hand-overs through the doubles: Word twice (the second insert goes to the
+// Word the editor holds on to), the e-mail with its temporary JPEG (always Simple MAPI, owned by
+// the editor), and the default application; the temporary files go when the editor closes.
+TEST_F(Deliveries, EditorButtonsHandOnTheCanvas) {
+    Mode(1);
+    Set(L"Preview", L"Show", L"1");
+    Outputs({});
+    Set(L"Ausgabe", L"Outlook", L"1");  // the editor mails through Simple MAPI all the same
+    Program velkaro;
+    ASSERT_TRUE(velkaro.ok());
+    EditorWindow editor(velkaro);
+    TestWindow front({.style = WS_POPUP, .x = 1400, .y = 700, .clientWidth = 128, .clientHeight = 96});
+
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return editor.hwnd() != nullptr; }, 40000)) << TopLevelWindows(velkaro);
+    ASSERT_TRUE(PumpUntil([&] { return editor.DeliveryButtons().size() == 9; }, 5000));
+    const std::vector<HWND> buttons = editor.DeliveryButtons();
+    const std::wstring bmp = DataFolder() + L"\\temp.bmp";
+    std::vector<std::string> expected = WordInsert(bmp);
+    ClickAt(CentreOf(buttons[2]));
+    ASSERT_TRUE(PumpUntil([&] { return LogLines().size() >= expected.size(); }, 20000));
+    EXPECT_FALSE(FileExists(bmp));
+
+    std::vector<std::string> again = WordInsert(bmp);
+    again.erase(again.begin(), again.begin() + 4);  // no new Word, no new document
+    expected = Concat({expected, again});
+    ClickAt(CentreOf(buttons[2]));
+    ASSERT_TRUE(PumpUntil([&] { return LogLines().size() >= expected.size(); }, 20000));
+
+    std::vector<std::string> mail = Mail(DataFolder() + L"\\temp.jpg");
+    mail[0] = "MAPILogon ui=window profile=<null> password=<null> flags=0x1";
+    expected = Concat({expected, mail, {"opened " + Utf8(DataFolder() + L"\\tempA.jpg")}});
+    ClickAt(CentreOf(buttons[5]));
+    ASSERT_TRUE(PumpUntil([&] { return LogLines().size() >= expected.size() - 1; }, 20000));
+    ClickAt(CentreOf(buttons[6]));
+    EXPECT_THAT(WaitForOpened(), testing::ElementsAreArray(expected));
+    EXPECT_GE(Psnr(DecodeFile(DataFolder() + L"\\tempA.jpg"), PatternPixels(128, 96)), 40.0);
+
+    ClickAt(CentreOf(buttons[7]));  // Cancel
+    EXPECT_TRUE(PumpUntil([&] { return editor.hwnd() == nullptr; }, 5000));
+    EXPECT_FALSE(FileExists(DataFolder() + L"\\temp.jpg"));
+    EXPECT_FALSE(FileExists(DataFolder() + L"\\tempA.jpg"));
+    EXPECT_THAT(FilesIn(out_), IsEmpty());
+}
+
 }  // namespace

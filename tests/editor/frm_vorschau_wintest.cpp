@@ -489,6 +489,26 @@ TEST_F(EditorTest, DragOutOffersTheFileList) {
     EXPECT_TRUE(FilesIn(data_).empty());
 }
 
+// Opening, drawing, undoing and closing again leaves no GDI or window object behind.
+TEST_F(EditorTest, RepeatedUseLeavesNoHandles) {
+    auto use = [this] {
+        FrmVorschau& e = Open(200, 150);
+        e.picPaint().Line(10, 10, 100, 100, RGB(255, 0, 0));
+        e.SetImageBuffer();
+        e.sldShadowInt_Released(128);
+        e.Undo();
+        e.bClipboard_Click();
+        answer_ = IDNO;
+        EXPECT_TRUE(e.Unload());
+        Pump(30);  // the closed editor is released from the message loop
+    };
+    use();
+    const long gdi = win::LiveHandles(win::HandleKind::Gdi), user = win::LiveHandles(win::HandleKind::User);
+    for (int i = 0; i < 3; ++i) use();
+    EXPECT_EQ(win::LiveHandles(win::HandleKind::Gdi), gdi);
+    EXPECT_EQ(win::LiveHandles(win::HandleKind::User), user);
+}
+
 TEST(EditorMessages, ShowErrorTexts) {
     EXPECT_EQ(ErrorText(0, L"Fehlertext"), L"Fehlertext");
     EXPECT_EQ(ErrorText(1, L""), L"Cannot write to the disk.\r\n\r\nMake sure the disk is not full or write-protected.");
