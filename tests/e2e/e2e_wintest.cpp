@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -616,6 +617,15 @@ public:
         for (auto& [top, c] : column) out.push_back(c);
         return out;
     }
+    // The size label's text ("Breite/Höhe: ... Pixel").
+    std::wstring SizeLabel() const {
+        for (HWND c = nullptr; (c = ::FindWindowExW(hwnd(), c, L"Static", nullptr));) {
+            wchar_t text[128] = L"";
+            ::GetWindowTextW(c, text, 128);
+            if (std::wcsncmp(text, L"Breite/Höhe: ", 13) == 0) return text;
+        }
+        return {};
+    }
     HWND CornerHandle() const {
         HWND scroll = ::FindWindowExW(hwnd(), nullptr, L"Velkaro.VorschauScroll", nullptr);
         return ::FindWindowExW(scroll, nullptr, L"Velkaro.VorschauSizeNWSE", nullptr);
@@ -692,10 +702,14 @@ TEST_F(EndToEnd, PreviewEditorDeliversOnOkOnly) {
 
     // The first editor of a fresh prefix takes a while to come up.
     ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return editor.hwnd() != nullptr; }, 40000)) << TopLevelWindows(velkaro);
-    ASSERT_TRUE(PumpUntil([&] { return editor.DeliveryButtons().size() == 9; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return editor.SizeLabel() == L"Breite/Höhe: 256 X 192 Pixel"; }, 10000));
+    ASSERT_EQ(editor.DeliveryButtons().size(), 9u);
     EXPECT_FALSE(Written(L"Aufnahme007.jpg"));  // nothing leaves before the editor says so
     DragBy(editor.CornerHandle(), 32, 16);
+    ASSERT_TRUE(PumpUntil([&] { return editor.SizeLabel() == L"Breite/Höhe: 288 X 208 Pixel"; }, 10000))
+        << Utf8(editor.SizeLabel());
     ClickAt(CentreOf(editor.DeliveryButtons()[8]));  // OK
+    ASSERT_TRUE(PumpUntil([&] { return editor.hwnd() == nullptr; }, 10000));
     ASSERT_TRUE(WaitForOutput(L"Aufnahme007.jpg"));
     ASSERT_TRUE(PumpUntil([] { return !LogLines().empty(); }, 10000));
     EXPECT_THAT(LogLines(), ElementsAre("clipboard taken"));
@@ -707,14 +721,13 @@ TEST_F(EndToEnd, PreviewEditorDeliversOnOkOnly) {
     for (int y = 0; y < 192; ++y)
         for (int x = 0; x < 256; ++x) left.data.push_back(shot.at(x, y));
     EXPECT_GE(Psnr(left, PatternPixels(256, 192)), 40.0);
-    EXPECT_TRUE(PumpUntil([&] { return editor.hwnd() == nullptr; }, 5000));
 
     // Cancel with nothing changed: no question, no output.
     ::DeleteFileW(LogPath().c_str());
     front.BringToFront();
     front.OwnClipboard();
     ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return editor.hwnd() != nullptr; }));
-    ASSERT_TRUE(PumpUntil([&] { return editor.DeliveryButtons().size() == 9; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return editor.SizeLabel() == L"Breite/Höhe: 256 X 192 Pixel"; }, 10000));
     ClickAt(CentreOf(editor.DeliveryButtons()[7]));  // Cancel
     EXPECT_TRUE(PumpUntil([&] { return editor.hwnd() == nullptr; }, 5000));
     EXPECT_TRUE(velkaro.Dialogs().empty());
@@ -739,7 +752,7 @@ TEST_F(Deliveries, EditorButtonsHandOnTheCanvas) {
     TestWindow front({.style = WS_POPUP, .x = 1400, .y = 700, .clientWidth = 128, .clientHeight = 96});
 
     ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return editor.hwnd() != nullptr; }, 40000)) << TopLevelWindows(velkaro);
-    ASSERT_TRUE(PumpUntil([&] { return editor.DeliveryButtons().size() == 9; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return editor.SizeLabel() == L"Breite/Höhe: 128 X 96 Pixel"; }, 10000));
     const std::vector<HWND> buttons = editor.DeliveryButtons();
     const std::wstring bmp = DataFolder() + L"\\temp.bmp";
     std::vector<std::string> expected = WordInsert(bmp);

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,7 @@ protected:
         SetMessageSink(nullptr);
         SetEditorFileDialogForTesting(nullptr);
         SetEditorDragForTesting(nullptr);
+        SetEditorToolFactory(nullptr);
         StoreTest::TearDown();
     }
 
@@ -507,6 +509,107 @@ TEST_F(EditorTest, RepeatedUseLeavesNoHandles) {
     for (int i = 0; i < 3; ++i) use();
     EXPECT_EQ(win::LiveHandles(win::HandleKind::Gdi), gdi);
     EXPECT_EQ(win::LiveHandles(win::HandleKind::User), user);
+}
+
+// --- the tool seam and the tool bar -----------------------------------------------------------------
+
+// A tool that writes down what reaches it.
+class RecordingTool : public EditorTool {
+public:
+    explicit RecordingTool(std::string& log) : log_(log) {}
+    void OnMouseDown(int button, int, double, double) override { log_ += "D" + std::to_string(button); }
+    void OnMouseMove(int, int, double, double) override {
+        if (log_.empty() || log_.back() != 'M') log_ += "M";
+    }
+    void OnMouseUp(int button, int, double, double) override { log_ += "U" + std::to_string(button); }
+    void Commit() override { log_ += "C"; }
+    void CommitAlways() override { log_ += "A"; }
+    void Reset() override { log_ += "R"; }
+
+private:
+    std::string& log_;
+};
+
+TEST_F(EditorTest, ToolSeamFiltersAndForwardsCanvasInput) {
+    std::string pen, others;
+    SetEditorToolFactory([&](int index, ToolHost&) -> std::unique_ptr<EditorTool> {
+        if (index == kToolPen) return std::make_unique<RecordingTool>(pen);
+        if (index == kToolLine) return std::make_unique<RecordingTool>(others);
+        return nullptr;
+    });
+    FrmVorschau& e = Vorschau();
+    e.ShowEditor();
+    ::SetWindowPos(e.hwnd(), HWND_TOPMOST, 40, 40, 0, 0, SWP_NOSIZE);
+    Pump(50);
+    RECT c{};
+    ::GetWindowRect(e.picPaint().hwnd(), &c);
+    auto click = [&](DWORD down, DWORD up, int dx) {
+        ::SetCursorPos(c.left + 30 + dx, c.top + 30);
+        Mouse(MOUSEEVENTF_MOVE);
+        Mouse(down);
+        Mouse(up);
+    };
+    // An empty canvas takes no presses, and so the first-press latch stays off.
+    click(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 0);
+    Pump(200);
+    EXPECT_EQ(pen, "");
+
+    e.Set_Picture(PatternPicture(200, 150));
+    EXPECT_EQ(pen, "R");  // a new picture drops what a tool held open
+    pen.clear();
+    // Two right clicks: two presses (no double-click); the releases wait for the first left press.
+    click(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, 10);
+    click(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, 10);
+    ASSERT_TRUE(PumpFor([&] { return pen.size() >= 4; }));
+    EXPECT_EQ(pen, "D2D2");
+    pen.clear();
+    click(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 40);
+    ASSERT_TRUE(PumpFor([&] { return pen.find("U1") != std::string::npos; }));
+    EXPECT_EQ(pen.substr(0, 2), "D1");
+
+    // A press on another tool's button commits the current tool, then every tool's pending work;
+    // the click selects it, alone.
+    pen.clear();
+    RECT b{};
+    ::GetWindowRect(e.optTools[kToolLine].hwnd(), &b);
+    ::SetCursorPos((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+    Mouse(MOUSEEVENTF_MOVE);
+    Mouse(MOUSEEVENTF_LEFTDOWN);
+    Mouse(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(PumpFor([&] { return e.optTools[kToolLine].Value(); }));
+    EXPECT_EQ(pen, "CA");
+    EXPECT_EQ(others, "RA");
+    EXPECT_EQ(e.CurrentTool(), kToolLine);
+    for (int i = 0; i < kEditorToolCount; ++i) EXPECT_EQ(e.optTools[i].Value(), i == kToolLine) << i;
+    SetEditorToolFactory(nullptr);
+}
+
+TEST_F(EditorTest, ToolBarGridAndTooltips) {
+    FrmVorschau& e = Open(64, 48);
+    const std::pair<int, const wchar_t*> tips[] = {
+        {kToolPicker, L"Farbe wählen"}, {kToolPen, L"Malstift"}, {kToolSpecialFill, L"Spezialfüllung/Verwischen"},
+        {kToolZoom, L"Zoom in/Klick auf Bild/Zoom Out,CTRL + Klick"}, {kActionUndo, L"Rückgängig"},
+        {kActionInsertSymbol, L"Symbol einfügen"}, {kToolSelect, L""}, {kToolBrush, L""}};
+    for (const auto& [index, tip] : tips) EXPECT_EQ(e.optTools[index].ToolTipText(), tip) << index;
+    EXPECT_EQ(e.btnOK.ToolTipText(), L"Aufnahme übernehmen");
+    EXPECT_EQ(e.btnCancel.ToolTipText(), L"Schließen und verwerfen");
+    // Grid: 0 / 15 in the first row, 18 / 19 in the last, columns 30 and 435 twips.
+    auto at = [&](int index) {
+        RECT r{};
+        ::GetWindowRect(e.optTools[index].hwnd(), &r);
+        POINT p{r.left, r.top};
+        ::ScreenToClient(e.hwnd(), &p);
+        return POINT{win::PixelsToTwipsX(p.x), win::PixelsToTwipsY(p.y)};
+    };
+    EXPECT_EQ(at(kToolSelect).x, 30);
+    EXPECT_EQ(at(kToolSelect).y, 60);
+    EXPECT_EQ(at(kToolZoom).x, 435);
+    EXPECT_EQ(at(kToolZoom).y, 60);
+    EXPECT_EQ(at(kActionRedo).y, 4590);
+    EXPECT_EQ(at(kActionCrop).x, 30);
+    // The pen is the tool at start.
+    EXPECT_TRUE(e.optTools[kToolPen].Value());
+    EXPECT_EQ(e.CurrentTool(), kToolPen);
 }
 
 TEST(EditorMessages, ShowErrorTexts) {
