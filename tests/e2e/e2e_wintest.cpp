@@ -8,7 +8,9 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <ctime>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -550,6 +552,204 @@ TEST_F(EndToEnd, HeldKeyDuringASaveDialogStartsNoSecondCaptureAndTheTypedNameIsK
     ASSERT_TRUE(PumpUntil([&] { return velkaro.Dialogs().empty(); }, 10000));
     Pump(300);
     EXPECT_THAT(FilesIn(out_), ElementsAre(L"Eigenes Bild"));
+}
+
+
+// --- the preview editor ------------------------------------------------------------------------
+
+// The editor of the program: its window, its buttons and handles found by class and place.
+class EditorWindow {
+public:
+    explicit EditorWindow(const Program& program) : program_(program) {}
+    HWND hwnd() const {
+        for (HWND w = nullptr; (w = ::FindWindowExW(nullptr, w, L"Velkaro.FrmVorschau", nullptr));) {
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(w, &pid);
+            if (pid == program_.id() && ::IsWindowVisible(w)) return w;
+        }
+        return nullptr;
+    }
+    // The delivery column, top to bottom: the buttons farthest right.
+    std::vector<HWND> DeliveryButtons() const {
+        std::vector<std::pair<RECT, HWND>> buttons;
+        for (HWND c = nullptr; (c = ::FindWindowExW(hwnd(), c, L"Velkaro.dcButton", nullptr));) {
+            RECT r{};
+            ::GetWindowRect(c, &r);
+            buttons.push_back({r, c});
+        }
+        LONG right = 0;
+        for (auto& [r, c] : buttons) right = std::max(right, r.right);
+        std::vector<std::pair<LONG, HWND>> column;
+        for (auto& [r, c] : buttons)
+            if (r.right == right && ::IsWindowVisible(c)) column.push_back({r.top, c});
+        std::sort(column.begin(), column.end());
+        std::vector<HWND> out;
+        for (auto& [top, c] : column) out.push_back(c);
+        return out;
+    }
+    // The size label's text ("Breite/Höhe: ... Pixel").
+    std::wstring SizeLabel() const {
+        for (HWND c = nullptr; (c = ::FindWindowExW(hwnd(), c, L"Static", nullptr));) {
+            wchar_t text[128] = L"";
+            ::GetWindowTextW(c, text, 128);
+            if (std::wcsncmp(text, L"Breite/Höhe: ", 13) == 0) return text;
+        }
+        return {};
+    }
+    HWND CornerHandle() const {
+        HWND scroll = ::FindWindowExW(hwnd(), nullptr, L"Velkaro.VorschauScroll", nullptr);
+        return ::FindWindowExW(scroll, nullptr, L"Velkaro.VorschauSizeNWSE", nullptr);
+    }
+
+private:
+    const Program& program_;
+};
+
+void MouseButton(DWORD flags) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flags;
+    ::SendInput(1, &in, sizeof in);
+}
+
+POINT CentreOf(HWND w) {
+    RECT r{};
+    ::GetWindowRect(w, &r);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+void ClickAt(POINT p) {
+    ::SetCursorPos(p.x, p.y);
+    Pump(50);
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    Pump(50);
+    MouseButton(MOUSEEVENTF_LEFTUP);
+}
+
+// Drags the handle by (dx, dy) with the real mouse, in steps as a hand does.
+void DragBy(HWND handle, int dx, int dy) {
+    const POINT start = CentreOf(handle);
+    ::SetCursorPos(start.x, start.y);
+    Pump(50);
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    Pump(50);
+    for (int i = 1; i <= 4; ++i) {
+        ::SetCursorPos(start.x + dx * i / 4, start.y + dy * i / 4);
+        MouseButton(MOUSEEVENTF_MOVE);
+        Pump(50);
+    }
+    MouseButton(MOUSEEVENTF_LEFTUP);
+    Pump(100);
+}
+
+// The program's top-level windows by class, visibility and title, for a failure message.
+std::string TopLevelWindows(const Program& program) {
+    std::string out = program.MainWindow() ? "main window there\n" : "main window gone\n";
+    for (HWND w = ::GetTopWindow(nullptr); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(w, &pid);
+        if (pid != program.id()) continue;
+        wchar_t name[128] = L"", title[128] = L"";
+        ::GetClassNameW(w, name, 128);
+        ::GetWindowTextW(w, title, 128);
+        out += Utf8(name) + (::IsWindowVisible(w) ? " visible " : " hidden ") + Utf8(title) + "\n";
+    }
+    return out;
+}
+
+// With the preview on, a capture waits in the editor: OK hands on the editor's picture (here
+// enlarged with the size handle) to the file and the clipboard; Cancel on an unchanged picture
+// delivers nothing. (The close question and its answers are tested on the window in-process.)
+TEST_F(EndToEnd, PreviewEditorDeliversOnOkOnly) {
+    Mode(1);
+    Set(L"Preview", L"Show", L"1");
+    Outputs({.file = true, .clipboard = true});
+    Program velkaro;
+    ASSERT_TRUE(velkaro.ok());
+    EditorWindow editor(velkaro);
+    TestWindow front({.style = WS_POPUP, .x = 1400, .y = 700, .clientWidth = 256, .clientHeight = 192});
+    front.OwnClipboard();
+
+    // The first editor of a fresh prefix takes a while to come up.
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return editor.hwnd() != nullptr; }, 40000)) << TopLevelWindows(velkaro);
+    ASSERT_TRUE(PumpUntil([&] { return editor.SizeLabel() == L"Breite/Höhe: 256 X 192 Pixel"; }, 10000));
+    ASSERT_EQ(editor.DeliveryButtons().size(), 9u);
+    EXPECT_FALSE(Written(L"Aufnahme007.jpg"));  // nothing leaves before the editor says so
+    DragBy(editor.CornerHandle(), 32, 16);
+    ASSERT_TRUE(PumpUntil([&] { return editor.SizeLabel() == L"Breite/Höhe: 288 X 208 Pixel"; }, 10000))
+        << Utf8(editor.SizeLabel());
+    ClickAt(CentreOf(editor.DeliveryButtons()[8]));  // OK
+    ASSERT_TRUE(PumpUntil([&] { return editor.hwnd() == nullptr; }, 10000));
+    ASSERT_TRUE(WaitForOutput(L"Aufnahme007.jpg"));
+    ASSERT_TRUE(PumpUntil([] { return !LogLines().empty(); }, 10000));
+    EXPECT_THAT(LogLines(), ElementsAre("clipboard taken"));
+    const Pixels shot = DecodeFile(out_ + L"\\Aufnahme007.jpg");
+    ASSERT_EQ(shot.width, 256 + 32);
+    ASSERT_EQ(shot.height, 192 + 16);
+    EXPECT_TRUE(IsNearWhite(shot.at(256 + 20, 100)));
+    Pixels left{256, 192, {}};
+    for (int y = 0; y < 192; ++y)
+        for (int x = 0; x < 256; ++x) left.data.push_back(shot.at(x, y));
+    EXPECT_GE(Psnr(left, PatternPixels(256, 192)), 40.0);
+
+    // Cancel with nothing changed: no question, no output.
+    ::DeleteFileW(LogPath().c_str());
+    front.BringToFront();
+    front.OwnClipboard();
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return editor.hwnd() != nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return editor.SizeLabel() == L"Breite/Höhe: 256 X 192 Pixel"; }, 10000));
+    ClickAt(CentreOf(editor.DeliveryButtons()[7]));  // Cancel
+    EXPECT_TRUE(PumpUntil([&] { return editor.hwnd() == nullptr; }, 5000));
+    EXPECT_TRUE(velkaro.Dialogs().empty());
+    Pump(1000);
+    EXPECT_THAT(FilesIn(out_), ElementsAre(L"Aufnahme007.jpg"));
+
+    EXPECT_THAT(LogLines(), IsEmpty());
+}
+
+
+// The editor's own hand-overs through the doubles: Word twice (the second insert goes to the
+// Word the editor holds on to), the e-mail with its temporary JPEG (always Simple MAPI, owned by
+// the editor), and the default application; the temporary files go when the editor closes.
+TEST_F(Deliveries, EditorButtonsHandOnTheCanvas) {
+    Mode(1);
+    Set(L"Preview", L"Show", L"1");
+    Outputs({});
+    Set(L"Ausgabe", L"Outlook", L"1");  // the editor mails through Simple MAPI all the same
+    Program velkaro;
+    ASSERT_TRUE(velkaro.ok());
+    EditorWindow editor(velkaro);
+    TestWindow front({.style = WS_POPUP, .x = 1400, .y = 700, .clientWidth = 128, .clientHeight = 96});
+
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return editor.hwnd() != nullptr; }, 40000)) << TopLevelWindows(velkaro);
+    ASSERT_TRUE(PumpUntil([&] { return editor.SizeLabel() == L"Breite/Höhe: 128 X 96 Pixel"; }, 10000));
+    const std::vector<HWND> buttons = editor.DeliveryButtons();
+    const std::wstring bmp = DataFolder() + L"\\temp.bmp";
+    std::vector<std::string> expected = WordInsert(bmp);
+    ClickAt(CentreOf(buttons[2]));
+    ASSERT_TRUE(PumpUntil([&] { return LogLines().size() >= expected.size(); }, 20000));
+    EXPECT_FALSE(FileExists(bmp));
+
+    std::vector<std::string> again = WordInsert(bmp);
+    again.erase(again.begin(), again.begin() + 4);  // no new Word, no new document
+    expected = Concat({expected, again});
+    ClickAt(CentreOf(buttons[2]));
+    ASSERT_TRUE(PumpUntil([&] { return LogLines().size() >= expected.size(); }, 20000));
+
+    std::vector<std::string> mail = Mail(DataFolder() + L"\\temp.jpg");
+    mail[0] = "MAPILogon ui=window profile=<null> password=<null> flags=0x1";
+    expected = Concat({expected, mail, {"opened " + Utf8(DataFolder() + L"\\tempA.jpg")}});
+    ClickAt(CentreOf(buttons[5]));
+    ASSERT_TRUE(PumpUntil([&] { return LogLines().size() >= expected.size() - 1; }, 20000));
+    ClickAt(CentreOf(buttons[6]));
+    EXPECT_THAT(WaitForOpened(), testing::ElementsAreArray(expected));
+    EXPECT_GE(Psnr(DecodeFile(DataFolder() + L"\\tempA.jpg"), PatternPixels(128, 96)), 40.0);
+
+    ClickAt(CentreOf(buttons[7]));  // Cancel
+    EXPECT_TRUE(PumpUntil([&] { return editor.hwnd() == nullptr; }, 5000));
+    EXPECT_FALSE(FileExists(DataFolder() + L"\\temp.jpg"));
+    EXPECT_FALSE(FileExists(DataFolder() + L"\\tempA.jpg"));
+    EXPECT_THAT(FilesIn(out_), IsEmpty());
 }
 
 }  // namespace

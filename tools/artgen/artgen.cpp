@@ -45,6 +45,8 @@ public:
         x1_ = std::min(w_, static_cast<int>(std::ceil(originX + extent * scale)));
         y1_ = std::min(h_, static_cast<int>(std::ceil(originY + extent * scale)));
     }
+    // Shapes are given in units of 1 / `scale` pixels (pictures designed on a 24 x 24 grid).
+    void SetScale(double scale) { SetView(0, 0, scale, std::max(w_, h_) / scale); }
     void ResetView() {
         ox_ = oy_ = x0_ = y0_ = 0;
         s_ = 1;
@@ -549,6 +551,8 @@ bool WriteCaptureSound(const std::string& path) {
 
 }  // namespace
 
+#include "editor_art.h"
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: artgen OUTDIR\n");
@@ -581,6 +585,7 @@ int main(int argc, char** argv) {
         ok = WriteBmp(dir + "/" + name, im);
         rc += std::to_string(IDB_BUTTON_BASE + i) + " BITMAP \"" + name + "\"\n";
     }
+    ok = ok && WriteEditorArt(dir, rc);
     FILE* f = ok ? std::fopen((dir + "/art.rc").c_str(), "w") : nullptr;
     if (!f) {
         std::fprintf(stderr, "artgen: cannot write to %s\n", dir.c_str());
