@@ -25,3 +25,9 @@ enum ButtonPicture : int {
     kPicOptions, kPicInfo, kPicOpen, kPicExplorer, kPicClose,
     kButtonPictureCount
 };
+
+// The editor's tool-bar pictures (IDB_TOOL_BASE + tool index) and brush shapes (IDB_BRUSH_BASE + shape).
+inline constexpr int kToolPictureCount = 26;
+inline constexpr int kToolPictureSize = 20;
+inline constexpr int kBrushShapeCount = 10;
+inline constexpr int kBrushPictureSize = 16;

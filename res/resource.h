@@ -7,3 +7,6 @@
 #define IDR_CAPSOUND 101
 // Button pictures: IDB_BUTTON_BASE + picture number (res/layout.h).
 #define IDB_BUTTON_BASE 200
+// The editor's brush shapes and tool buttons: IDB_BRUSH_BASE + shape, IDB_TOOL_BASE + tool index.
+#define IDB_BRUSH_BASE 300
+#define IDB_TOOL_BASE 320
