@@ -26,8 +26,6 @@ enum ButtonPicture : int {
     kButtonPictureCount
 };
 
-// The editor's tool-bar pictures (IDB_TOOL_BASE + tool index) and brush shapes (IDB_BRUSH_BASE + shape).
-inline constexpr int kToolPictureCount = 26;
-inline constexpr int kToolPictureSize = 20;
+// The editor's brush shapes (IDB_BRUSH_BASE + shape).
 inline constexpr int kBrushShapeCount = 10;
 inline constexpr int kBrushPictureSize = 16;

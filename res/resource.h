@@ -7,6 +7,5 @@
 #define IDR_CAPSOUND 101
 // Button pictures: IDB_BUTTON_BASE + picture number (res/layout.h).
 #define IDB_BUTTON_BASE 200
-// The editor's brush shapes and tool buttons: IDB_BRUSH_BASE + shape, IDB_TOOL_BASE + tool index.
-#define IDB_BRUSH_BASE 300
-#define IDB_TOOL_BASE 320
+// The editor's brush shapes: IDB_BRUSH_BASE + shape (the editor's other pictures: editor_art_ids.h).
+#define IDB_BRUSH_BASE 380

@@ -1,11 +1,10 @@
-// The editor's tool bar pictures, palette and option panels, and a picture with one mark of
+// The editor's palette and option panels, and a picture with one mark of
 // every drawing tool on it, to look at (not a test). The marks are drawn by the tools through
 // the same calls the editor's canvas makes. Usage: tools_gallery.exe [seconds]
 #include <windows.h>
 
 #include <cstdlib>
 
-#include "../../res/resource.h"
 #include "controls/button_fixture.h"
 #include "editor/tool_host_fixture.h"
 #include "editor/tool_panels.h"
@@ -15,44 +14,6 @@ namespace {
 
 using tooltest::TestHost;
 using namespace velkaro;
-
-// Button grid of the tool bar, top to bottom: (left column, right column) per row.
-constexpr int kGrid[][2] = {{0, 15}, {1, 3}, {4, 2}, {10, 14}, {5, 9}, {6, 11}, {7, 12},
-                            {8, 23}, {16, 13}, {20, 17}, {22, 21}, {24, 25}, {18, 19}};
-
-class ToolBar : public win::Window {
-public:
-    bool Create(HWND parent) {
-        for (int i = 0; i < 26; ++i)
-            pictures_[i].reset(static_cast<HBITMAP>(::LoadImageW(win::Instance(), MAKEINTRESOURCEW(IDB_TOOL_BASE + i),
-                                                                 IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-        RegisterClass({.name = L"Velkaro.GalleryToolBar"});
-        return Window::Create(L"Velkaro.GalleryToolBar",
-                              {.style = WS_CHILD | WS_VISIBLE, .x = 8, .y = 8, .width = 60, .height = 13 * 25 + 6, .parent = parent});
-    }
-
-protected:
-    bool OnPaint(HDC dc) override {
-        RECT all = ClientRect();
-        win::Brush face(::CreateSolidBrush(RGB(58, 84, 140)));
-        ::FillRect(dc, &all, face.get());
-        win::MemoryDC mem = win::CreateMemoryDC(dc);
-        for (int row = 0; row < 13; ++row)
-            for (int col = 0; col < 2; ++col) {
-                const int i = kGrid[row][col], x = 2 + col * 27, y = 4 + row * 25;
-                RECT b{x, y, x + 25, y + 24};
-                ::DrawEdge(dc, &b, i == kToolPen ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE);
-                if (!pictures_[i]) continue;
-                win::SelectScope sel(mem.get(), pictures_[i].get());
-                ::TransparentBlt(dc, x + 2 + (i == kToolPen), y + 2 + (i == kToolPen), 20, 20, mem.get(), 0, 0, 20, 20,
-                                 RGB(255, 0, 255));
-            }
-        return true;
-    }
-
-private:
-    win::Bitmap pictures_[26];
-};
 
 void DrawMarks(TestHost& h) {
     auto gesture = [&](int tool, double x1, double y1, double x2, double y2, int shift = 0) {
@@ -115,8 +76,6 @@ int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
     buttontest::Host host;
     host.Create(20, 20, 1000, 480);
-    ToolBar bar;
-    bar.Create(host.hwnd());
     PalettePanel palette;
     palette.Create({.parent = host.hwnd(), .x = 90, .y = 420});
     palette.SetColours(RGB(0, 0, 255), RGB(255, 255, 192));

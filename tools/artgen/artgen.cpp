@@ -31,6 +31,8 @@ public:
     // `matte`: what anti-aliased edges blend with where the picture is still key colour, so
     // no pink fringe is left once the key colour turns transparent.
     Image(int w, int h, Rgb fill, Rgb matte = kKey) : w_(w), h_(h), matte_(matte), px_(static_cast<size_t>(w) * h, fill) {}
+    // Shapes are given in units of 1 / `scale` pixels (pictures designed on a 24 x 24 grid).
+    void SetScale(double scale) { scale_ = scale; }
     int w() const { return w_; }
     int h() const { return h_; }
     Rgb& at(int x, int y) { return px_[static_cast<size_t>(y) * w_ + x]; }
@@ -44,9 +46,9 @@ public:
             for (int x = 0; x < w_; ++x) {
                 int n = 0;
                 for (int sy = 0; sy < 4; ++sy)
-                    for (int sx = 0; sx < 4; ++sx) n += inside(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4);
+                    for (int sx = 0; sx < 4; ++sx) n += inside((x + (sx + 0.5) / 4) / scale_, (y + (sy + 0.5) / 4) / scale_);
                 if (!n) continue;
-                Rgb c = colour(x + 0.5, y + 0.5);
+                Rgb c = colour((x + 0.5) / scale_, (y + 0.5) / scale_);
                 if (hard)
                     at(x, y) = n >= 8 ? c : at(x, y);
                 else
@@ -60,6 +62,7 @@ public:
 private:
     static bool IsKey(const Rgb& c) { return c.r == kKey.r && c.g == kKey.g && c.b == kKey.b; }
     int w_, h_;
+    double scale_ = 1.0;
     Rgb matte_;
     std::vector<Rgb> px_;
 };
@@ -237,168 +240,7 @@ const Painter kPainters[kButtonPictureCount] = {
 };
 
 
-// --- editor tool buttons (20 x 20 on the key colour) and brush shapes (16 x 16) ---------------
-auto Arc(double cx, double cy, double r, double t, double a0, double a1) {
-    return [=](double x, double y) {
-        double d = std::hypot(x - cx, y - cy), a = std::atan2(y - cy, x - cx);
-        return d <= r && d >= r - t && a >= a0 && a <= a1;
-    };
-}
-void Dashes(Image& im, double x0, double y0, double x1, double y1) {
-    for (double x = x0; x < x1; x += 3) {
-        im.Fill(Rect(x, y0, std::min(x + 1.6, x1), y0 + 1.2), kInk);
-        im.Fill(Rect(x, y1 - 1.2, std::min(x + 1.6, x1), y1), kInk);
-    }
-    for (double y = y0; y < y1; y += 3) {
-        im.Fill(Rect(x0, y, x0 + 1.2, std::min(y + 1.6, y1)), kInk);
-        im.Fill(Rect(x1 - 1.2, y, x1, std::min(y + 1.6, y1)), kInk);
-    }
-}
-void ToolSelect(Image& im) { Dashes(im, 3, 4, 17, 16); }
-void ToolPicker(Image& im) {
-    im.Fill(Segment(4, 16, 12, 8, 2.2), kGrey);
-    im.Fill(Segment(11, 9, 15, 5, 3.6), kInk);
-    im.Fill(Circle(3.8, 16.2, 1.4), kBlue);
-}
-void ToolEraser(Image& im) {
-    im.Fill(Polygon({{3, 13}, {10, 6}, {17, 11}, {10, 18}}), Rgb{236, 140, 170});
-    im.Fill(Polygon({{3, 13}, {6.5, 9.5}, {13.5, 14.5}, {10, 18}}), kWhite);
-    im.Fill(Segment(3, 18.5, 17, 18.5, 1), kGrey);
-}
-void ToolFill(Image& im) {
-    im.Fill(Polygon({{5, 8}, {11, 3}, {17, 9}, {11, 15}}), kWhite);
-    im.Fill([](double x, double y) {
-        return Polygon({{5, 8}, {11, 3}, {17, 9}, {11, 15}})(x, y) &&
-               !Polygon({{6.6, 8}, {11, 4.6}, {15.4, 9}, {11, 13.4}})(x, y);
-    }, kInk);
-    im.Fill(Polygon({{4.5, 9}, {2.5, 14}, {3.5, 16}, {5.5, 15}, {6, 10}}), kBlue);
-}
-void ToolPen(Image& im) {
-    im.Fill(Segment(5, 15, 15, 5, 3.4), kYellow);
-    im.Fill(Polygon({{3, 17}, {4, 13}, {7, 16}}), kInk);
-    im.Fill(Segment(14.5, 5.5, 16.5, 3.5, 3.4), kRed);
-}
-void ToolLine(Image& im) { im.Fill(Segment(3, 17, 17, 3, 1.8), kInk); }
-void ToolRect(Image& im) { im.Fill(Frame(3, 5, 17, 15, 1.5), kInk); }
-void ToolEllipse(Image& im) {
-    im.Fill([](double x, double y) {
-        double a = (x - 10) / 7.5, b = (y - 10) / 5.5, c = (x - 10) / 6, d = (y - 10) / 4;
-        return a * a + b * b <= 1 && c * c + d * d >= 1;
-    }, kInk);
-}
-void ToolText(Image& im) {
-    im.Fill(Polygon({{4, 17}, {9, 3}, {11, 3}, {16, 17}, {13.5, 17}, {10, 6.5}, {6.5, 17}}), kInk);
-    im.Fill(Rect(7, 11.5, 13, 13.2), kInk);
-}
-void ToolArrow(Image& im) {
-    im.Fill(Segment(3, 17, 16, 4, 1.8), kInk);
-    im.Fill(Polygon({{17, 3}, {9.5, 5.5}, {14.5, 10.5}}), kInk);
-}
-void ToolSpray(Image& im) {
-    im.Fill(RoundRect(3, 8, 9, 18, 1.5), kBlue);
-    im.Fill(Rect(4.5, 5.5, 7.5, 8), kGrey);
-    const double dots[][2] = {{12, 4}, {15, 6}, {13, 8}, {17, 9}, {14, 11}, {16, 13}, {12, 12}, {17, 4}};
-    for (auto& d : dots) im.Fill(Circle(d[0], d[1], 0.9), kInk);
-}
-void ToolRoundRect(Image& im) {
-    im.Fill([](double x, double y) {
-        return RoundRect(3, 5, 17, 15, 3.5)(x, y) && !RoundRect(4.5, 6.5, 15.5, 13.5, 2)(x, y);
-    }, kInk);
-}
-void ToolRegion(Image& im) {
-    const std::vector<std::pair<double, double>> p = {{3, 6}, {12, 3}, {17, 11}, {9, 17}, {4, 13}};
-    for (size_t i = 0; i < p.size(); ++i) {
-        auto a = p[i], b = p[(i + 1) % p.size()];
-        im.Fill(Segment(a.first, a.second, b.first, b.second, 1.5), kInk);
-    }
-}
-void ToolCurve(Image& im) {
-    im.Fill([](double x, double y) {
-        for (double t = 0; t <= 1; t += 0.01) {
-            double u = 1 - t;
-            double bx = u * u * u * 3 + 3 * u * u * t * 17 + 3 * u * t * t * 3 + t * t * t * 17;
-            double by = u * u * u * 4 + 3 * u * u * t * 4 + 3 * u * t * t * 16 + t * t * t * 16;
-            if ((x - bx) * (x - bx) + (y - by) * (y - by) <= 0.8) return true;
-        }
-        return false;
-    }, kInk);
-    for (auto c : {std::pair{3.0, 4.0}, std::pair{17.0, 16.0}}) im.Fill(Frame(c.first - 2, c.second - 2, c.first + 2, c.second + 2, 1), kBlue);
-}
-void ToolSpecialFill(Image& im) {
-    im.Fill(Circle(10, 10, 7), kLightBlue);
-    im.Fill(Circle(10, 10, 4.5), Rgb{200, 226, 250});
-    im.Fill(Circle(10, 10, 2), kWhite);
-}
-void ToolZoom(Image& im) {
-    im.Fill(Ring(8, 8, 6, 1.8), kInk);
-    im.Fill(Circle(8, 8, 4.2), kLightBlue);
-    im.Fill(Segment(12, 12, 17, 17, 3), kInk);
-}
-void ToolBrush(Image& im) {
-    im.Fill(Segment(10, 10, 17, 3, 2.2), Rgb{176, 120, 70});
-    im.Fill(Segment(8.5, 11.5, 10.5, 9.5, 3), kGrey);
-    im.Fill(Polygon({{8, 11}, {9, 12}, {7, 16}, {3, 17}, {4, 13}}), kRed);
-}
-void ToolPan(Image& im) {
-    im.Fill(Segment(10, 3, 10, 17, 1.6), kInk);
-    im.Fill(Segment(3, 10, 17, 10, 1.6), kInk);
-    im.Fill(Polygon({{10, 1.5}, {7, 5}, {13, 5}}), kInk);
-    im.Fill(Polygon({{10, 18.5}, {7, 15}, {13, 15}}), kInk);
-    im.Fill(Polygon({{1.5, 10}, {5, 7}, {5, 13}}), kInk);
-    im.Fill(Polygon({{18.5, 10}, {15, 7}, {15, 13}}), kInk);
-}
-void TurnArrow(Image& im, bool back) {
-    const double s = back ? 1 : -1, cx = 10;
-    im.Fill([=](double x, double y) { return Arc(cx, 11, 6.5, 2, -M_PI, 0.2)(cx + s * (x - cx), y); }, kBlue);
-    im.Fill(Polygon({{cx - s * 9.5, 7}, {cx - s * 6.5, 13}, {cx - s * 2.5, 8}}), kBlue);
-}
-void ToolUndo(Image& im) { TurnArrow(im, true); }
-void ToolRedo(Image& im) { TurnArrow(im, false); }
-void Page(Image& im, double x, double y) {
-    im.Fill(Rect(x, y, x + 9, y + 11), kWhite);
-    im.Fill(Frame(x, y, x + 9, y + 11, 1), kInk);
-}
-void ToolCopy(Image& im) {
-    Page(im, 3, 3);
-    Page(im, 8, 7);
-}
-void ToolPaste(Image& im) {
-    im.Fill(RoundRect(3, 4, 15, 18, 1.2), Rgb{176, 120, 70});
-    im.Fill(RoundRect(6, 2, 12, 5.5, 0.8), kGrey);
-    Page(im, 9, 8);
-}
-void ToolCrop(Image& im) {
-    im.Fill(Polygon({{5, 2}, {7, 2}, {7, 13}, {18, 13}, {18, 15}, {5, 15}}), kInk);
-    im.Fill(Polygon({{2, 5}, {15, 5}, {15, 18}, {13, 18}, {13, 7}, {2, 7}}), kGrey);
-}
-void ToolTextSettings(Image& im) {
-    im.Fill(Polygon({{3, 15}, {7, 3}, {9, 3}, {13, 15}, {11, 15}, {8, 6}, {5, 15}}), kInk);
-    im.Fill(Rect(5.5, 10, 10.5, 11.5), kInk);
-    im.Fill(Rect(13, 11, 18, 18), kOrange);
-    im.Fill(Frame(13, 11, 18, 18, 1), kInk);
-}
-void ToolInsertPicture(Image& im) {
-    im.Fill(Rect(2, 4, 18, 16), kLightBlue);
-    im.Fill(Polygon({{3, 15}, {8, 8}, {11, 12}, {13, 10}, {17, 15}}), kGreen);
-    im.Fill(Circle(14, 7, 1.5), kYellow);
-    im.Fill(Frame(2, 4, 18, 16, 1.2), kInk);
-}
-void ToolInsertSymbol(Image& im) {
-    std::vector<std::pair<double, double>> star;
-    for (int i = 0; i < 10; ++i) {
-        const double a = -M_PI / 2 + i * M_PI / 5, r = i % 2 ? 3.4 : 8;
-        star.push_back({10 + r * std::cos(a), 10.5 + r * std::sin(a)});
-    }
-    im.Fill(Polygon(star), kYellow);
-}
-
-// Order follows the tool bar (IDB_TOOL_BASE + tool index).
-const Painter kToolPainters[kToolPictureCount] = {
-    ToolSelect, ToolPicker, ToolEraser, ToolFill, ToolPen, ToolLine, ToolRect, ToolEllipse, ToolText,
-    ToolArrow, ToolSpray, ToolRoundRect, ToolRegion, ToolCurve, ToolSpecialFill, ToolZoom, ToolBrush, ToolPan,
-    ToolUndo, ToolRedo, ToolCopy, ToolPaste, ToolCrop, ToolTextSettings, ToolInsertPicture, ToolInsertSymbol,
-};
-
+// --- the editor's brush shapes (16 x 16) ---------------------------------------------------
 // The ten brush shapes as the brush stamps them (half side c = 6 here), black on white.
 Image BrushShape(int shape) {
     Image im(kBrushPictureSize, kBrushPictureSize, kWhite, kWhite);
@@ -595,6 +437,8 @@ bool WriteCaptureSound(const std::string& path) {
 
 }  // namespace
 
+#include "editor_art.h"
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: artgen OUTDIR\n");
@@ -616,13 +460,7 @@ int main(int argc, char** argv) {
         ok = WriteBmp(dir + "/" + name, im);
         rc += std::to_string(IDB_BUTTON_BASE + i) + " BITMAP \"" + name + "\"\n";
     }
-    for (int i = 0; ok && i < kToolPictureCount; ++i) {
-        Image im(kToolPictureSize, kToolPictureSize, kKey, Rgb{200, 204, 216});  // the tool buttons' face
-        kToolPainters[i](im);
-        const std::string name = "tool" + std::to_string(i) + ".bmp";
-        ok = WriteBmp(dir + "/" + name, im);
-        rc += std::to_string(IDB_TOOL_BASE + i) + " BITMAP \"" + name + "\"\n";
-    }
+    ok = ok && WriteEditorArt(dir, rc);
     for (int i = 0; ok && i < kBrushShapeCount; ++i) {
         const std::string name = "brush" + std::to_string(i) + ".bmp";
         ok = WriteBmp(dir + "/" + name, BrushShape(i));
