@@ -18,7 +18,7 @@ long Rnd(double v) { return static_cast<long>(std::nearbyint(v)); }
 // --- tools --------------------------------------------------------------------------------
 OptionPanels PanelsForTool(int tool) {
     switch (tool) {
-        case kToolRect: case kToolEllipse: case kToolRoundRect: case kToolRegion:
+        case kToolRectangle: case kToolEllipse: case kToolRoundRect: case kToolRegion:
             return {.lineWidth = true, .fillType = true};
         case kToolBrush:
             return {.lineWidth = true, .brush = true};
@@ -37,7 +37,7 @@ bool ReleaseRecordsUndo(int tool) {
 }
 
 bool IsShapeTool(int tool) {
-    return tool == kToolLine || tool == kToolRect || tool == kToolEllipse || tool == kToolArrow ||
+    return tool == kToolLine || tool == kToolRectangle || tool == kToolEllipse || tool == kToolArrow ||
            tool == kToolRoundRect;
 }
 

@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+#include "editor/tool_index.h"
+
 namespace velkaro::editor {
 
 struct Pt {
@@ -29,14 +31,6 @@ struct PixelBox {
 long Rnd(double v);
 
 // --- tools --------------------------------------------------------------------------------
-enum Tool : int {
-    kToolSelect = 0, kToolPicker = 1, kToolEraser = 2, kToolFill = 3, kToolPen = 4, kToolLine = 5,
-    kToolRect = 6, kToolEllipse = 7, kToolText = 8, kToolArrow = 9, kToolSpray = 10, kToolRoundRect = 11,
-    kToolRegion = 12, kToolCurve = 13, kToolSpecialFill = 14, kToolZoom = 15, kToolBrush = 16, kToolPan = 17,
-    kToolUndo = 18, kToolRedo = 19, kToolCopy = 20, kToolPaste = 21, kToolCrop = 22, kToolTextSettings = 23,
-    kToolInsertPicture = 24, kToolInsertSymbol = 25,
-    kToolCount = 26
-};
 enum FillType : int { kFillOutline = 0, kFillAndOutline = 1, kFillOnly = 2 };
 
 struct OptionPanels {

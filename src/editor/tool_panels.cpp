@@ -3,6 +3,8 @@
 // a press is turned back into twips before the rule decides.
 #include "editor/tool_panels.h"
 
+#include <commdlg.h>
+
 #include <algorithm>
 
 #include "editor/tool_geometry.h"
@@ -61,6 +63,32 @@ win::WindowArgs PanelWindowArgs(const wchar_t* cls, const PanelArgs& a, SIZE siz
 LRESULT PanelWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_PRINTCLIENT && OnPaint(reinterpret_cast<HDC>(wp))) return 0;
     return Window::OnMessage(msg, wp, lp);
+}
+
+namespace {
+std::function<std::optional<COLORREF>(HWND)>& ColourDialogOverride() {
+    static std::function<std::optional<COLORREF>(HWND)> dialog;
+    return dialog;
+}
+}  // namespace
+
+void SetColourDialogForTesting(std::function<std::optional<COLORREF>(HWND)> dialog) {
+    ColourDialogOverride() = std::move(dialog);
+}
+
+std::optional<COLORREF> ChooseEditorColour(HWND owner) {
+    if (ColourDialogOverride()) return ColourDialogOverride()(owner);
+    static COLORREF last = RGB(0, 0, 0);
+    static COLORREF custom[16] = {};
+    CHOOSECOLORW cc{};
+    cc.lStructSize = sizeof cc;
+    cc.hwndOwner = owner;
+    cc.rgbResult = last;
+    cc.lpCustColors = custom;
+    cc.Flags = CC_RGBINIT | CC_FULLOPEN;
+    if (!::ChooseColorW(&cc)) return std::nullopt;
+    last = cc.rgbResult;
+    return last;
 }
 
 SIZE PaletteSize() { return {Px(kPaletteWidthTw), Py(kPaletteHeightTw)}; }

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 
 #include "win/handles.h"
 #include "win/window.h"
@@ -97,6 +98,11 @@ private:
     int value_ = 0;
     win::Bitmap images_[10];
 };
+
+// The system's colour dialog (not preset from a swatch; it remembers its own last colour and
+// custom colours). Nothing when the user cancels. Tests answer in its place.
+std::optional<COLORREF> ChooseEditorColour(HWND owner);
+void SetColourDialogForTesting(std::function<std::optional<COLORREF>(HWND owner)> dialog);
 
 // Panel sizes in pixels at the screen's twips per pixel.
 SIZE PaletteSize();

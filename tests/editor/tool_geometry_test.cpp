@@ -194,7 +194,7 @@ TEST(ToolGeometry, ToolTables) {
         SCOPED_TRACE(c.tool);
         EXPECT_EQ(PanelsForTool(c.tool), c.panels);
     }
-    for (int tool = 0; tool < kToolCount; ++tool) {
+    for (int tool = 0; tool < kEditorToolCount; ++tool) {
         SCOPED_TRACE(tool);
         EXPECT_EQ(ToolKeepsZoom(tool), tool == 1 || tool == 17);
         EXPECT_EQ(ReleaseRecordsUndo(tool), !(tool == 0 || tool == 8 || tool == 12 || tool == 13 || tool == 15));
