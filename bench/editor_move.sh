@@ -12,5 +12,5 @@ if [ -z "${VELKARO_BENCH_IN_SESSION:-}" ]; then
     export VELKARO_BENCH_IN_SESSION=1
     exec "$root/tools/session.sh" "$build/../bench-prefix" "$0" "$build"
 fi
-cmake --build "$build" --target editor_move_bench >/dev/null
-wine "$build/editor_move_bench.exe" 2>/dev/null | tr -d '\r'
+cmake --build "$build" --target editor_move >/dev/null
+wine "$build/bench/editor/editor_move.exe" 2>/dev/null | tr -d '\r'

@@ -662,21 +662,24 @@ void DragBy(HWND handle, int dx, int dy) {
     Pump(100);
 }
 
-// The program's message box with `text` in it, if one is up.
-HWND MessageBoxWith(const Program& program, const std::wstring& text) {
-    for (HWND dialog : program.Dialogs())
-        for (HWND c = nullptr; (c = ::FindWindowExW(dialog, c, L"Static", nullptr));) {
-            wchar_t buffer[256] = L"";
-            ::GetWindowTextW(c, buffer, 256);
-            if (text == buffer) return dialog;
-        }
-    return nullptr;
+// The program's top-level windows by class, visibility and title, for a failure message.
+std::string TopLevelWindows(const Program& program) {
+    std::string out = program.MainWindow() ? "main window there\n" : "main window gone\n";
+    for (HWND w = ::GetTopWindow(nullptr); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(w, &pid);
+        if (pid != program.id()) continue;
+        wchar_t name[128] = L"", title[128] = L"";
+        ::GetClassNameW(w, name, 128);
+        ::GetWindowTextW(w, title, 128);
+        out += Utf8(name) + (::IsWindowVisible(w) ? " visible " : " hidden ") + Utf8(title) + "\n";
+    }
+    return out;
 }
 
 // With the preview on, a capture waits in the editor: OK hands on the editor's picture (here
 // enlarged with the size handle) to the file and the clipboard; Cancel on an unchanged picture
-// delivers nothing; closing after a change asks, and No closes without delivering while Cancel
-// keeps the editor open.
+// delivers nothing. (The close question and its answers are tested on the window in-process.)
 TEST_F(EndToEnd, PreviewEditorDeliversOnOkOnly) {
     Mode(1);
     Set(L"Preview", L"Show", L"1");
@@ -687,7 +690,8 @@ TEST_F(EndToEnd, PreviewEditorDeliversOnOkOnly) {
     TestWindow front({.style = WS_POPUP, .x = 1400, .y = 700, .clientWidth = 256, .clientHeight = 192});
     front.OwnClipboard();
 
-    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return editor.hwnd() != nullptr; }));
+    // The first editor of a fresh prefix takes a while to come up.
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return editor.hwnd() != nullptr; }, 40000)) << TopLevelWindows(velkaro);
     ASSERT_TRUE(PumpUntil([&] { return editor.DeliveryButtons().size() == 9; }, 5000));
     EXPECT_FALSE(Written(L"Aufnahme007.jpg"));  // nothing leaves before the editor says so
     DragBy(editor.CornerHandle(), 32, 16);
@@ -717,25 +721,6 @@ TEST_F(EndToEnd, PreviewEditorDeliversOnOkOnly) {
     Pump(1000);
     EXPECT_THAT(FilesIn(out_), ElementsAre(L"Aufnahme007.jpg"));
 
-    // A change, then the close box: the question; Cancel keeps the editor, No closes it.
-    front.BringToFront();
-    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return editor.hwnd() != nullptr; }));
-    ASSERT_TRUE(PumpUntil([&] { return editor.DeliveryButtons().size() == 9; }, 5000));
-    DragBy(editor.CornerHandle(), 20, 20);
-    for (const int answer : {IDCANCEL, IDNO}) {
-        ::PostMessageW(editor.hwnd(), WM_CLOSE, 0, 0);
-        HWND box = nullptr;
-        ASSERT_TRUE(PumpUntil([&] { return (box = MessageBoxWith(velkaro, L"Änderungen speichern?")) != nullptr; }, 5000));
-        ::PostMessageW(box, WM_COMMAND, answer, 0);
-        if (answer == IDCANCEL) {
-            ASSERT_TRUE(PumpUntil([&] { return MessageBoxWith(velkaro, L"Änderungen speichern?") == nullptr; }, 5000));
-            Pump(300);
-            EXPECT_NE(editor.hwnd(), nullptr);
-        }
-    }
-    EXPECT_TRUE(PumpUntil([&] { return editor.hwnd() == nullptr; }, 5000));
-    Pump(1000);
-    EXPECT_THAT(FilesIn(out_), ElementsAre(L"Aufnahme007.jpg"));
     EXPECT_THAT(LogLines(), IsEmpty());
 }
 

@@ -233,14 +233,14 @@ TEST_F(EditorTest, MinimumSizeAndScrollBarsReachTheWholeCanvas) {
     // edge's handle with it.
     ::SendMessageW(e.hwnd(), WM_HSCROLL, SB_BOTTOM, reinterpret_cast<LPARAM>(e.hscPaint));
     ::SendMessageW(e.hwnd(), WM_VSCROLL, SB_BOTTOM, reinterpret_cast<LPARAM>(e.vscPaint));
-    RECT view{}, handle{}, far{};
+    RECT view{}, handle{}, whole{};
     ::GetWindowRect(e.PicScroll.hwnd(), &view);
     ::GetWindowRect(e.picPaintResize[0].hwnd(), &handle);
-    ::GetWindowRect(e.picPaint().hwnd(), &far);
+    ::GetWindowRect(e.picPaint().hwnd(), &whole);
     EXPECT_LE(handle.right, view.right);
-    EXPECT_LE(far.bottom, view.bottom);
-    EXPECT_LT(far.top, view.top);
-    EXPECT_LT(far.left, view.left);
+    EXPECT_LE(whole.bottom, view.bottom);
+    EXPECT_LT(whole.top, view.top);
+    EXPECT_LT(whole.left, view.left);
     // Back at the start the canvas's corner is the viewport's.
     ::SendMessageW(e.hwnd(), WM_HSCROLL, SB_TOP, reinterpret_cast<LPARAM>(e.hscPaint));
     ::SendMessageW(e.hwnd(), WM_VSCROLL, SB_TOP, reinterpret_cast<LPARAM>(e.vscPaint));
