@@ -9,3 +9,4 @@
 #define IDB_BUTTON_BASE 200
 // The editor's brush shapes: IDB_BRUSH_BASE + shape (the editor's other pictures: editor_art_ids.h).
 #define IDB_BRUSH_BASE 380
+#define IDC_CANVAS_POINTER 390  // the editor canvas's pointer

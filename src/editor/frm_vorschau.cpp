@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../../res/editor_art_ids.h"
+#include "../../res/resource.h"
 #include "app/convert.h"
 #include "app/messages.h"
 #include "app/settings.h"
@@ -398,6 +399,8 @@ void FrmVorschau::CreateControls() {
     picPaint_.SetScaleMode(win::kScalePixels);
     picPaint_.SetAutoRedraw(true);
     picPaint_.SetAutoSize(true);
+    picPaint_.SetPointer(static_cast<HCURSOR>(
+        ::LoadImageW(win::Instance(), MAKEINTRESOURCEW(IDC_CANVAS_POINTER), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED)));
     picPaint_.MouseDown = [this](int b, int s, double x, double y) { CanvasMouseDown(b, s, x, y); };
     picPaint_.MouseMove = [this](int b, int s, double x, double y) { CanvasMouseMove(b, s, x, y); };
     picPaint_.MouseUp = [this](int b, int s, double x, double y) { CanvasMouseUp(b, s, x, y); };

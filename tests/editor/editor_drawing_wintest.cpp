@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "../../res/resource.h"
 #include "app/app_fixture.h"
 #include "app/messages.h"
 #include "app/state.h"
@@ -150,6 +151,13 @@ protected:
 TEST_F(EditorDrawingTest, ToolsPaletteAndPanelsDrawOnTheRealCanvas) {
     FrmVorschau& e = Open(480, 360);
     win::Canvas& c = e.picPaint();
+
+    // The canvas shows its own pointer.
+    const auto pointer = static_cast<HCURSOR>(::LoadImageW(win::Instance(), MAKEINTRESOURCEW(IDC_CANVAS_POINTER),
+                                                            IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+    ASSERT_NE(pointer, nullptr);
+    MoveTo(OnCanvas(e, 200, 200));
+    EXPECT_TRUE(PumpFor([&] { return ::GetCursor() == pointer; }));
 
     // The pen starts chosen with width 5; a red swatch, then a stroke.
     EXPECT_TRUE(::IsWindowVisible(e.fraOptDot.hwnd()));
