@@ -38,3 +38,7 @@ inline constexpr int kTipPictureWidth = 465, kTipPictureHeight = 845;  // its pi
 inline constexpr int kSplashWidth = 405, kSplashHeight = 218;      // splash, 6075 x 3270 twips
 inline constexpr int kAboutWidth = 795, kAboutHeight = 404;        // about box, 11925 x 6060 twips
 inline constexpr int kAboutPictureWidth = 230, kAboutPictureHeight = 404;
+
+// The editor's brush shapes (IDB_BRUSH_BASE + shape).
+inline constexpr int kBrushShapeCount = 10;
+inline constexpr int kBrushPictureSize = 16;

@@ -14,3 +14,7 @@
 #define IDB_SPLASH 113
 #define IDB_WELCOME 114
 #define IDB_ABOUT 115
+
+// The editor's brush shapes: IDB_BRUSH_BASE + shape (the editor's other pictures: editor_art_ids.h).
+#define IDB_BRUSH_BASE 380
+#define IDC_CANVAS_POINTER 390  // the editor canvas's pointer

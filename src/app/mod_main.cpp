@@ -13,6 +13,7 @@
 #include "app/load_settings.h"
 #include "app/state.h"
 #include "capture/controller.h"
+#include "editor/drawing_tools.h"
 #include "editor/frm_vorschau.h"
 #include "output/delivery.h"
 #include "output/links.h"
@@ -56,6 +57,7 @@ void WireMainWindow(FrmVelkaro& form) {
 // The preview editor: the capture run's preview step, the main window's "Bild Datei öffnen"
 // (without OK) and the menu's "Bild öffnen..." (with OK).
 void WireEditor(FrmVelkaro& form) {
+    SetEditorToolFactory(MakeDrawingTool);
     CaptureWindows windows;
     windows.showPreview = [](const win::Picture& picture) {
         FrmVorschau& editor = Vorschau();

@@ -12,21 +12,14 @@
 #include <memory>
 #include <string>
 
+#include "editor/tool_index.h"
+
 namespace win {
 class Canvas;
 }
 
 namespace velkaro {
 
-// Tool indexes of the tool bar (the buttons `optTools`); 0 to 17 are tools, 18 to 25 actions.
-enum EditorToolIndex : int {
-    kToolSelect = 0, kToolPicker, kToolEraser, kToolFill, kToolPen, kToolLine, kToolRectangle, kToolEllipse,
-    kToolText, kToolArrow, kToolSpray, kToolRoundRect, kToolRegion, kToolCurve, kToolSpecialFill, kToolZoom,
-    kToolBrush, kToolPan,
-    kActionUndo, kActionRedo, kActionCopy, kActionPaste, kActionCrop, kActionFont, kActionInsertPicture,
-    kActionInsertSymbol,
-    kEditorToolCount
-};
 
 // What a tool may use of the editor. Implemented by FrmVorschau; tests of a tool may give it a
 // small host of their own around a bare canvas.

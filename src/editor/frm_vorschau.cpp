@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../../res/editor_art_ids.h"
+#include "../../res/resource.h"
 #include "app/convert.h"
 #include "app/messages.h"
 #include "app/settings.h"
@@ -25,8 +26,10 @@
 #include "app/system.h"
 #include "editor/editor_layout.h"
 #include "editor/mod_general.h"
+#include "editor/tool_geometry.h"
 #include "image/alpha_dib_section.h"
 #include "image/dib_shadow_creator.h"
+#include "image/mod_effect.h"
 #include "output/delivery.h"
 #include "output/delivery_automation.h"
 #include "output/naming.h"
@@ -80,13 +83,8 @@ constexpr long kFileNameWidth = 1800, kFileNameHeight = 330, kFormatWidth = 900,
 constexpr long kDragWidth = 990, kDragHeight = 690;
 constexpr long kPaletteLeft = 825, kPaletteWidth = 4350, kPaletteHeight = 660;
 constexpr long kSliderWidth = 2700, kSliderHeight = 420;
-constexpr COLORREF kPalette[26] = {
-    RGB(0x00, 0x00, 0x00), RGB(0xFF, 0xFF, 0xFF), RGB(0x80, 0x80, 0x80), RGB(0xC0, 0xC0, 0xC0), RGB(0x80, 0x00, 0x00),
-    RGB(0xFF, 0x00, 0x00), RGB(0x80, 0x80, 0x00), RGB(0xFF, 0xFF, 0x00), RGB(0x00, 0x80, 0x00), RGB(0x00, 0xFF, 0x00),
-    RGB(0x00, 0x80, 0x80), RGB(0x00, 0xFF, 0xFF), RGB(0x00, 0x00, 0x80), RGB(0x00, 0x00, 0xFF), RGB(0x80, 0x00, 0x80),
-    RGB(0xFF, 0x00, 0xFF), RGB(0x40, 0x40, 0x00), RGB(0xFF, 0xFF, 0xC0), RGB(0x00, 0x40, 0x00), RGB(0x80, 0xFF, 0x80),
-    RGB(0x80, 0x80, 0xFF), RGB(0xC0, 0xFF, 0xFF), RGB(0x40, 0x00, 0x40), RGB(0xFF, 0x80, 0xFF), RGB(0x80, 0x40, 0x00),
-    RGB(0xFF, 0x80, 0x00)};
+// The option panels start under the tool bar's last row.
+constexpr long kOptionPanelsTop = 5040;
 
 enum ControlId : UINT { kIdFileName = 100, kIdFormat, kIdSlider, kIdVScroll, kIdHScroll };
 
@@ -401,6 +399,8 @@ void FrmVorschau::CreateControls() {
     picPaint_.SetScaleMode(win::kScalePixels);
     picPaint_.SetAutoRedraw(true);
     picPaint_.SetAutoSize(true);
+    picPaint_.SetPointer(static_cast<HCURSOR>(
+        ::LoadImageW(win::Instance(), MAKEINTRESOURCEW(IDC_CANVAS_POINTER), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED)));
     picPaint_.MouseDown = [this](int b, int s, double x, double y) { CanvasMouseDown(b, s, x, y); };
     picPaint_.MouseMove = [this](int b, int s, double x, double y) { CanvasMouseMove(b, s, x, y); };
     picPaint_.MouseUp = [this](int b, int s, double x, double y) { CanvasMouseUp(b, s, x, y); };
@@ -471,9 +471,7 @@ void FrmVorschau::CreateControls() {
     }
 
     // Palette, file name, format, drag box, shadow slider, size label.
-    PicColors.Create(me, L"Velkaro.VorschauColors");
-    PicColors.Paint = [this](HDC dc, const RECT& r) { PaintPalette(dc, r); };
-    PicColors.MouseDown = [this](int button, int, int x, int y) { PalettePress(button, x, y); };
+    CreateToolPanels();
 
     LSize = label(L"");
     LFilename = label(L"Dateiname");
@@ -543,7 +541,7 @@ void FrmVorschau::LoadTextSettings() {
     foreColor_ = static_cast<COLORREF>(ToInt32(GetSetting(L"Preview", L"ForeColor", L"0")).value_or(0));
     fillColor_ = static_cast<COLORREF>(ToInt32(GetSetting(L"Preview", L"FillColor", L"16777215")).value_or(16777215));
     picPaint_.SetFont(textFont_);
-    if (PicColors.IsAlive()) PicColors.Invalidate();
+    if (PicColors.IsAlive()) PicColors.SetColours(foreColor_, fillColor_);
 }
 
 void FrmVorschau::SaveTextSettings() {
@@ -621,6 +619,8 @@ std::wstring FrmVorschau::SizeLabelText() const {
 }
 
 void FrmVorschau::ResetForNewPicture() {
+    ApplyZoom(0, 0, true);
+    picZoom_ = {};
     picPaint_.SetPicture({});
     blnModified_ = false;
     for (auto& tool : tools_)
@@ -677,6 +677,7 @@ void FrmVorschau::ShowSlot(const UndoImage& image) {
 }
 
 void FrmVorschau::Undo() {
+    ApplyZoom(0, 0, true);
     picPaint_DblClick();
     const UndoImage* slot = ring_.Undo();
     if (!slot) return;
@@ -689,6 +690,7 @@ void FrmVorschau::Undo() {
 }
 
 void FrmVorschau::Redo() {
+    ApplyZoom(0, 0, true);
     const UndoImage* slot = ring_.Redo();
     if (!slot) return;
     ShowSlot(*slot);
@@ -726,6 +728,11 @@ void FrmVorschau::SelectToolButton(int index) {
         return;
     }
     SelectTool(index);
+    ShowOptionPanels();
+    // Choosing the zoom tool takes the canvas as shown as its 100 % image; every tool but the
+    // picker and the pan then returns to 100 %, so drawing always happens unzoomed.
+    if (intTool_ == kToolZoom) picZoom_ = picPaint_.GetImage();
+    if (!editor::ToolKeepsZoom(intTool_)) ApplyZoom(0, 0, true);
     if (index == kActionUndo) Undo();
     else if (index == kActionRedo) Redo();
     else if (EditorTool* tool = Tool(index)) tool->Selected();
@@ -738,6 +745,7 @@ void FrmVorschau::CanvasMouseDown(int button, int shift, double x, double y) {
     if (button == win::kLeftButton) blnMouseDown_ = true;
     try {
         if (EditorTool* tool = Tool(intTool_)) tool->OnMouseDown(button, shift, x, y);
+        if (intTool_ == kToolPan && button == win::kLeftButton) PanDown(x, y);
     } catch (...) {
         ShowError(4);
     }
@@ -747,6 +755,7 @@ void FrmVorschau::CanvasMouseMove(int buttons, int shift, double x, double y) {
     if (!blnMouseDown_) return;
     try {
         if (EditorTool* tool = Tool(intTool_)) tool->OnMouseMove(buttons, shift, x, y);
+        if (intTool_ == kToolPan && blnDragging_ && (buttons & win::kLeftButton)) PanMove(x, y);
     } catch (const std::exception& e) {
         ShowError(0, std::wstring(e.what(), e.what() + std::strlen(e.what())));
     }
@@ -756,6 +765,11 @@ void FrmVorschau::CanvasMouseUp(int button, int shift, double x, double y) {
     if (!blnMouseDown_) return;
     try {
         if (EditorTool* tool = Tool(intTool_)) tool->OnMouseUp(button, shift, x, y);
+        if (button == win::kLeftButton && intTool_ == kToolZoom) ZoomClick(shift, x, y);
+        if (button == win::kLeftButton && intTool_ == kToolPan && blnDragging_) {
+            blnDragging_ = false;
+            SetImageBuffer();  // a pan is recorded like every drawing release
+        }
     } catch (const std::exception& e) {
         ShowError(0, std::wstring(e.what(), e.what() + std::strlen(e.what())));
     }
@@ -768,12 +782,13 @@ void FrmVorschau::CanvasKeyUp(int key, int shift) {
 
 void FrmVorschau::SetForeColor(COLORREF colour) {
     foreColor_ = colour;
-    if (PicColors.IsAlive()) PicColors.Invalidate();
+    picPaint_.SetForeColor(colour);
+    if (PicColors.IsAlive()) PicColors.SetColours(foreColor_, fillColor_);
 }
 
 void FrmVorschau::SetFillColor(COLORREF colour) {
     fillColor_ = colour;
-    if (PicColors.IsAlive()) PicColors.Invalidate();
+    if (PicColors.IsAlive()) PicColors.SetColours(foreColor_, fillColor_);
 }
 
 void FrmVorschau::ShowError(int code, const std::wstring& text) { ::velkaro::ShowError(code, text); }
@@ -783,36 +798,160 @@ void FrmVorschau::CanvasSizeChanged() {
     Form_Resize();
 }
 
-// --- the palette --------------------------------------------------------------------------------
+// --- the palette and the option panels -----------------------------------------------------------
 
-void FrmVorschau::PaintPalette(HDC dc, const RECT& r) {
-    win::Brush panel(::CreateSolidBrush(kPanel));
-    ::FillRect(dc, &r, panel.get());
-    auto swatch = [&](long x, long y, long size, COLORREF c) {
-        RECT s{Px(x), PxY(y), Px(x + size), PxY(y + size)};
-        win::Brush b(::CreateSolidBrush(c));
-        ::FillRect(dc, &s, b.get());
-        win::Brush edge(::CreateSolidBrush(kPanelEdge));
-        ::FrameRect(dc, &s, edge.get());
+void FrmVorschau::CreateToolPanels() {
+    const HWND me = hwnd_;
+    PicColors.Create({.parent = me});
+    PicColors.SetColours(foreColor_, fillColor_);
+    PicColors.SwatchPressed = [this](int index, int button) { lblColor_MouseDown(index, button); };
+    PicColors.SwatchDoubleClicked = [this](bool fore) { SwatchDblClick(fore); };
+    // Under the tool bar; the fill-type and brush panels share the place below the line widths,
+    // as no tool shows both.
+    const int left = Px(kToolColumns[0] + 30), top = PxY(kOptionPanelsTop);
+    fraOptDot.Create({.parent = me, .x = left, .y = top});
+    fraOptDot.SetValue(intDotSize_);
+    const int below = top + LineWidthPanelSize().cy;
+    fraOptFill.Create({.parent = me, .x = left, .y = below});
+    fraBrush.Create({.parent = me, .x = left, .y = below});
+    fraOptDot.Changed = [this](int dotSize) {
+        EditorTool* tool = Tool(intTool_);
+        if (tool) tool->RedrawPreview();
+        intDotSize_ = dotSize;
+        picPaint_.SetDrawWidth(intDotSize_ + 1);
+        if (tool) tool->RedrawPreview();
     };
-    swatch(270, 225, 330, fillColor_);
-    swatch(90, 60, 330, foreColor_);
-    for (int i = 0; i < 26; ++i) swatch(690 + 270 * (i / 2), i % 2 ? 330 : 60, 255, kPalette[i]);
+    fraOptFill.Changed = [this](int fillType) { intFillType_ = fillType; };
+    fraBrush.Changed = [this](int shape) { intBrushShape_ = shape; };
+    ShowOptionPanels();
+    picImageEffect_.Create({.parent = me});
+    picImageEffect_.SetScaleMode(win::kScalePixels);
 }
 
-void FrmVorschau::PalettePress(int button, int x, int y) {
-    const long tx = TwX(x), ty = TwY(y);
-    if (tx < 690) return;
-    const int column = static_cast<int>((tx - 690) / 270), row = ty >= 330 ? 1 : 0;
-    if (column > 12 || (tx - 690) % 270 > 255) return;
-    const COLORREF c = kPalette[column * 2 + row];
+void FrmVorschau::ShowOptionPanels() {
+    const editor::OptionPanels shown = editor::PanelsForTool(intTool_);
+    fraOptDot.Show(shown.lineWidth ? SW_SHOWNA : SW_HIDE);
+    fraOptFill.Show(shown.fillType ? SW_SHOWNA : SW_HIDE);
+    fraBrush.Show(shown.brush ? SW_SHOWNA : SW_HIDE);
+}
+
+// A palette swatch: the left button takes the foreground colour (the open preview is drawn again
+// in it), the right button the fill colour.
+void FrmVorschau::lblColor_MouseDown(int index, int button) {
+    const COLORREF c = editor::kPaletteColours[index];
+    if (button == win::kLeftButton) ChangeForeColor(c);
+    else if (button == win::kRightButton) SetFillColor(c);
+}
+
+void FrmVorschau::ChangeForeColor(COLORREF colour) {
     EditorTool* tool = Tool(intTool_);
-    if (button == win::kLeftButton) {
-        if (tool) tool->RedrawPreview();
-        SetForeColor(c);
-        if (tool) tool->RedrawPreview();
-    } else if (button == win::kRightButton) {
-        SetFillColor(c);
+    if (tool) tool->RedrawPreview();
+    SetForeColor(colour);
+    if (tool) tool->RedrawPreview();
+}
+
+// A cancelled colour dialog keeps the colour the swatch had.
+void FrmVorschau::SwatchDblClick(bool fore) {
+    const std::optional<COLORREF> chosen = ChooseEditorColour(hwnd_);
+    if (!chosen) return;
+    if (fore) ChangeForeColor(*chosen);
+    else SetFillColor(*chosen);
+}
+
+// --- zoom and pan ------------------------------------------------------------------------------
+
+void FrmVorschau::ApplyZoom(long targetX, long targetY, bool reset) {
+    if (reset) {
+        if (sngZoom_ == 1.0f) return;
+        sngZoom_ = 1.0f;
+        picPaint_.SetPicture(picZoom_);
+        AdjustPaintResizeBox();
+        Form_Resize();
+        for (auto& handle : picPaintResize) handle.Show(SW_SHOWNA);
+        return;
+    }
+    for (auto& handle : picPaintResize) handle.Hide();  // no resizing while zoomed
+    picPaint_.SetPicture(picZoom_);
+    EffectEditor effect{.ScaleX = sngZoom_, .ScaleY = sngZoom_,
+                        .AdjustPaintResizeBox = [this] { AdjustPaintResizeBox(); },
+                        .ReportError = [this](const std::wstring& text) { ShowError(0, text); }};
+    PictureEffect(kEffectStretch, picPaint_, picImageEffect_, effect);
+    // The stretched image becomes the canvas's picture, so the canvas takes further clicks.
+    picPaint_.SetPicture(picPaint_.GetImage());
+    Form_Resize();
+
+    const RECT wr = WindowRect(), cr = ClientRect();
+    const bool hVisible = ::IsWindowVisible(hscPaint) != FALSE, vVisible = ::IsWindowVisible(vscPaint) != FALSE;
+    const long vscW = TwX(::GetSystemMetrics(SM_CXVSCROLL)), hscH = TwY(::GetSystemMetrics(SM_CYHSCROLL));
+    auto maximum = [](HWND bar) {
+        int lo = 0, hi = 0;
+        ::GetScrollRange(bar, SB_CTL, &lo, &hi);
+        return hi;
+    };
+    if (hVisible) {
+        const long b = editor::Rnd(TwX(wr.right - wr.left) - 855 - (vVisible ? vscW : 0));
+        SetScrollValue(hscPaint, editor::ScrollValueFor(targetX, CanvasOuterWidth(), b, maximum(hscPaint)));
+    }
+    if (vVisible) {
+        const long c = editor::Rnd(TwY(cr.bottom) - 860 - (hVisible ? hscH : 0));
+        SetScrollValue(vscPaint, editor::ScrollValueFor(targetY, CanvasOuterHeight(), c, maximum(vscPaint)));
+    }
+    ::SetFocus(picPaint_.hwnd());
+}
+
+void FrmVorschau::SetScrollValue(HWND bar, int value) {
+    ::SetScrollPos(bar, SB_CTL, value, TRUE);
+    if (bar == vscPaint) canvasTop_ = -kScrollUnit * value;
+    else canvasLeft_ = -kScrollUnit * value;
+    PlaceCanvas();
+    AdjustPaintResizeBox();
+}
+
+// A click with the zoom tool: in by 1.25 up to the size limit, out with Ctrl alone.
+void FrmVorschau::ZoomClick(int shift, double x, double y) {
+    if (sngZoom_ == 1.0f) picZoom_ = picPaint_.GetImage();
+    const int tx = win::TwipsPerPixelX(), ty = win::TwipsPerPixelY();
+    editor::Pt target;
+    if (shift == win::kCtrl) {
+        sngZoom_ = editor::ZoomOut(sngZoom_);
+        target = editor::ZoomTarget(x, y, false, tx, ty);
+    } else {
+        const auto next = editor::ZoomIn(sngZoom_, TwX(picZoom_.Width()), TwY(picZoom_.Height()));
+        if (!next) {
+            Form_Resize();
+            return;
+        }
+        sngZoom_ = *next;
+        target = editor::ZoomTarget(x, y, true, tx, ty);
+    }
+    ApplyZoom(target.x, target.y, false);
+    Form_Resize();
+}
+
+void FrmVorschau::PanDown(double x, double y) {
+    panPressX_ = editor::Rnd(x * win::TwipsPerPixelX()) + canvasLeft_;
+    panPressY_ = editor::Rnd(y * win::TwipsPerPixelY()) + canvasTop_;
+    grabX_ = static_cast<int>(canvasLeft_);
+    grabY_ = static_cast<int>(canvasTop_);
+    blnDragging_ = true;
+}
+
+// The grabbed point follows the pointer, within the scroll bars' range.
+void FrmVorschau::PanMove(double x, double y) {
+    auto range = [](HWND bar) {
+        int lo = 0, hi = 0;
+        ::GetScrollRange(bar, SB_CTL, &lo, &hi);
+        return std::pair{lo, hi};
+    };
+    const long pointerX = canvasLeft_ + editor::Rnd(x * win::TwipsPerPixelX());
+    const long pointerY = canvasTop_ + editor::Rnd(y * win::TwipsPerPixelY());
+    if (::IsWindowVisible(hscPaint)) {
+        const auto [lo, hi] = range(hscPaint);
+        SetScrollValue(hscPaint, editor::PanScrollValue(grabX_, panPressX_, pointerX, lo, hi));
+    }
+    if (::IsWindowVisible(vscPaint)) {
+        const auto [lo, hi] = range(vscPaint);
+        SetScrollValue(vscPaint, editor::PanScrollValue(grabY_, panPressY_, pointerY, lo, hi));
     }
 }
 

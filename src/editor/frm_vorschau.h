@@ -17,6 +17,7 @@
 
 #include "controls/dc_button.h"
 #include "editor/editor_tool.h"
+#include "editor/tool_panels.h"
 #include "editor/undo_ring.h"
 #include "win/canvas.h"
 #include "win/com.h"
@@ -85,6 +86,10 @@ public:
     void Undo();
     void Redo();
     void SelectToolButton(int index);  // a left press and click on tool button `index`
+    // Zoom: with `reset` back to the 100 % image; otherwise the canvas at Zoom(), scrolled so
+    // that (targetX, targetY), twips of the zoomed canvas, comes into view.
+    void ApplyZoom(long targetX, long targetY, bool reset);
+    float Zoom() const { return sngZoom_; }
 
     // --- the delivery column -------------------------------------------------------------------
     void btnOpen_Click();
@@ -130,7 +135,11 @@ public:
 
     // Controls, named as the window's designer named them.
     win::Canvas picPaint_, PicDrag;
-    EditorPanel PicScroll, PicColors, picPaintResize[3];
+    EditorPanel PicScroll, picPaintResize[3];
+    PalettePanel PicColors;
+    LineWidthPanel fraOptDot;
+    FillTypePanel fraOptFill;
+    BrushPanel fraBrush;
     std::array<dcButton, kEditorToolCount> optTools;
     dcButton btnOpen, btnSave, bWord, bClipboard, bDatei, btnEmail, bAnwendung, btnCancel, btnOK;
     HWND vscPaint = nullptr, hscPaint = nullptr, fraScroll = nullptr;
@@ -164,8 +173,15 @@ private:
     bool AskToSave();  // false: the user cancelled
     void DeleteDataFiles();
     void StartDrag();
-    void PaintPalette(HDC dc, const RECT& client);
-    void PalettePress(int button, int x, int y);
+    void CreateToolPanels();
+    void ShowOptionPanels();
+    void lblColor_MouseDown(int index, int button);
+    void SwatchDblClick(bool fore);
+    void ChangeForeColor(COLORREF colour);
+    void ZoomClick(int shift, double x, double y);
+    void PanDown(double x, double y);
+    void PanMove(double x, double y);
+    void SetScrollValue(HWND bar, int value);
     void CanvasMouseDown(int button, int shift, double x, double y);
     void CanvasMouseMove(int buttons, int shift, double x, double y);
     void CanvasMouseUp(int button, int shift, double x, double y);
@@ -187,6 +203,12 @@ private:
     win::Font labelFont_;
     win::Brush backBrush_;
     bool okHidden_ = false, unloading_ = false;
+    // Zoom and pan: the 100 % image while zoomed, the stretch's work surface, the press point of
+    // a pan in viewport twips.
+    float sngZoom_ = 1.0f;
+    win::Picture picZoom_;
+    win::Canvas picImageEffect_;
+    long panPressX_ = 0, panPressY_ = 0;
 };
 
 // The editor of this moment, created and loaded on first use.

@@ -262,6 +262,14 @@ void Canvas::Refresh() {
     ::UpdateWindow(hwnd_);
 }
 
+LRESULT Canvas::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_SETCURSOR && pointer_ && LOWORD(lp) == HTCLIENT) {
+        ::SetCursor(pointer_);
+        return TRUE;
+    }
+    return Window::OnMessage(msg, wp, lp);
+}
+
 bool Canvas::OnPaint(HDC dc) {
     ::GdiFlush();
     ::BitBlt(dc, 0, 0, width_, height_, image_.get(), 0, 0, SRCCOPY);

@@ -110,12 +110,16 @@ public:
     void Cls();                            // back colour and picture again, current point 0,0
     void Refresh();                        // shows the retained image now
 
+    // The pointer over the canvas (the class's arrow when null); not owned.
+    void SetPointer(HCURSOR pointer) { pointer_ = pointer; }
+
     // --- events (coordinates in the scale unit) -------------------------------------------
     std::function<void(int button, int shift, double x, double y)> MouseDown, MouseMove, MouseUp;
     std::function<void()> Click, DblClick;  // only the left button double-clicks
     std::function<void(int keyCode, int shift)> KeyUp;
 
 protected:
+    LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
     bool OnPaint(HDC dc) override;
     bool OnEraseBackground(HDC) override { return true; }
     bool OnMouseDown(int button, int shift, int x, int y) override;
@@ -145,6 +149,7 @@ private:
     COLORREF backColor_ = RGB(255, 255, 255), foreColor_ = RGB(0, 0, 0), fillColor_ = RGB(0, 0, 0);
     int fillStyle_ = kFillTransparent, drawWidth_ = 1, drawStyle_ = kDrawSolid, drawMode_ = kDrawCopyPen;
     CanvasFont font_;
+    HCURSOR pointer_ = nullptr;
 };
 
 }  // namespace win

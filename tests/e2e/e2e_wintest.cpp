@@ -752,4 +752,69 @@ TEST_F(Deliveries, EditorButtonsHandOnTheCanvas) {
     EXPECT_THAT(FilesIn(out_), IsEmpty());
 }
 
+// A rectangle drawn in the editor with the real mouse reaches the file at its place: the
+// rectangle tool chosen on the tool bar, a drag on the canvas, OK.
+TEST_F(EndToEnd, RectangleDrawnInThePreviewReachesTheFile) {
+    Mode(1);
+    Set(L"Preview", L"Show", L"1");
+    Outputs({.file = true});
+    Program velkaro;
+    ASSERT_TRUE(velkaro.ok());
+    EditorWindow editor(velkaro);
+    TestWindow front({.style = WS_POPUP, .x = 1400, .y = 700, .clientWidth = 256, .clientHeight = 192});
+
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return editor.hwnd() != nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return editor.DeliveryButtons().size() == 9; }, 5000));
+    // The rectangle's button: left column, row at 1920 twips of the tool bar.
+    HWND rectangle = nullptr;
+    for (HWND c = nullptr; (c = ::FindWindowExW(editor.hwnd(), c, L"Velkaro.dcButton", nullptr));) {
+        RECT r{};
+        ::GetWindowRect(c, &r);
+        POINT p{r.left, r.top};
+        ::ScreenToClient(editor.hwnd(), &p);
+        if (p.x == 30 / 15 && p.y == 1920 / 15) rectangle = c;
+    }
+    ASSERT_NE(rectangle, nullptr);
+    ClickAt(CentreOf(rectangle));
+    Pump(200);
+    HWND scroll = ::FindWindowExW(editor.hwnd(), nullptr, L"Velkaro.VorschauScroll", nullptr);
+    HWND canvas = ::FindWindowExW(scroll, nullptr, L"Velkaro.Canvas", nullptr);
+    ASSERT_NE(canvas, nullptr);
+    POINT from{40, 40}, to{120, 100};
+    ::ClientToScreen(canvas, &from);
+    ::ClientToScreen(canvas, &to);
+    ::SetCursorPos(from.x, from.y);
+    Pump(50);
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    Pump(50);
+    for (int i = 1; i <= 5; ++i) {
+        ::SetCursorPos(from.x + (to.x - from.x) * i / 5, from.y + (to.y - from.y) * i / 5);
+        MouseButton(MOUSEEVENTF_MOVE);
+        Pump(50);
+    }
+    MouseButton(MOUSEEVENTF_LEFTUP);
+    Pump(200);
+    ClickAt(CentreOf(editor.DeliveryButtons()[8]));  // OK
+    ASSERT_TRUE(WaitForOutput(L"Aufnahme007.jpg"));
+    const Pixels shot = DecodeFile(out_ + L"\\Aufnahme007.jpg");
+    ASSERT_EQ(shot.width, 256);
+    ASSERT_EQ(shot.height, 192);
+    // The black outline, five pixels wide, on all four sides; the pattern inside and outside.
+    auto dark = [&](int x, int y) {
+        const uint32_t c = shot.at(x, y);
+        return ((c >> 16) & 0xFF) < 70 && ((c >> 8) & 0xFF) < 70 && (c & 0xFF) < 70;
+    };
+    for (auto [x, y] : {std::pair{80, 40}, {80, 100}, {40, 70}, {120, 70}, {40, 40}, {120, 100}})
+        EXPECT_TRUE(dark(x, y)) << x << "," << y;
+    auto asPattern = [&](int x, int y) {
+        const uint32_t c = shot.at(x, y), want = ToRgbWord(PatternColour(x, y));
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((c >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > 40) return false;
+        return true;
+    };
+    for (auto [x, y] : {std::pair{80, 70}, {80, 30}, {150, 70}, {20, 120}, {100, 85}})
+        EXPECT_TRUE(asPattern(x, y)) << x << "," << y;
+    EXPECT_TRUE(PumpUntil([&] { return editor.hwnd() == nullptr; }, 5000));
+}
+
 }  // namespace

@@ -259,6 +259,27 @@ const Painter kPainters[kButtonPictureCount] = {
     PaintOptions, PaintInfo, PaintOpen, PaintExplorer, PaintClose,
 };
 
+
+// --- the editor's brush shapes (16 x 16) ---------------------------------------------------
+// The ten brush shapes as the brush stamps them (half side c = 6 here), black on white.
+Image BrushShape(int shape) {
+    Image im(kBrushPictureSize, kBrushPictureSize, kWhite, kWhite);
+    const double c = 5.5, m = kBrushPictureSize / 2.0;
+    switch (shape) {
+        case 0: im.Fill(Rect(m - c, m - c, m + c, m + c), kInk); break;
+        case 1: im.Fill(Circle(m, m, c), kInk); break;
+        case 2: im.Fill(Frame(m - c, m - c, m + c, m + c, 1.2), kInk); break;
+        case 3: im.Fill(Ring(m, m, c, 1.2), kInk); break;
+        case 4: im.Fill(Segment(m - c, m, m + c, m, 1.2), kInk), im.Fill(Segment(m, m - c, m, m + c, 1.2), kInk); break;
+        case 5: im.Fill(Segment(m - c, m + c, m + c, m - c, 1.2), kInk), im.Fill(Segment(m - c, m - c, m + c, m + c, 1.2), kInk); break;
+        case 6: im.Fill(Segment(m - c, m + c, m + c, m - c, 1.2), kInk); break;
+        case 7: im.Fill(Segment(m - c, m - c, m + c, m + c, 1.2), kInk); break;
+        case 8: im.Fill(Segment(m - c, m, m + c, m, 1.2), kInk); break;
+        default: im.Fill(Segment(m, m - c, m, m + c, 1.2), kInk); break;
+    }
+    return im;
+}
+
 // --- skins --------------------------------------------------------------------------------
 // A skin is the window: a rounded body with a title band, drawn at a scale of the 96-DPI
 // layout. Outside the outline every pixel has the key colour. The main window's panel behind
@@ -452,8 +473,61 @@ bool WriteBmp(const std::string& path, const Image& im) {
 }
 
 // An icon file with 32-bit images (alpha from the key colour) at the given sizes.
-bool WriteIcon(const std::string& path, const std::vector<int>& sizes) {
+// One image of an icon or cursor file: 32-bit colour (alpha from the key colour) and the mask.
+std::vector<uint8_t> IconImage(const Image& im) {
+    const int size = im.w();
+    std::vector<uint8_t> v;
+    const uint32_t maskStride = ((static_cast<uint32_t>(size) + 31) / 32) * 4;
+    PutInfoHeader(v, size, size * 2, 32, static_cast<uint32_t>(size * size * 4 + maskStride * size));
+    auto key = [&](int x, int y) {
+        const Rgb& c = im.at(x, y);
+        return Byte(c.r) == 255 && Byte(c.g) == 0 && Byte(c.b) == 255;
+    };
+    for (int y = size - 1; y >= 0; --y)
+        for (int x = 0; x < size; ++x) {
+            const Rgb& c = im.at(x, y);
+            const bool k = key(x, y);
+            v.push_back(k ? 0 : Byte(c.b));
+            v.push_back(k ? 0 : Byte(c.g));
+            v.push_back(k ? 0 : Byte(c.r));
+            v.push_back(k ? 0 : 255);
+        }
+    for (int y = size - 1; y >= 0; --y) {
+        std::vector<uint8_t> row(maskStride, 0);
+        for (int x = 0; x < size; ++x)
+            if (key(x, y)) row[x / 8] |= 0x80 >> (x % 8);
+        v.insert(v.end(), row.begin(), row.end());
+    }
+    return v;
+}
+
+// An icon file (type 1) or a cursor file (type 2, whose entries carry the hot spot).
+bool WriteIconFile(const std::string& path, const std::vector<Image>& pictures, int type, int hotX = 0, int hotY = 0) {
     std::vector<std::vector<uint8_t>> images;
+    for (const Image& im : pictures) images.push_back(IconImage(im));
+    std::vector<uint8_t> out;
+    Put16(out, 0);
+    Put16(out, static_cast<uint32_t>(type));
+    Put16(out, static_cast<uint32_t>(pictures.size()));
+    uint32_t offset = 6 + 16 * static_cast<uint32_t>(pictures.size());
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const int size = pictures[i].w();
+        out.push_back(static_cast<uint8_t>(size >= 256 ? 0 : size));
+        out.push_back(static_cast<uint8_t>(size >= 256 ? 0 : size));
+        out.push_back(0);
+        out.push_back(0);
+        Put16(out, static_cast<uint32_t>(type == 2 ? hotX : 1));
+        Put16(out, static_cast<uint32_t>(type == 2 ? hotY : 32));
+        Put32(out, static_cast<uint32_t>(images[i].size()));
+        Put32(out, offset);
+        offset += static_cast<uint32_t>(images[i].size());
+    }
+    for (auto& im : images) out.insert(out.end(), im.begin(), im.end());
+    return WriteFile(path, out);
+}
+
+bool WriteIcon(const std::string& path, const std::vector<int>& sizes) {
+    std::vector<Image> pictures;
     for (int size : sizes) {
         Image im(size, size, kKey, Rgb{70, 76, 100});
         const double s = size / 32.0;
@@ -466,47 +540,28 @@ bool WriteIcon(const std::string& path, const std::vector<int>& sizes) {
         im.Fill(Circle(16 * s, 17 * s, 4.8 * s), kInk);
         im.Fill(Circle(16 * s, 17 * s, 3.2 * s), kLightBlue);
         im.Fill(Circle(22 * s, 12.5 * s, 1 * s), kYellow);
+        pictures.push_back(std::move(im));
+    }
+    return WriteIconFile(path, pictures, 1);
+}
 
-        std::vector<uint8_t> v;
-        const uint32_t maskStride = ((static_cast<uint32_t>(size) + 31) / 32) * 4;
-        PutInfoHeader(v, size, size * 2, 32, static_cast<uint32_t>(size * size * 4 + maskStride * size));
-        for (int y = size - 1; y >= 0; --y)
-            for (int x = 0; x < size; ++x) {
-                const Rgb& c = im.at(x, y);
-                const bool key = Byte(c.r) == 255 && Byte(c.g) == 0 && Byte(c.b) == 255;
-                v.push_back(key ? 0 : Byte(c.b));
-                v.push_back(key ? 0 : Byte(c.g));
-                v.push_back(key ? 0 : Byte(c.r));
-                v.push_back(key ? 0 : 255);
-            }
-        for (int y = size - 1; y >= 0; --y) {
-            std::vector<uint8_t> row(maskStride, 0);
-            for (int x = 0; x < size; ++x) {
-                const Rgb& c = im.at(x, y);
-                if (Byte(c.r) == 255 && Byte(c.g) == 0 && Byte(c.b) == 255) row[x / 8] |= 0x80 >> (x % 8);
-            }
-            v.insert(v.end(), row.begin(), row.end());
-        }
-        images.push_back(std::move(v));
-    }
-    std::vector<uint8_t> out;
-    Put16(out, 0);
-    Put16(out, 1);
-    Put16(out, static_cast<uint32_t>(sizes.size()));
-    uint32_t offset = 6 + 16 * static_cast<uint32_t>(sizes.size());
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        out.push_back(static_cast<uint8_t>(sizes[i] >= 256 ? 0 : sizes[i]));
-        out.push_back(static_cast<uint8_t>(sizes[i] >= 256 ? 0 : sizes[i]));
-        out.push_back(0);
-        out.push_back(0);
-        Put16(out, 1);
-        Put16(out, 32);
-        Put32(out, static_cast<uint32_t>(images[i].size()));
-        Put32(out, offset);
-        offset += static_cast<uint32_t>(images[i].size());
-    }
-    for (auto& im : images) out.insert(out.end(), im.begin(), im.end());
-    return WriteFile(path, out);
+// The editor canvas's pointer: a thin cross with an open centre, black with a white edge so it
+// shows on dark and light pictures; the hot spot is the centre pixel (15, 15).
+bool WriteCanvasPointer(const std::string& path) {
+    Image im(32, 32, kKey, kKey);
+    const double c = 15.5;
+    auto cross = [&](double w) {
+        return [=](double x, double y) {
+            const bool armX = std::fabs(y - c) <= w / 2 && std::fabs(x - c) >= 3 && std::fabs(x - c) <= 11;
+            const bool armY = std::fabs(x - c) <= w / 2 && std::fabs(y - c) >= 3 && std::fabs(y - c) <= 11;
+            return armX || armY;
+        };
+    };
+    im.Fill(cross(3), kWhite, true);
+    im.Fill(Rect(14, 14, 17, 17), kWhite, true);
+    im.Fill(cross(1), Rgb{0, 0, 0}, true);
+    im.Fill(Rect(15, 15, 16, 16), Rgb{0, 0, 0}, true);
+    return WriteIconFile(path, {im}, 2, 15, 15);
 }
 
 // The capture sound: a short shutter click, 1079 mono 16-bit samples at 22050 Hz (about 49 ms).
@@ -565,7 +620,8 @@ int main(int argc, char** argv) {
               WriteBmp(dir + "/skin_tip.bmp", Skin(kTipWidth, kTipHeight, 1.0, true)) &&
               WriteBmp(dir + "/splash.bmp", SplashPicture()) && WriteBmp(dir + "/welcome.bmp", WelcomePicture()) &&
               WriteBmp(dir + "/about.bmp", AboutPicture()) &&
-              WriteIcon(dir + "/velkaro.ico", {16, 24, 32, 48, 64}) && WriteCaptureSound(dir + "/capture.wav");
+              WriteIcon(dir + "/velkaro.ico", {16, 24, 32, 48, 64}) && WriteCaptureSound(dir + "/capture.wav") &&
+              WriteCanvasPointer(dir + "/canvas.cur");
 
     std::string rc = "// Generated by artgen: the program's artwork.\n";
     rc += "IDI_VELKARO ICON \"velkaro.ico\"\n";
@@ -578,6 +634,7 @@ int main(int argc, char** argv) {
     rc += "IDB_SPLASH BITMAP \"splash.bmp\"\n";
     rc += "IDB_WELCOME BITMAP \"welcome.bmp\"\n";
     rc += "IDB_ABOUT BITMAP \"about.bmp\"\n";
+    rc += "IDC_CANVAS_POINTER CURSOR \"canvas.cur\"\n";
     for (int i = 0; ok && i < kButtonPictureCount; ++i) {
         Image im(kButtonPictureSize, kButtonPictureSize, kKey, Rgb{160, 158, 186});  // the buttons' face
         kPainters[i](im);
@@ -586,6 +643,11 @@ int main(int argc, char** argv) {
         rc += std::to_string(IDB_BUTTON_BASE + i) + " BITMAP \"" + name + "\"\n";
     }
     ok = ok && WriteEditorArt(dir, rc);
+    for (int i = 0; ok && i < kBrushShapeCount; ++i) {
+        const std::string name = "brush" + std::to_string(i) + ".bmp";
+        ok = WriteBmp(dir + "/" + name, BrushShape(i));
+        rc += std::to_string(IDB_BRUSH_BASE + i) + " BITMAP \"" + name + "\"\n";
+    }
     FILE* f = ok ? std::fopen((dir + "/art.rc").c_str(), "w") : nullptr;
     if (!f) {
         std::fprintf(stderr, "artgen: cannot write to %s\n", dir.c_str());

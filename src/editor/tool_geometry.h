@@ -1,0 +1,138 @@
+// The arithmetic of the editor's drawing tools that needs no window: where a constrained
+// gesture ends, the arrow head, the spray and brush stamps, the hit rules of the palette and
+// the option panels, the curve handles, and the zoom and scroll steps.
+//
+// Canvas coordinates are pixels; panel and palette coordinates are twips within the panel,
+// as the panels are laid out in twips. Colours are 0x00BBGGRR.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "editor/tool_index.h"
+
+namespace velkaro::editor {
+
+struct Pt {
+    long x = 0, y = 0;
+    bool operator==(const Pt&) const = default;
+};
+
+// Inclusive pixel rectangle: both corners belong to it.
+struct PixelBox {
+    long left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const PixelBox&) const = default;
+};
+
+// Nearest integer, halves to even: the rounding of every stored whole number.
+long Rnd(double v);
+
+// --- tools --------------------------------------------------------------------------------
+enum FillType : int { kFillOutline = 0, kFillAndOutline = 1, kFillOnly = 2 };
+
+struct OptionPanels {
+    bool lineWidth = false, fillType = false, brush = false;
+    bool operator==(const OptionPanels&) const = default;
+};
+OptionPanels PanelsForTool(int tool);
+
+// Tools that keep the zoomed view when chosen.
+bool ToolKeepsZoom(int tool);
+// Tools whose release records an undo step at once; the others record when they commit.
+bool ReleaseRecordsUndo(int tool);
+// Tools whose preview is drawn in XOR mode during the drag and once more on release.
+bool IsRubberBandTool(int tool);
+// Tools whose release turns the XOR preview into the final shape.
+bool IsShapeTool(int tool);
+
+// --- gestures -----------------------------------------------------------------------------
+// The end point of a gesture started at `start` with the pointer at (x, y): Shift alone puts
+// it on a diagonal through the start (squares, circles, 45 degree lines); Ctrl alone with
+// `allowAxis` snaps it to the nearer axis; any other modifier state leaves it where it is.
+Pt ConstrainEnd(Pt start, double x, double y, int shift, bool allowAxis);
+
+// The two ends of the arrow head strokes drawn from `tip`, 10 pixels at 45 degrees either side
+// of the shaft from `tail`. Equal points give no head: both ends lie on the tip.
+struct ArrowHead {
+    Pt p, q;
+    bool operator==(const ArrowHead&) const = default;
+};
+ArrowHead ArrowHeadFor(Pt tail, Pt tip);
+
+// Dots of one spray event around (x, y) in a square of side `size`: rnd(size^2 / 4) of them,
+// uniformly spread.
+long SprayDotCount(int size);
+std::vector<Pt> SprayDots(long x, long y, int size, std::mt19937& random);
+
+// One brush stamp of shape 0 to 9 at (x, y) for pen width `penWidth` (half side 3 x width).
+struct BrushStamp {
+    enum Kind { FilledSquare, FilledCircle, SquareOutline, CircleOutline, Lines, None } kind = None;
+    PixelBox box;                   // square or circle's bounding square
+    std::vector<std::array<Pt, 2>> lines;  // both ends drawn
+};
+BrushStamp StampFor(int shape, long x, long y, int penWidth);
+
+// The square of the special fill around (x, y) for line-width choice `dotSize`, or nothing
+// when it lies entirely left of or above the canvas.
+std::optional<PixelBox> SpecialFillBox(long x, long y, int dotSize);
+
+// --- panels and palette -------------------------------------------------------------------
+struct LineWidthChoice {
+    int dotSize = 0;
+    int markerLeft = 0, markerTop = 0;  // twips
+    bool operator==(const LineWidthChoice&) const = default;
+};
+std::optional<LineWidthChoice> LineWidthHit(int xTwips, int yTwips);
+// The marker of a dot, for showing a choice made otherwise (the start state).
+LineWidthChoice LineWidthMarker(int dotSize);
+
+struct FillTypeChoice {
+    int fillType = 0;
+    int markerTop = 0;  // twips
+    bool operator==(const FillTypeChoice&) const = default;
+};
+std::optional<FillTypeChoice> FillTypeHit(int yTwips);
+int FillTypeMarkerTop(int fillType);
+
+inline constexpr int kPaletteSize = 26;
+extern const std::array<uint32_t, kPaletteSize> kPaletteColours;  // 0x00BBGGRR
+// The palette swatch under a point of the palette panel, or nothing in the gaps.
+std::optional<int> PaletteHit(int xTwips, int yTwips);
+struct TwipsRect {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool Contains(int x, int y) const { return x >= left && x < left + width && y >= top && y < top + height; }
+};
+TwipsRect PaletteSwatchRect(int index);
+// The foreground and fill swatches at the panel's left; the foreground lies on top.
+inline constexpr TwipsRect kForeSwatch{60, 60, 360, 330};
+inline constexpr TwipsRect kFillSwatch{240, 255, 360, 330};
+enum class SwatchHit { None, Fore, Fill };
+SwatchHit SwatchAt(int xTwips, int yTwips);
+
+// --- curve --------------------------------------------------------------------------------
+inline constexpr int kCurveHandleSize = 7;  // pixels
+// Top-left corners of the four handles of a new curve placed at (x, y).
+std::array<Pt, 4> CurveHandlesAt(double x, double y);
+// The curve's defining point of a handle whose top-left corner is `corner`.
+Pt CurvePoint(Pt corner);
+
+// --- zoom and scrolling -------------------------------------------------------------------
+inline constexpr float kZoomStep = 1.25f;
+inline constexpr long kZoomLimitTwips = 100000;
+// The next zoom factor in, or nothing when the 100 % image of that size (twips) would grow
+// past the limit.
+std::optional<float> ZoomIn(float zoom, long widthTwips, long heightTwips);
+float ZoomOut(float zoom);
+// The point of the new view to bring into view after a zoom click at (x, y) canvas pixels.
+Pt ZoomTarget(double x, double y, bool zoomingIn, int twipsPerPixelX, int twipsPerPixelY);
+// The scroll value that centres `target` (twips) in a view of `view` twips over a canvas of
+// `canvas` twips, for a bar whose maximum is `maximum`.
+int ScrollValueFor(long target, long canvas, long view, int maximum);
+// The scroll value (10 twips per unit) that puts the point grabbed at `pressViewport` under
+// the pointer at `pointerViewport`, the canvas having been at `grabLeft` when pressed.
+int PanScrollValue(long grabLeft, long pressViewport, long pointerViewport, int minimum, int maximum);
+
+}  // namespace velkaro::editor

@@ -1,0 +1,245 @@
+// The palette and the option panels of the editor. Their layouts are kept in twips, as the hit
+// rules are (tool_geometry), and turned into pixels at the screen's resolution when painted;
+// a press is turned back into twips before the rule decides.
+#include "editor/tool_panels.h"
+
+#include <commdlg.h>
+
+#include <algorithm>
+
+#include "editor/tool_geometry.h"
+#include "../../res/resource.h"
+#include "win/units.h"
+
+namespace velkaro {
+
+using namespace editor;
+
+namespace {
+
+constexpr COLORREF kPanelFace = RGB(58, 84, 140);  // the editor's blue, a shade lighter
+constexpr COLORREF kMarker = RGB(255, 196, 40);
+
+constexpr int kPaletteWidthTw = 4230, kPaletteHeightTw = 645;
+constexpr int kDotPanelWidthTw = 690, kDotPanelHeightTw = 1185;
+constexpr int kFillPanelWidthTw = 690, kFillPanelHeightTw = 1140;
+constexpr int kDotCellTw = 250;
+constexpr int kBrushImage = 16, kBrushPitch = 20, kBrushMargin = 5;  // pixels
+
+int Px(double twips) { return static_cast<int>(win::TwipsToPixelsX(twips)); }
+int Py(double twips) { return static_cast<int>(win::TwipsToPixelsY(twips)); }
+RECT ToPixels(const TwipsRect& r) { return {Px(r.left), Py(r.top), Px(r.left + r.width), Py(r.top + r.height)}; }
+
+void Fill(HDC dc, const RECT& r, COLORREF c) {
+    win::Brush b(::CreateSolidBrush(c));
+    ::FillRect(dc, &r, b.get());
+}
+void Frame(HDC dc, RECT r, COLORREF c, int width = 1) {
+    win::Brush b(::CreateSolidBrush(c));
+    for (int i = 0; i < width; ++i) {
+        ::FrameRect(dc, &r, b.get());
+        ::InflateRect(&r, -1, -1);
+    }
+}
+void Face(HDC dc, HWND hwnd) {
+    RECT r;
+    ::GetClientRect(hwnd, &r);
+    Fill(dc, r, kPanelFace);
+}
+// A swatch: its colour inside a sunken edge.
+void Swatch(HDC dc, RECT r, COLORREF c) {
+    ::DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    Fill(dc, r, c);
+}
+
+win::WindowArgs PanelWindowArgs(const wchar_t* cls, const PanelArgs& a, SIZE size) {
+    win::Window::RegisterClass({.name = cls, .style = CS_DBLCLKS});
+    return {.style = WS_CHILD | WS_VISIBLE, .x = a.x, .y = a.y, .width = size.cx, .height = size.cy,
+            .parent = a.parent, .id = a.id};
+}
+
+}  // namespace
+
+LRESULT PanelWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_PRINTCLIENT && OnPaint(reinterpret_cast<HDC>(wp))) return 0;
+    return Window::OnMessage(msg, wp, lp);
+}
+
+namespace {
+std::function<std::optional<COLORREF>(HWND)>& ColourDialogOverride() {
+    static std::function<std::optional<COLORREF>(HWND)> dialog;
+    return dialog;
+}
+}  // namespace
+
+void SetColourDialogForTesting(std::function<std::optional<COLORREF>(HWND)> dialog) {
+    ColourDialogOverride() = std::move(dialog);
+}
+
+std::optional<COLORREF> ChooseEditorColour(HWND owner) {
+    if (ColourDialogOverride()) return ColourDialogOverride()(owner);
+    static COLORREF last = RGB(0, 0, 0);
+    static COLORREF custom[16] = {};
+    CHOOSECOLORW cc{};
+    cc.lStructSize = sizeof cc;
+    cc.hwndOwner = owner;
+    cc.rgbResult = last;
+    cc.lpCustColors = custom;
+    cc.Flags = CC_RGBINIT | CC_FULLOPEN;
+    if (!::ChooseColorW(&cc)) return std::nullopt;
+    last = cc.rgbResult;
+    return last;
+}
+
+SIZE PaletteSize() { return {Px(kPaletteWidthTw), Py(kPaletteHeightTw)}; }
+SIZE LineWidthPanelSize() { return {Px(kDotPanelWidthTw), Py(kDotPanelHeightTw)}; }
+SIZE FillTypePanelSize() { return {Px(kFillPanelWidthTw), Py(kFillPanelHeightTw)}; }
+SIZE BrushPanelSize() { return {2 * kBrushPitch + 2 * kBrushMargin - 4 + 2, 5 * kBrushPitch + 2 * kBrushMargin - 4}; }
+
+// --- palette ------------------------------------------------------------------------------
+bool PalettePanel::Create(const PanelArgs& a) {
+    return PanelWindow::Create(L"Velkaro.Palette", PanelWindowArgs(L"Velkaro.Palette", a, PaletteSize()));
+}
+
+void PalettePanel::SetColours(COLORREF fore, COLORREF fill) {
+    fore_ = fore;
+    fill_ = fill;
+    if (hwnd_) Invalidate();
+}
+
+bool PalettePanel::OnPaint(HDC dc) {
+    Face(dc, hwnd_);
+    Swatch(dc, ToPixels(kFillSwatch), fill_);
+    Swatch(dc, ToPixels(kForeSwatch), fore_);
+    for (int i = 0; i < kPaletteSize; ++i) Swatch(dc, ToPixels(PaletteSwatchRect(i)), kPaletteColours[i]);
+    return true;
+}
+
+bool PalettePanel::OnMouseDown(int button, int, int x, int y) {
+    const int tx = x * win::TwipsPerPixelX(), ty = y * win::TwipsPerPixelY();
+    if (auto i = PaletteHit(tx, ty); i && SwatchPressed) SwatchPressed(*i, button);
+    return true;
+}
+
+bool PalettePanel::OnDoubleClick(int button, int shift, int x, int y) {
+    const int tx = x * win::TwipsPerPixelX(), ty = y * win::TwipsPerPixelY();
+    const SwatchHit hit = SwatchAt(tx, ty);
+    if (hit == SwatchHit::None) return OnMouseDown(button, shift, x, y);  // a quick second press on the palette
+    if (button == win::kLeftButton && SwatchDoubleClicked) SwatchDoubleClicked(hit == SwatchHit::Fore);
+    return true;
+}
+
+// --- line width ---------------------------------------------------------------------------
+bool LineWidthPanel::Create(const PanelArgs& a) {
+    return PanelWindow::Create(L"Velkaro.LineWidth", PanelWindowArgs(L"Velkaro.LineWidth", a, LineWidthPanelSize()));
+}
+
+void LineWidthPanel::SetValue(int dotSize) {
+    value_ = std::clamp(dotSize, 0, 7);
+    if (hwnd_) Invalidate();
+}
+
+bool LineWidthPanel::OnPaint(HDC dc) {
+    Face(dc, hwnd_);
+    for (int i = 0; i < 8; ++i) {
+        const LineWidthChoice m = LineWidthMarker(i);
+        const RECT cell = ToPixels({m.markerLeft, m.markerTop, kDotCellTw, kDotCellTw});
+        const int cx = (cell.left + cell.right) / 2, cy = (cell.top + cell.bottom) / 2, d = i + 2;
+        const COLORREF c = i == value_ ? RGB(255, 255, 255) : RGB(0, 0, 0);
+        win::Brush b(::CreateSolidBrush(c));
+        win::Pen p(::CreatePen(PS_SOLID, 1, c));
+        win::SelectScope sb(dc, b.get()), sp(dc, p.get());
+        ::Ellipse(dc, cx - d / 2, cy - d / 2, cx - d / 2 + d, cy - d / 2 + d);
+        if (i == value_) Frame(dc, cell, kMarker);
+    }
+    return true;
+}
+
+bool LineWidthPanel::OnMouseDown(int button, int, int x, int y) {
+    if (button != win::kLeftButton) return true;
+    const auto hit = LineWidthHit(x * win::TwipsPerPixelX(), y * win::TwipsPerPixelY());
+    if (!hit) return true;
+    SetValue(hit->dotSize);
+    if (Changed) Changed(value_);
+    return true;
+}
+
+// --- fill type ----------------------------------------------------------------------------
+bool FillTypePanel::Create(const PanelArgs& a) {
+    return PanelWindow::Create(L"Velkaro.FillType", PanelWindowArgs(L"Velkaro.FillType", a, FillTypePanelSize()));
+}
+
+void FillTypePanel::SetValue(int fillType) {
+    value_ = std::clamp(fillType, 0, 2);
+    if (hwnd_) Invalidate();
+}
+
+bool FillTypePanel::OnPaint(HDC dc) {
+    Face(dc, hwnd_);
+    for (int i = 0; i < 3; ++i) {
+        const int top = FillTypeMarkerTop(i);
+        RECT sample = ToPixels({120, top, 450, 255});
+        if (i == value_) {
+            RECT marker = ToPixels({60, top - 45, 570, 345});
+            Frame(dc, marker, kMarker);
+        }
+        if (i != kFillOutline) Fill(dc, sample, RGB(160, 160, 160));
+        Frame(dc, sample, i == value_ ? RGB(255, 255, 255) : RGB(0, 0, 0), i == kFillOnly ? 1 : 2);
+    }
+    return true;
+}
+
+bool FillTypePanel::OnMouseDown(int button, int, int, int y) {
+    if (button != win::kLeftButton) return true;
+    const auto hit = FillTypeHit(y * win::TwipsPerPixelY());
+    if (!hit) return true;
+    SetValue(hit->fillType);
+    if (Changed) Changed(value_);
+    return true;
+}
+
+// --- brush --------------------------------------------------------------------------------
+POINT BrushPanel::ImageCorner(int i) { return {kBrushMargin + (i % 2) * kBrushPitch, kBrushMargin + (i / 2) * kBrushPitch}; }
+
+bool BrushPanel::Create(const PanelArgs& a) {
+    for (int i = 0; i < 10; ++i)
+        images_[i].reset(static_cast<HBITMAP>(
+            ::LoadImageW(win::Instance(), MAKEINTRESOURCEW(IDB_BRUSH_BASE + i), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    return PanelWindow::Create(L"Velkaro.Brush", PanelWindowArgs(L"Velkaro.Brush", a, BrushPanelSize()));
+}
+
+void BrushPanel::SetValue(int shape) {
+    value_ = std::clamp(shape, 0, 9);
+    if (hwnd_) Invalidate();
+}
+
+bool BrushPanel::OnPaint(HDC dc) {
+    Face(dc, hwnd_);
+    win::MemoryDC mem = win::CreateMemoryDC(dc);
+    for (int i = 0; i < 10; ++i) {
+        const POINT p = ImageCorner(i);
+        if (images_[i]) {
+            win::SelectScope sel(mem.get(), images_[i].get());
+            ::BitBlt(dc, p.x, p.y, kBrushImage, kBrushImage, mem.get(), 0, 0, SRCCOPY);
+        } else {
+            Fill(dc, {p.x, p.y, p.x + kBrushImage, p.y + kBrushImage}, RGB(255, 255, 255));
+        }
+    }
+    // The marker sits four pixels out from the chosen image on every side.
+    const POINT m = ImageCorner(value_);
+    Frame(dc, {m.x - 4, m.y - 4, m.x + kBrushImage + 4, m.y + kBrushImage + 4}, kMarker, 2);
+    return true;
+}
+
+bool BrushPanel::OnMouseDown(int, int, int x, int y) {
+    for (int i = 0; i < 10; ++i) {
+        const POINT p = ImageCorner(i);
+        if (x >= p.x && x < p.x + kBrushImage && y >= p.y && y < p.y + kBrushImage) {
+            SetValue(i);
+            if (Changed) Changed(value_);
+        }
+    }
+    return true;
+}
+
+}  // namespace velkaro

@@ -1,0 +1,287 @@
+// The drawing tools in the real editor window with real input: tool buttons, palette and panels
+// clicked with the mouse, gestures on the canvas, the pixels afterwards against GDI drawing the
+// same shape over the canvas as it was, the undo steps, and zoom and pan returning to the 100 %
+// image.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <vector>
+
+#include "../../res/resource.h"
+#include "app/app_fixture.h"
+#include "app/messages.h"
+#include "app/state.h"
+#include "controls/button_fixture.h"
+#include "editor/drawing_tools.h"
+#include "editor/frm_vorschau.h"
+#include "editor/tool_geometry.h"
+#include "win/units.h"
+
+namespace velkaro {
+namespace {
+
+using buttontest::MoveTo;
+using buttontest::PumpFor;
+using buttontest::Settle;
+
+win::Picture WhitePicture(int w, int h, COLORREF stripe = RGB(230, 230, 230)) {
+    win::Bitmap bitmap = win::CreateScreenBitmap(w, h);
+    win::MemoryDC dc = win::CreateMemoryDC();
+    {
+        win::SelectScope select(dc.get(), bitmap.get());
+        RECT all{0, 0, w, h}, band{0, h - 40, w, h};
+        ::FillRect(dc.get(), &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        win::Brush b(::CreateSolidBrush(stripe));
+        ::FillRect(dc.get(), &band, b.get());
+    }
+    return win::Picture::FromBitmap(std::move(bitmap));
+}
+
+// The canvas as it was, for GDI to draw the expected shape over it.
+struct Expected {
+    int w, h;
+    win::MemoryDC dc = win::CreateMemoryDC();
+    uint32_t* bits = nullptr;
+    win::Bitmap bmp;
+    std::optional<win::SelectScope> sel;
+    explicit Expected(const win::Canvas& c) : w(c.PixelWidth()), h(c.PixelHeight()) {
+        bmp = win::CreateDib(w, h, 32, true, reinterpret_cast<void**>(&bits));
+        sel.emplace(dc.get(), bmp.get());
+        ::BitBlt(dc.get(), 0, 0, w, h, c.hDC(), 0, 0, SRCCOPY);
+    }
+    void With(COLORREF pen, int width, std::optional<COLORREF> brush, const std::function<void(HDC)>& draw) {
+        win::Pen p(::CreatePen(PS_SOLID, width, pen));
+        win::Brush b(brush ? ::CreateSolidBrush(*brush) : nullptr);
+        win::SelectScope sp(dc.get(), p.get());
+        win::SelectScope sb(dc.get(), b ? static_cast<HGDIOBJ>(b.get()) : ::GetStockObject(NULL_BRUSH));
+        draw(dc.get());
+    }
+};
+
+::testing::AssertionResult SameAs(const win::Canvas& c, Expected& want) {
+    ::GdiFlush();
+    const uint32_t* got = c.Bits();
+    int diff = 0;
+    std::string first;
+    for (int i = 0; i < want.w * want.h; ++i)
+        if ((got[i] & 0xFFFFFF) != (want.bits[i] & 0xFFFFFF) && !diff++)
+            first = std::to_string(i % want.w) + "," + std::to_string(i / want.w);
+    if (!diff) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << diff << " pixels differ, first at " << first;
+}
+
+std::vector<uint32_t> Pixels(const win::Canvas& c) {
+    const uint32_t* bits = c.Bits();
+    std::vector<uint32_t> v(bits, bits + static_cast<size_t>(c.PixelWidth()) * c.PixelHeight());
+    for (auto& p : v) p &= 0xFFFFFF;
+    return v;
+}
+
+class EditorDrawingTest : public test::StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        ASSERT_EQ(win::TwipsPerPixelX(), 15) << "the panel positions below assume 96 DPI";
+        SetEditorToolFactory(MakeDrawingTool);
+        SetMessageSink([this](const std::wstring& text, UINT, const std::wstring&) {
+            messages_.push_back(text);
+            return IDNO;
+        });
+        SetColourDialogForTesting([this](HWND) { return dialogAnswer_; });
+    }
+    void TearDown() override {
+        EXPECT_TRUE(messages_.empty()) << "a message box came up during the test";
+        if (FrmVorschau* e = VorschauIfLoaded()) e->Unload();  // answers No to saving
+        Settle(50);
+        SetMessageSink(nullptr);
+        SetColourDialogForTesting(nullptr);
+        SetEditorToolFactory(nullptr);
+        StoreTest::TearDown();
+    }
+    FrmVorschau& Open(int w, int h) {
+        FrmVorschau& e = Vorschau();
+        e.Set_Picture(WhitePicture(w, h));
+        e.ShowEditor();
+        ::SetWindowPos(e.hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE);
+        Settle(200);
+        return e;
+    }
+    static POINT Center(HWND h) {
+        RECT r;
+        ::GetWindowRect(h, &r);
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    static void Click(POINT screen) {
+        MoveTo(screen);
+        buttontest::Press(MOUSEEVENTF_LEFTDOWN);
+        buttontest::Press(MOUSEEVENTF_LEFTUP);
+    }
+    // A press on a control at twips (tx, ty) of its client area.
+    static void ClickTwips(HWND h, int tx, int ty, bool right = false) {
+        POINT p{tx / 15, ty / 15};
+        ::ClientToScreen(h, &p);
+        MoveTo(p);
+        buttontest::Press(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
+        buttontest::Press(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
+        Settle(550);  // no double-click with the next press
+    }
+    POINT OnCanvas(FrmVorschau& e, int x, int y) {
+        POINT p{x, y};
+        ::ClientToScreen(e.picPaint().hwnd(), &p);
+        return p;
+    }
+    void Tool(FrmVorschau& e, int index) {
+        Click(Center(e.optTools[index].hwnd()));
+        ASSERT_TRUE(PumpFor([&] { return e.CurrentTool() == index; })) << "tool " << index;
+    }
+    void Drag(FrmVorschau& e, POINT from, POINT to, int steps = 5) {
+        MoveTo(OnCanvas(e, from.x, from.y));
+        buttontest::Press(MOUSEEVENTF_LEFTDOWN);
+        for (int i = 1; i <= steps; ++i)
+            MoveTo(OnCanvas(e, from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps));
+        buttontest::Press(MOUSEEVENTF_LEFTUP);
+    }
+    static int Steps(FrmVorschau& e) { return e.UndoBuffer().Index().Pos(); }
+
+    std::vector<std::wstring> messages_;
+    std::optional<COLORREF> dialogAnswer_;
+};
+
+TEST_F(EditorDrawingTest, ToolsPaletteAndPanelsDrawOnTheRealCanvas) {
+    FrmVorschau& e = Open(480, 360);
+    win::Canvas& c = e.picPaint();
+
+    // The canvas shows its own pointer.
+    const auto pointer = static_cast<HCURSOR>(::LoadImageW(win::Instance(), MAKEINTRESOURCEW(IDC_CANVAS_POINTER),
+                                                            IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+    ASSERT_NE(pointer, nullptr);
+    MoveTo(OnCanvas(e, 200, 200));
+    EXPECT_TRUE(PumpFor([&] { return ::GetCursor() == pointer; }));
+
+    // The pen starts chosen with width 5; a red swatch, then a stroke.
+    EXPECT_TRUE(::IsWindowVisible(e.fraOptDot.hwnd()));
+    EXPECT_FALSE(::IsWindowVisible(e.fraOptFill.hwnd()));
+    ClickTwips(e.PicColors.hwnd(), 1350, 450);  // colour 5, red
+    EXPECT_EQ(e.ForeColor(), RGB(255, 0, 0));
+    Tool(e, kToolPen);
+    int steps = Steps(e);
+    Drag(e, {30, 40}, {130, 40}, 10);
+    for (int x = 30; x <= 130; ++x) EXPECT_EQ(c.Point(x, 40), RGB(255, 0, 0)) << x;
+    EXPECT_EQ(c.Point(80, 35), RGB(255, 255, 255));
+    EXPECT_EQ(Steps(e), (steps + 1) % 11);
+    EXPECT_TRUE(e.Modified());
+
+    // Rectangle: the fill-type panel shows; width 1 from the line-width panel; a Shift-square.
+    Tool(e, kToolRectangle);
+    EXPECT_TRUE(::IsWindowVisible(e.fraOptFill.hwnd()));
+    EXPECT_FALSE(::IsWindowVisible(e.fraBrush.hwnd()));
+    ClickTwips(e.fraOptDot.hwnd(), 100, 160);
+    EXPECT_EQ(e.DotSize(), 0);
+    {
+        Expected want(c);
+        want.With(RGB(255, 0, 0), 1, {}, [](HDC dc) { ::Rectangle(dc, 210, 110, 231, 131); });
+        MoveTo(OnCanvas(e, 210, 110));
+        buttontest::Press(MOUSEEVENTF_LEFTDOWN);
+        MoveTo(OnCanvas(e, 280, 150));
+        MoveTo(OnCanvas(e, 250, 130));
+        buttontest::Key(VK_SHIFT, false);
+        ASSERT_TRUE(PumpFor([] { return ::GetKeyState(VK_SHIFT) < 0; }));
+        buttontest::Press(MOUSEEVENTF_LEFTUP);
+        buttontest::Key(VK_SHIFT, true);
+        PumpFor([] { return ::GetKeyState(VK_SHIFT) >= 0; });
+        EXPECT_TRUE(SameAs(c, want));
+    }
+
+    // Ellipse with fill type 1 (outline red, fill the swatch's right-button colour).
+    Tool(e, kToolEllipse);
+    ClickTwips(e.fraOptFill.hwnd(), 300, 600);
+    ClickTwips(e.PicColors.hwnd(), 1560, 150, true);  // colour 6, olive, as the fill colour
+    EXPECT_EQ(e.FillColor(), RGB(128, 128, 0));
+    {
+        Expected want(c);
+        want.With(RGB(255, 0, 0), 1, RGB(128, 128, 0), [](HDC dc) { ::Ellipse(dc, 300, 40, 421, 101); });
+        Drag(e, {300, 40}, {420, 100});
+        EXPECT_TRUE(SameAs(c, want));
+    }
+
+    // A region whose colour changes while it is open: no trace of the old colour stays.
+    Tool(e, kToolRegion);
+    ClickTwips(e.fraOptFill.hwnd(), 300, 200);  // outline only
+    const POINT pts[] = {{40, 180}, {160, 170}, {170, 280}, {60, 290}};
+    Expected want(c);
+    steps = Steps(e);
+    for (int i = 0; i < 3; ++i) {
+        Click(OnCanvas(e, pts[i].x, pts[i].y));
+        Settle(550);
+    }
+    ClickTwips(e.PicColors.hwnd(), 2430, 450);  // colour 13, blue
+    MoveTo(OnCanvas(e, pts[3].x, pts[3].y));
+    for (int i = 0; i < 2; ++i) buttontest::Press(MOUSEEVENTF_LEFTDOWN), buttontest::Press(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(PumpFor([&] { return Steps(e) == (steps + 1) % 11; }));
+    want.With(RGB(0, 0, 255), 1, {}, [&](HDC dc) {
+        POINT p[4] = {pts[0], pts[1], pts[2], pts[3]};
+        ::Polygon(dc, p, 4);
+    });
+    EXPECT_TRUE(SameAs(c, want));
+
+    // The picker: the red of the stroke becomes the foreground colour, and the pick is a step.
+    Tool(e, kToolPicker);
+    steps = Steps(e);
+    Click(OnCanvas(e, 80, 40));
+    EXPECT_EQ(e.ForeColor(), RGB(255, 0, 0));
+    EXPECT_EQ(Steps(e), (steps + 1) % 11);
+
+    // The foreground swatch's dialog: a colour is taken, a cancel keeps the colour.
+    POINT fore{editor::kForeSwatch.left / 15 + 4, editor::kForeSwatch.top / 15 + 4};
+    ::ClientToScreen(e.PicColors.hwnd(), &fore);
+    dialogAnswer_ = RGB(1, 2, 3);
+    MoveTo(fore);
+    for (int i = 0; i < 2; ++i) buttontest::Press(MOUSEEVENTF_LEFTDOWN), buttontest::Press(MOUSEEVENTF_LEFTUP);
+    EXPECT_EQ(e.ForeColor(), RGB(1, 2, 3));
+    Settle(550);
+    dialogAnswer_.reset();
+    for (int i = 0; i < 2; ++i) buttontest::Press(MOUSEEVENTF_LEFTDOWN), buttontest::Press(MOUSEEVENTF_LEFTUP);
+    EXPECT_EQ(e.ForeColor(), RGB(1, 2, 3));
+}
+
+TEST_F(EditorDrawingTest, ZoomInPanThenPenReturnsTheUnchangedPicture) {
+    FrmVorschau& e = Open(900, 700);
+    win::Canvas& c = e.picPaint();
+    c.Line(100, 100, 300, 250, RGB(0, 0, 255), win::LineKind::BoxFilled);
+    const auto before = Pixels(c);
+
+    Tool(e, kToolZoom);
+    Click(OnCanvas(e, 200, 150));
+    ASSERT_TRUE(PumpFor([&] { return e.Zoom() == 1.25f; }));
+    EXPECT_EQ(c.PixelWidth(), 1125);
+    EXPECT_FALSE(::IsWindowVisible(e.picPaintResize[2].hwnd())) << "no resizing while zoomed";
+    Settle(550);
+    Click(OnCanvas(e, 400, 300));
+    ASSERT_TRUE(PumpFor([&] { return e.Zoom() == 1.5625f; }));
+    EXPECT_GT(::GetScrollPos(e.hscPaint, SB_CTL), 0) << "the clicked point is scrolled into view";
+
+    Tool(e, kToolPan);
+    EXPECT_EQ(e.Zoom(), 1.5625f) << "the pan keeps the zoom";
+    const int h0 = ::GetScrollPos(e.hscPaint, SB_CTL), v0 = ::GetScrollPos(e.vscPaint, SB_CTL);
+    RECT view;
+    ::GetWindowRect(e.PicScroll.hwnd(), &view);
+    const POINT from{view.left + 200, view.top + 200};
+    MoveTo(from);
+    buttontest::Press(MOUSEEVENTF_LEFTDOWN);
+    for (int i = 1; i <= 4; ++i) MoveTo({from.x - 20 * i, from.y - 15 * i});
+    buttontest::Press(MOUSEEVENTF_LEFTUP);
+    // Dragging left and up shows more of the right and bottom: 80 and 60 pixels, 120 and 90 units.
+    EXPECT_EQ(::GetScrollPos(e.hscPaint, SB_CTL), h0 + 120);
+    EXPECT_EQ(::GetScrollPos(e.vscPaint, SB_CTL), v0 + 90);
+
+    Tool(e, kToolPen);
+    EXPECT_EQ(e.Zoom(), 1.0f);
+    EXPECT_EQ(c.PixelWidth(), 900);
+    EXPECT_EQ(c.PixelHeight(), 700);
+    EXPECT_EQ(Pixels(c), before) << "the 100 % image comes back without the magnification";
+    EXPECT_TRUE(::IsWindowVisible(e.picPaintResize[2].hwnd()));
+}
+
+}  // namespace
+}  // namespace velkaro
