@@ -13,6 +13,8 @@
 #include "app/load_settings.h"
 #include "app/state.h"
 #include "capture/controller.h"
+#include "editor/frm_vorschau.h"
+#include "editor/selection_tools.h"
 #include "output/delivery.h"
 #include "output/links.h"
 #include "shell/menu.h"
@@ -47,6 +49,26 @@ std::wstring InstanceMutexName() {
 void WireMainWindow(FrmVelkaro& form) {
     form.hooks.openOutputFolder = [&form] { OpenOutputFolder(form.hwnd()); };
     form.hooks.openHelp = [] { OpenUrl(kHelpPage, SW_SHOWNORMAL, L"open"); };
+}
+
+// The preview editor: the capture run's preview step, the main window's "Bild Datei öffnen"
+// (without OK) and the menu's "Bild öffnen..." (with OK).
+void WireEditor(FrmVelkaro& form) {
+    CaptureWindows windows;
+    windows.showPreview = [](const win::Picture& picture) {
+        FrmVorschau& editor = Vorschau();
+        editor.Set_Picture(picture);
+        editor.ShowEditor();
+    };
+    SetCaptureWindows(std::move(windows));
+    form.hooks.showEditorForOpen = [] {
+        FrmVorschau& editor = Vorschau();
+        editor.HideOkButton();
+        editor.ShowEditor();
+    };
+    frmMenu().hooks.openPicture = [] { Vorschau().ShowEditor(); };
+    // The editor's tools; an index no tool module makes selects and does nothing.
+    SetEditorToolFactory([](int index, ToolHost& host) { return MakeSelectionAndTextTool(index, host); });
 }
 
 int Run();
@@ -86,6 +108,7 @@ int Run() {
     if (!form.Create()) return 1;
     MainWindowShell shell(form);
     WireMainWindow(form);
+    WireEditor(form);
     form.CaptureAndDeliver = [] { CaptureAndDeliver(); };
     form.HoldShell32(std::move(shell32));
     LoadSettings();
@@ -101,6 +124,7 @@ int Run() {
         ::SetForegroundWindow(form.hwnd());
     }
     const int code = win::RunMessageLoop();
+    frmMenu().hooks.openPicture = nullptr;
     frmMenu().Unload();
     return code;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <windows.h>
+#include <oaidl.h>
 
 #include <string>
 
@@ -41,6 +42,10 @@ bool WordInstalled();
 // reported ("Word ist nicht installiert!"); automation failures end the insert silently.
 void InsertIntoWord(const std::wstring& path, const std::wstring& text, const std::wstring& fontName,
                     double fontSize, COLORREF fontColor);
+// The insert steps alone on a Word the caller holds (picture, paragraph, font, text, move
+// right); the first failing step ends them and its result is returned.
+HRESULT InsertIntoWordObject(IDispatch* word, const std::wstring& path, const std::wstring& text,
+                             const std::wstring& fontName, double fontSize, COLORREF fontColor);
 // The Word output of a capture: `savedFile` when the file output wrote one, else a temporary
 // BMP of CapturedPic in the data folder that exists only while Word takes it.
 void InsertCaptureIntoWord(const std::wstring& savedFile);

@@ -45,6 +45,11 @@ HRESULT InsertAtSelection(IDispatch* word, const std::wstring& path, const std::
 
 }  // namespace
 
+HRESULT InsertIntoWordObject(IDispatch* word, const std::wstring& path, const std::wstring& text,
+                             const std::wstring& fontName, double fontSize, COLORREF fontColor) {
+    return word ? InsertAtSelection(word, path, text, fontName, fontSize, fontColor) : E_POINTER;
+}
+
 bool WordInstalled() {
     // Read access is enough, and all a standard user gets below HKEY_LOCAL_MACHINE. A 32-bit
     // Office registers in the 32-bit view of the registry: look in both.

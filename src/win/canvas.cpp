@@ -29,15 +29,17 @@ bool Canvas::Create(const CanvasArgs& a) {
                   (a.visible ? WS_VISIBLE : 0);
     backColor_ = a.backColor;
     NewImage(std::max(a.width, 1), std::max(a.height, 1), false);
-    return Window::Create(kClassName, {.style = style, .x = a.x, .y = a.y, .width = a.width, .height = a.height,
-                                       .parent = a.parent, .id = a.id});
+    const int frame = a.border ? 2 : 0;
+    return Window::Create(kClassName, {.style = style, .x = a.x, .y = a.y, .width = a.width + frame,
+                                       .height = a.height + frame, .parent = a.parent, .id = a.id});
 }
 
-void Canvas::NewImage(int w, int h, bool keep) {
+bool Canvas::NewImage(int w, int h, bool keep) {
     void* bits = nullptr;
     Bitmap bitmap = CreateDib(w, h, 32, /*topDown=*/true, &bits);
-    if (!bitmap) return;
+    if (!bitmap) return false;
     MemoryDC dc = CreateMemoryDC();
+    if (!dc) return false;
     HGDIOBJ original = ::SelectObject(dc.get(), bitmap.get());
     {
         Brush back(::CreateSolidBrush(backColor_));
@@ -54,6 +56,7 @@ void Canvas::NewImage(int w, int h, bool keep) {
     height_ = h;
     ::SetBkMode(image_.get(), TRANSPARENT);
     if (hfont_) ::SelectObject(image_.get(), hfont_.get());
+    return true;
 }
 
 long Canvas::Width() const { return PixelsToTwipsX(width_); }
@@ -62,12 +65,20 @@ long Canvas::Height() const { return PixelsToTwipsY(height_); }
 int Canvas::ToPixels(double v) const { return scaleMode_ == kScalePixels ? Round(v) : Round(v / TwipsPerPixelX()); }
 double Canvas::FromPixels(int px) const { return scaleMode_ == kScalePixels ? px : double(px) * TwipsPerPixelX(); }
 
-void Canvas::Resize(int w, int h) {
+bool Canvas::Resize(int w, int h) {
     w = std::max(w, 1);
     h = std::max(h, 1);
-    if (w != width_ || h != height_) NewImage(w, h, true);
-    if (hwnd_) ::SetWindowPos(hwnd_, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The window must never show an image of another size than its own.
+    if ((w != width_ || h != height_) && !NewImage(w, h, true)) return false;
+    if (hwnd_) {
+        RECT outer{0, 0, w, h};
+        ::AdjustWindowRectEx(&outer, static_cast<DWORD>(::GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(::GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
+        ::SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     Invalidate();
+    return true;
 }
 
 void Canvas::MoveTo(int x, int y) {
@@ -283,12 +294,20 @@ bool Canvas::OnMouseMove(int buttons, int shift, int x, int y) {
     return true;
 }
 
-// The second press of a double-click raises DblClick instead of MouseDown; its release raises
-// MouseUp only: MouseDown, MouseUp, Click, DblClick, MouseUp.
-bool Canvas::OnDoubleClick(int, int, int, int) {
+// The second press of a left double-click raises DblClick instead of MouseDown; its release
+// raises MouseUp only: MouseDown, MouseUp, Click, DblClick, MouseUp. The right and middle
+// buttons do not double-click: their second press is a press like the first.
+bool Canvas::OnDoubleClick(int button, int shift, int x, int y) {
+    if (button != kLeftButton) return OnMouseDown(button, shift, x, y);
     mouseDown_ = doubleClickPress_ = true;
     ::SetCapture(hwnd_);
     if (DblClick) DblClick();
+    return true;
+}
+
+bool Canvas::OnKeyUp(int vk, int shift) {
+    if (!KeyUp) return false;
+    KeyUp(vk, shift);
     return true;
 }
 

@@ -68,7 +68,9 @@ public:
     long Height() const;  // twips
     double ScaleWidth() const { return FromPixels(width_); }
     double ScaleHeight() const { return FromPixels(height_); }
-    void Resize(int widthPx, int heightPx);  // keeps the drawing; new area gets BackColor
+    // Keeps the drawing; new area gets BackColor. A bordered canvas's window is 2 pixels larger
+    // each way. False (nothing changes, window size included) when the new image cannot be made.
+    bool Resize(int widthPx, int heightPx);
     void MoveTo(int xPx, int yPx);           // position in the parent, pixels
 
     // --- drawing state --------------------------------------------------------------------
@@ -110,7 +112,8 @@ public:
 
     // --- events (coordinates in the scale unit) -------------------------------------------
     std::function<void(int button, int shift, double x, double y)> MouseDown, MouseMove, MouseUp;
-    std::function<void()> Click, DblClick;
+    std::function<void()> Click, DblClick;  // only the left button double-clicks
+    std::function<void(int keyCode, int shift)> KeyUp;
 
 protected:
     bool OnPaint(HDC dc) override;
@@ -119,6 +122,7 @@ protected:
     bool OnMouseUp(int button, int shift, int x, int y) override;
     bool OnMouseMove(int buttons, int shift, int x, int y) override;
     bool OnDoubleClick(int button, int shift, int x, int y) override;
+    bool OnKeyUp(int vk, int shift) override;
 
 private:
     int ToPixels(double v) const;
@@ -127,7 +131,7 @@ private:
     void Draw(const std::function<void(HDC)>& draw);
     void ApplyPenAndBrush(HDC dc, COLORREF line, LineKind kind, Pen& pen, Brush& brush) const;
     void FitToPicture();
-    void NewImage(int w, int h, bool keep);
+    bool NewImage(int w, int h, bool keep);
 
     Picture picture_;
     MemoryDC image_;

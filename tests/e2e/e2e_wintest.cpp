@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -580,6 +581,162 @@ TEST_F(EndToEnd, HeldKeyDuringASaveDialogStartsNoSecondCaptureAndTheTypedNameIsK
     ASSERT_TRUE(PumpUntil([&] { return velkaro.Dialogs().empty(); }, 10000));
     Pump(300);
     EXPECT_THAT(FilesIn(out_), ElementsAre(L"Eigenes Bild"));
+}
+
+
+// --- the preview editor ------------------------------------------------------------------------
+
+// The editor of the program: its window, its buttons and handles found by class and place.
+class EditorWindow {
+public:
+    explicit EditorWindow(const Program& program) : program_(program) {}
+    HWND hwnd() const {
+        for (HWND w = nullptr; (w = ::FindWindowExW(nullptr, w, L"Velkaro.FrmVorschau", nullptr));) {
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(w, &pid);
+            if (pid == program_.id() && ::IsWindowVisible(w)) return w;
+        }
+        return nullptr;
+    }
+    // The delivery column, top to bottom: the buttons farthest right.
+    std::vector<HWND> DeliveryButtons() const {
+        std::vector<std::pair<RECT, HWND>> buttons;
+        for (HWND c = nullptr; (c = ::FindWindowExW(hwnd(), c, L"Velkaro.dcButton", nullptr));) {
+            RECT r{};
+            ::GetWindowRect(c, &r);
+            buttons.push_back({r, c});
+        }
+        LONG right = 0;
+        for (auto& [r, c] : buttons) right = std::max(right, r.right);
+        std::vector<std::pair<LONG, HWND>> column;
+        for (auto& [r, c] : buttons)
+            if (r.right == right && ::IsWindowVisible(c)) column.push_back({r.top, c});
+        std::sort(column.begin(), column.end());
+        std::vector<HWND> out;
+        for (auto& [top, c] : column) out.push_back(c);
+        return out;
+    }
+    HWND CornerHandle() const {
+        HWND scroll = ::FindWindowExW(hwnd(), nullptr, L"Velkaro.VorschauScroll", nullptr);
+        return ::FindWindowExW(scroll, nullptr, L"Velkaro.VorschauSizeNWSE", nullptr);
+    }
+
+private:
+    const Program& program_;
+};
+
+void MouseButton(DWORD flags) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flags;
+    ::SendInput(1, &in, sizeof in);
+}
+
+POINT CentreOf(HWND w) {
+    RECT r{};
+    ::GetWindowRect(w, &r);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+void ClickAt(POINT p) {
+    ::SetCursorPos(p.x, p.y);
+    Pump(50);
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    Pump(50);
+    MouseButton(MOUSEEVENTF_LEFTUP);
+}
+
+// Drags the handle by (dx, dy) with the real mouse, in steps as a hand does.
+void DragBy(HWND handle, int dx, int dy) {
+    const POINT start = CentreOf(handle);
+    ::SetCursorPos(start.x, start.y);
+    Pump(50);
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    Pump(50);
+    for (int i = 1; i <= 4; ++i) {
+        ::SetCursorPos(start.x + dx * i / 4, start.y + dy * i / 4);
+        MouseButton(MOUSEEVENTF_MOVE);
+        Pump(50);
+    }
+    MouseButton(MOUSEEVENTF_LEFTUP);
+    Pump(100);
+}
+
+// The program's message box with `text` in it, if one is up.
+HWND MessageBoxWith(const Program& program, const std::wstring& text) {
+    for (HWND dialog : program.Dialogs())
+        for (HWND c = nullptr; (c = ::FindWindowExW(dialog, c, L"Static", nullptr));) {
+            wchar_t buffer[256] = L"";
+            ::GetWindowTextW(c, buffer, 256);
+            if (text == buffer) return dialog;
+        }
+    return nullptr;
+}
+
+// With the preview on, a capture waits in the editor: OK hands on the editor's picture (here
+// enlarged with the size handle) to the file and the clipboard; Cancel on an unchanged picture
+// delivers nothing; closing after a change asks, and No closes without delivering while Cancel
+// keeps the editor open.
+TEST_F(EndToEnd, PreviewEditorDeliversOnOkOnly) {
+    Mode(1);
+    Set(L"Preview", L"Show", L"1");
+    Outputs({.file = true, .clipboard = true});
+    Program velkaro;
+    ASSERT_TRUE(velkaro.ok());
+    EditorWindow editor(velkaro);
+    TestWindow front({.style = WS_POPUP, .x = 1400, .y = 700, .clientWidth = 256, .clientHeight = 192});
+    front.OwnClipboard();
+
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return editor.hwnd() != nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return editor.DeliveryButtons().size() == 9; }, 5000));
+    EXPECT_FALSE(Written(L"Aufnahme007.jpg"));  // nothing leaves before the editor says so
+    DragBy(editor.CornerHandle(), 32, 16);
+    ClickAt(CentreOf(editor.DeliveryButtons()[8]));  // OK
+    ASSERT_TRUE(WaitForOutput(L"Aufnahme007.jpg"));
+    ASSERT_TRUE(PumpUntil([] { return !LogLines().empty(); }, 10000));
+    EXPECT_THAT(LogLines(), ElementsAre("clipboard taken"));
+    const Pixels shot = DecodeFile(out_ + L"\\Aufnahme007.jpg");
+    ASSERT_EQ(shot.width, 256 + 32);
+    ASSERT_EQ(shot.height, 192 + 16);
+    EXPECT_TRUE(IsNearWhite(shot.at(256 + 20, 100)));
+    Pixels left{256, 192, {}};
+    for (int y = 0; y < 192; ++y)
+        for (int x = 0; x < 256; ++x) left.data.push_back(shot.at(x, y));
+    EXPECT_GE(Psnr(left, PatternPixels(256, 192)), 40.0);
+    EXPECT_TRUE(PumpUntil([&] { return editor.hwnd() == nullptr; }, 5000));
+
+    // Cancel with nothing changed: no question, no output.
+    ::DeleteFileW(LogPath().c_str());
+    front.BringToFront();
+    front.OwnClipboard();
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return editor.hwnd() != nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return editor.DeliveryButtons().size() == 9; }, 5000));
+    ClickAt(CentreOf(editor.DeliveryButtons()[7]));  // Cancel
+    EXPECT_TRUE(PumpUntil([&] { return editor.hwnd() == nullptr; }, 5000));
+    EXPECT_TRUE(velkaro.Dialogs().empty());
+    Pump(1000);
+    EXPECT_THAT(FilesIn(out_), ElementsAre(L"Aufnahme007.jpg"));
+
+    // A change, then the close box: the question; Cancel keeps the editor, No closes it.
+    front.BringToFront();
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return editor.hwnd() != nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return editor.DeliveryButtons().size() == 9; }, 5000));
+    DragBy(editor.CornerHandle(), 20, 20);
+    for (const int answer : {IDCANCEL, IDNO}) {
+        ::PostMessageW(editor.hwnd(), WM_CLOSE, 0, 0);
+        HWND box = nullptr;
+        ASSERT_TRUE(PumpUntil([&] { return (box = MessageBoxWith(velkaro, L"Änderungen speichern?")) != nullptr; }, 5000));
+        ::PostMessageW(box, WM_COMMAND, answer, 0);
+        if (answer == IDCANCEL) {
+            ASSERT_TRUE(PumpUntil([&] { return MessageBoxWith(velkaro, L"Änderungen speichern?") == nullptr; }, 5000));
+            Pump(300);
+            EXPECT_NE(editor.hwnd(), nullptr);
+        }
+    }
+    EXPECT_TRUE(PumpUntil([&] { return editor.hwnd() == nullptr; }, 5000));
+    Pump(1000);
+    EXPECT_THAT(FilesIn(out_), ElementsAre(L"Aufnahme007.jpg"));
+    EXPECT_THAT(LogLines(), IsEmpty());
 }
 
 }  // namespace

@@ -190,5 +190,74 @@ TEST(Timer, IntervalZeroDoesNotRun) {
     EXPECT_FALSE(timer.Enabled());
 }
 
+
+void Click(DWORD down, DWORD up) {
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = down;
+    in[1].mi.dwFlags = up;
+    ::SendInput(2, in, sizeof(INPUT));
+}
+
+// Only the left button double-clicks: two quick right or middle clicks are two presses, as the
+// editor's tools expect, while two left clicks give a press and a double-click.
+TEST_F(CanvasTest, OnlyTheLeftButtonDoubleClicks) {
+    struct Case {
+        DWORD down, up;
+        int button;
+        int presses, doubleClicks;
+    } cases[] = {{MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, kRightButton, 2, 0},
+                 {MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP, kMiddleButton, 2, 0},
+                 {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, kLeftButton, 1, 1}};
+    ::SetWindowPos(canvas_.hwnd(), HWND_TOPMOST, 100, 100, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    for (const Case& c : cases) {
+        int presses = 0, releases = 0, doubleClicks = 0;
+        canvas_.MouseDown = [&](int b, int, double, double) { presses += b == c.button; };
+        canvas_.MouseUp = [&](int b, int, double, double) { releases += b == c.button; };
+        canvas_.DblClick = [&] { ++doubleClicks; };
+        // A fresh spot each time, so the system does not join clicks of two cases.
+        ::SetCursorPos(110 + c.button * 3, 110 + c.button * 3);
+        PumpUntil([] { return true; });
+        Click(c.down, c.up);
+        Click(c.down, c.up);
+        const DWORD start = ::GetTickCount();
+        PumpUntil([&] { return releases >= 2 || ::GetTickCount() - start > 5000; });
+        EXPECT_EQ(releases, 2) << c.button;
+        EXPECT_EQ(presses, c.presses) << c.button;
+        EXPECT_EQ(doubleClicks, c.doubleClicks) << c.button;
+        canvas_.MouseDown = canvas_.MouseUp = nullptr;
+        canvas_.DblClick = nullptr;
+    }
+}
+
+// A size whose image cannot be made is refused as a whole: the canvas says so and keeps both
+// its image and its window at the old size.
+TEST_F(CanvasTest, ResizeThatCannotBeMadeKeepsTheOldSize) {
+    canvas_.Line(0, 0, 63, 47, RGB(255, 0, 0));
+    const auto before = Pixels();
+    EXPECT_FALSE(canvas_.Resize(200000, 200000));
+    EXPECT_EQ(canvas_.PixelWidth(), 64);
+    EXPECT_EQ(canvas_.PixelHeight(), 48);
+    const RECT client = canvas_.ClientRect();
+    EXPECT_EQ(client.right, 64);
+    EXPECT_EQ(client.bottom, 48);
+    EXPECT_EQ(Pixels(), before);
+    EXPECT_TRUE(canvas_.Resize(70, 50));
+    EXPECT_EQ(canvas_.ClientRect().right, 70);
+}
+
+// A bordered canvas's window is its image plus one pixel each side.
+TEST(CanvasBorder, WindowIsTheImagePlusTheBorder) {
+    Canvas framed;
+    ASSERT_TRUE(framed.Create({.width = 30, .height = 20, .visible = true, .border = true}));
+    RECT outer = framed.WindowRect(), client = framed.ClientRect();
+    EXPECT_EQ(outer.right - outer.left, 32);
+    EXPECT_EQ(client.right, 30);
+    ASSERT_TRUE(framed.Resize(50, 40));
+    outer = framed.WindowRect(), client = framed.ClientRect();
+    EXPECT_EQ(outer.bottom - outer.top, 42);
+    EXPECT_EQ(client.bottom, 40);
+}
+
 }  // namespace
 }  // namespace win

@@ -31,6 +31,8 @@ public:
     // `matte`: what anti-aliased edges blend with where the picture is still key colour, so
     // no pink fringe is left once the key colour turns transparent.
     Image(int w, int h, Rgb fill, Rgb matte = kKey) : w_(w), h_(h), matte_(matte), px_(static_cast<size_t>(w) * h, fill) {}
+    // Shapes are given in units of 1 / `scale` pixels (pictures designed on a 24 x 24 grid).
+    void SetScale(double scale) { scale_ = scale; }
     int w() const { return w_; }
     int h() const { return h_; }
     Rgb& at(int x, int y) { return px_[static_cast<size_t>(y) * w_ + x]; }
@@ -44,9 +46,9 @@ public:
             for (int x = 0; x < w_; ++x) {
                 int n = 0;
                 for (int sy = 0; sy < 4; ++sy)
-                    for (int sx = 0; sx < 4; ++sx) n += inside(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4);
+                    for (int sx = 0; sx < 4; ++sx) n += inside((x + (sx + 0.5) / 4) / scale_, (y + (sy + 0.5) / 4) / scale_);
                 if (!n) continue;
-                Rgb c = colour(x + 0.5, y + 0.5);
+                Rgb c = colour((x + 0.5) / scale_, (y + 0.5) / scale_);
                 if (hard)
                     at(x, y) = n >= 8 ? c : at(x, y);
                 else
@@ -60,6 +62,7 @@ public:
 private:
     static bool IsKey(const Rgb& c) { return c.r == kKey.r && c.g == kKey.g && c.b == kKey.b; }
     int w_, h_;
+    double scale_ = 1.0;
     Rgb matte_;
     std::vector<Rgb> px_;
 };
@@ -413,6 +416,8 @@ bool WriteCaptureSound(const std::string& path) {
 
 }  // namespace
 
+#include "editor_art.h"
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: artgen OUTDIR\n");
@@ -434,6 +439,7 @@ int main(int argc, char** argv) {
         ok = WriteBmp(dir + "/" + name, im);
         rc += std::to_string(IDB_BUTTON_BASE + i) + " BITMAP \"" + name + "\"\n";
     }
+    ok = ok && WriteEditorArt(dir, rc);
     FILE* f = ok ? std::fopen((dir + "/art.rc").c_str(), "w") : nullptr;
     if (!f) {
         std::fprintf(stderr, "artgen: cannot write to %s\n", dir.c_str());

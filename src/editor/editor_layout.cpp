@@ -1,0 +1,58 @@
+// The preview editor's layout arithmetic (twips), apart from the window that applies it.
+#include "editor/editor_layout.h"
+
+#include <cmath>
+
+namespace velkaro::editor {
+
+long Round(double v) { return static_cast<long>(std::nearbyint(v)); }
+
+Size MinimumWindowSize(Size w) {
+    if (w.height < kMinHeight) w.height = kMinHeight;
+    if (w.width < kMinWidth) w.width = kMinWidth;
+    return w;
+}
+
+ScrollLayout LayoutScrollBars(const ScrollLayoutInput& in) {
+    ScrollLayout out;
+    out.viewport = {in.inner.width - 1900, in.inner.height - 1800};
+
+    ScrollBarLayout& v = out.vertical;
+    v.max = in.hscVisibleBefore ? Round((in.canvas.height - (in.window.height - in.hscHeight - 2850)) / 10.0)
+                                : Round((in.canvas.height - (in.window.height - 2850)) / 10.0);
+    v.visible = v.max > 0;
+    v.left = kViewportLeft + out.viewport.width;
+    v.top = kViewportTop;
+    v.length = out.viewport.height;
+
+    ScrollBarLayout& h = out.horizontal;
+    h.max = v.visible ? Round((in.canvas.width + kHandleSize - (out.viewport.width - in.vscWidth)) / 10.0)
+                      : Round((in.canvas.width + kHandleSize - out.viewport.width) / 10.0);
+    h.visible = h.max > 0;
+    h.left = kViewportLeft;
+    h.top = kViewportTop + out.viewport.height;
+    h.length = out.viewport.width;
+
+    // With both bars the vertical one gets its maximum and length again; its visibility stays.
+    if (h.visible) {
+        v.max = Round((in.canvas.height - (in.window.height - in.hscHeight - 2000)) / 10.0);
+        v.length = in.inner.height - 860 - in.hscHeight - 430;
+    }
+    out.corner = v.visible && h.visible;
+    return out;
+}
+
+HandlePositions PlaceSizeHandles(long left, long top, long width, long height) {
+    HandlePositions p;
+    p.x[0] = left + width, p.y[0] = top + height / 2;
+    p.x[1] = left + width / 2, p.y[1] = top + height;
+    p.x[2] = p.x[0], p.y[2] = p.y[1];
+    return p;
+}
+
+std::wstring SizeLabel(long w, long h, int tppX, int tppY) {
+    const long pw = Round(static_cast<double>(w) / tppX) - 2, ph = Round(static_cast<double>(h) / tppY) - 2;
+    return L"Breite/Höhe: " + std::to_wstring(pw) + L" X " + std::to_wstring(ph) + L" Pixel";
+}
+
+}  // namespace velkaro::editor

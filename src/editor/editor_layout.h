@@ -1,0 +1,62 @@
+// The preview editor's layout rules in twips: the minimum window size, the viewport and its
+// two scroll bars, the column of action buttons, the size handles and the size label.
+// Portable, so the arithmetic is tested without a window.
+#pragma once
+
+#include <string>
+
+namespace velkaro::editor {
+
+// Design values (twips).
+inline constexpr long kDesignWidth = 12105, kDesignHeight = 9750;
+inline constexpr long kMinWidth = 10800, kMinHeight = 9150, kMinHeightLast = 2800;
+inline constexpr long kViewportLeft = 825, kViewportTop = 45;
+inline constexpr long kHandleSize = 120;
+inline constexpr long kScrollUnit = 10;  // twips per scroll-bar unit
+inline constexpr long kButtonTops[9] = {435, 1065, 1695, 2325, 2955, 3585, 4215, 5505, 6135};
+
+// rnd: nearest whole number, halves to even.
+long Round(double v);
+
+struct Size {
+    long width = 0, height = 0;
+    bool operator==(const Size&) const = default;
+};
+// The window snaps back to at least 10800 x 9150.
+Size MinimumWindowSize(Size window);
+
+struct ScrollLayoutInput {
+    Size window;        // outer size
+    Size inner;         // client size
+    Size canvas;        // outer size of the canvas (image + border)
+    long hscHeight = 0;  // height of the horizontal bar
+    long vscWidth = 0;   // width of the vertical bar
+    bool hscVisibleBefore = false;  // the horizontal bar's visibility when the layout starts
+};
+
+struct ScrollBarLayout {
+    bool visible = false;
+    long max = 0;
+    long left = 0, top = 0, length = 0;  // position and the length along the bar
+};
+
+struct ScrollLayout {
+    Size viewport;
+    ScrollBarLayout vertical, horizontal;
+    bool corner = false;  // the square between the bars
+};
+ScrollLayout LayoutScrollBars(const ScrollLayoutInput& in);
+
+// Left edge of the action buttons.
+inline long ActionButtonLeft(long innerWidth, long buttonWidth) { return innerWidth - buttonWidth - 100; }
+
+// Top-left corners of the three size handles (right edge, bottom edge, corner), canvas in twips.
+struct HandlePositions {
+    long x[3] = {}, y[3] = {};
+};
+HandlePositions PlaceSizeHandles(long canvasLeft, long canvasTop, long canvasWidth, long canvasHeight);
+
+// "Breite/Höhe: 640 X 480 Pixel" from the canvas's outer size in twips.
+std::wstring SizeLabel(long outerWidthTwips, long outerHeightTwips, int twipsPerPixelX, int twipsPerPixelY);
+
+}  // namespace velkaro::editor

@@ -1,0 +1,501 @@
+// The preview editor in-process: the picture and its size label, the undo ring on the canvas,
+// the size handle under the real mouse, the window's minimum size and scroll bars, the close
+// question and what each answer does, the stored position and text settings, the delivery
+// buttons, the shadow slider and the file list of a drag-out.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <shellapi.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/app_fixture.h"
+#include "app/messages.h"
+#include "e2e/e2e_support.h"
+#include "editor/frm_vorschau.h"
+#include "editor/mod_general.h"
+#include "output/naming.h"
+#include "win/timer.h"
+#include "win/units.h"
+
+namespace velkaro {
+namespace {
+
+using e2e::FilesIn;
+using e2e::FreshFolder;
+
+win::Picture PatternPicture(int width, int height) {
+    win::Bitmap bitmap = win::CreateScreenBitmap(width, height);
+    win::MemoryDC dc = win::CreateMemoryDC();
+    {
+        win::SelectScope select(dc.get(), bitmap.get());
+        e2e::PaintPattern(dc.get(), width, height);
+    }
+    return win::Picture::FromBitmap(std::move(bitmap));
+}
+
+uint32_t Rgb(COLORREF c) { return e2e::ToRgbWord(c); }
+
+std::vector<uint32_t> CanvasPixels(const win::Canvas& canvas) {
+    const uint32_t* bits = canvas.Bits();
+    std::vector<uint32_t> out(bits, bits + static_cast<size_t>(canvas.PixelWidth()) * canvas.PixelHeight());
+    for (auto& p : out) p &= 0xFFFFFF;
+    return out;
+}
+
+std::wstring ControlText(HWND h) {
+    wchar_t buffer[256] = L"";
+    ::GetWindowTextW(h, buffer, 256);
+    return buffer;
+}
+
+void Mouse(DWORD flags) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flags;
+    ::SendInput(1, &in, sizeof in);
+}
+
+void Pump(DWORD ms) {
+    const DWORD start = ::GetTickCount();
+    win::PumpUntil([&] { return ::GetTickCount() - start >= ms; }, 5);
+}
+
+bool PumpFor(const std::function<bool()>& done, DWORD ms = 5000) {
+    const DWORD start = ::GetTickCount();
+    win::PumpUntil([&] { return done() || ::GetTickCount() - start >= ms; }, 5);
+    return done();
+}
+
+class EditorTest : public test::StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        data_ = FreshFolder(L"velkaro_editor_data");
+        out_ = FreshFolder(L"velkaro_editor_out");
+        AppState& a = App();
+        a.DataFolder = data_;
+        a.OutputFolder = out_;
+        a.FileFormat = L"JPG";
+        a.JpegQuality = 100;
+        a.FileBaseName = L"Bild";
+        a.UseNumbering = true;
+        a.NumberZeros = 2;
+        a.FileNumber = 1;
+        ASSERT_TRUE(captured_.Create({}));
+        captured_.SetScaleMode(win::kScalePixels);
+        a.CapturedPic = &captured_;
+        SetMessageSink([this](const std::wstring& text, UINT flags, const std::wstring& title) {
+            messages_.push_back({text, flags, title});
+            return answer_;
+        });
+        SetEditorFileDialogForTesting([this](HWND, EditorFileDialog& d) {
+            dialogs_.push_back(d);
+            if (dialogAnswers_.empty()) return false;
+            d.fileName = dialogAnswers_.front().first;
+            d.filterIndex = dialogAnswers_.front().second;
+            dialogAnswers_.erase(dialogAnswers_.begin());
+            return true;
+        });
+    }
+    void TearDown() override {
+        if (FrmVorschau* e = VorschauIfLoaded()) {
+            answer_ = IDNO;
+            e->Unload();
+        }
+        Pump(50);
+        SetMessageSink(nullptr);
+        SetEditorFileDialogForTesting(nullptr);
+        SetEditorDragForTesting(nullptr);
+        StoreTest::TearDown();
+    }
+
+    FrmVorschau& Open(int width, int height) {
+        FrmVorschau& e = Vorschau();
+        e.Set_Picture(PatternPicture(width, height));
+        e.ShowEditor();
+        Pump(50);
+        return e;
+    }
+
+    struct Message {
+        std::wstring text;
+        UINT flags;
+        std::wstring title;
+    };
+    win::Canvas captured_;
+    std::wstring data_, out_;
+    std::vector<Message> messages_;
+    int answer_ = IDOK;
+    std::vector<EditorFileDialog> dialogs_;
+    std::vector<std::pair<std::wstring, int>> dialogAnswers_;
+};
+
+// --- picture, label, undo ring, layout --------------------------------------------------------------
+
+TEST_F(EditorTest, PictureLabelAndTheUndoRing) {
+    FrmVorschau& e = Open(640, 480);
+    win::Canvas& canvas = e.picPaint();
+    EXPECT_EQ(ControlText(e.LSize), L"Breite/Höhe: 640 X 480 Pixel");
+    EXPECT_EQ(CanvasPixels(canvas), e2e::PatternPixels(640, 480).data);
+    EXPECT_FALSE(e.Modified());
+    EXPECT_FALSE(e.optTools[kActionUndo].Enabled());
+    EXPECT_FALSE(e.optTools[kActionRedo].Enabled());
+
+    // Eleven steps, each a red line in its own row.
+    for (int i = 0; i < 11; ++i) {
+        canvas.Line(20, 20 + i * 8, 400, 20 + i * 8, RGB(255, 0, 0));
+        e.SetImageBuffer();
+    }
+    EXPECT_TRUE(e.Modified());
+    int undos = 0;
+    while (e.optTools[kActionUndo].Enabled() && undos < 20) {
+        e.Undo();
+        ++undos;
+    }
+    EXPECT_EQ(undos, 10);
+    EXPECT_TRUE(e.Modified());  // undo does not make the picture clean
+    // Back at the first step: its line stays, the other ten are gone.
+    EXPECT_EQ(canvas.Point(100, 20), RGB(255, 0, 0));
+    for (int i = 1; i < 11; ++i) EXPECT_EQ(canvas.Point(100, 20 + i * 8), e2e::PatternColour(100, 20 + i * 8)) << i;
+    EXPECT_EQ(e.CurrentTool(), kToolSelect);
+
+    // Redo twice, then a new step: redo is gone.
+    e.Redo();
+    e.Redo();
+    EXPECT_EQ(canvas.Point(100, 36), RGB(255, 0, 0));
+    EXPECT_TRUE(e.optTools[kActionRedo].Enabled());
+    canvas.Line(20, 300, 400, 300, RGB(0, 0, 255));
+    e.SetImageBuffer();
+    EXPECT_FALSE(e.optTools[kActionRedo].Enabled());
+    e.Undo();
+    EXPECT_EQ(canvas.Point(100, 300), e2e::PatternColour(100, 300));
+    EXPECT_EQ(canvas.Point(100, 44), e2e::PatternColour(100, 44));  // the dropped steps stay dropped
+}
+
+TEST_F(EditorTest, SizeHandleUnderTheMouseThenUndo) {
+    FrmVorschau& e = Open(300, 200);
+    ::SetWindowPos(e.hwnd(), HWND_TOPMOST, 40, 40, 0, 0, SWP_NOSIZE);
+    Pump(100);
+    RECT r{};
+    ::GetWindowRect(e.picPaintResize[2].hwnd(), &r);
+    const POINT start{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ::SetCursorPos(start.x, start.y);
+    Pump(30);
+    Mouse(MOUSEEVENTF_LEFTDOWN);
+    Pump(30);
+    for (int i = 1; i <= 4; ++i) {
+        ::SetCursorPos(start.x + 10 * i, start.y + 8 * i);
+        Mouse(MOUSEEVENTF_MOVE);
+        Pump(30);
+    }
+    Mouse(MOUSEEVENTF_LEFTUP);
+    win::Canvas& canvas = e.picPaint();
+    ASSERT_TRUE(PumpFor([&] { return e.optTools[kActionUndo].Enabled(); }));
+    EXPECT_EQ(canvas.PixelWidth(), 340);
+    EXPECT_EQ(canvas.PixelHeight(), 232);
+    EXPECT_EQ(ControlText(e.LSize), L"Breite/Höhe: 340 X 232 Pixel");
+    EXPECT_EQ(canvas.Point(320, 100), RGB(255, 255, 255));  // the new area is white
+    EXPECT_EQ(canvas.Point(150, 100), e2e::PatternColour(150, 100));
+    // The handles sit on the new edges.
+    RECT c{}, h{};
+    ::GetWindowRect(canvas.hwnd(), &c);
+    ::GetWindowRect(e.picPaintResize[0].hwnd(), &h);
+    EXPECT_EQ(h.left, c.right);
+
+    e.Undo();
+    EXPECT_EQ(canvas.PixelWidth(), 300);
+    EXPECT_EQ(canvas.PixelHeight(), 200);
+    EXPECT_EQ(CanvasPixels(canvas), e2e::PatternPixels(300, 200).data);
+    EXPECT_EQ(ControlText(e.LSize), L"Breite/Höhe: 300 X 200 Pixel");
+}
+
+TEST_F(EditorTest, MinimumSizeAndScrollBarsReachTheWholeCanvas) {
+    FrmVorschau& e = Open(320, 240);
+    EXPECT_FALSE(::IsWindowVisible(e.vscPaint));
+    EXPECT_FALSE(::IsWindowVisible(e.hscPaint));
+
+    ::SetWindowPos(e.hwnd(), nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER);
+    Pump(50);
+    RECT w = e.WindowRect();
+    EXPECT_EQ(win::PixelsToTwipsX(w.right - w.left), 10800);
+    EXPECT_EQ(win::PixelsToTwipsY(w.bottom - w.top), 9150);
+
+    e.Set_Picture(PatternPicture(1600, 1200));
+    Pump(50);
+    ASSERT_TRUE(::IsWindowVisible(e.vscPaint));
+    ASSERT_TRUE(::IsWindowVisible(e.hscPaint));
+    EXPECT_TRUE(::IsWindowVisible(e.fraScroll));
+    // At the end of both bars the canvas's far corner lies inside the viewport, and the right
+    // edge's handle with it.
+    ::SendMessageW(e.hwnd(), WM_HSCROLL, SB_BOTTOM, reinterpret_cast<LPARAM>(e.hscPaint));
+    ::SendMessageW(e.hwnd(), WM_VSCROLL, SB_BOTTOM, reinterpret_cast<LPARAM>(e.vscPaint));
+    RECT view{}, handle{}, far{};
+    ::GetWindowRect(e.PicScroll.hwnd(), &view);
+    ::GetWindowRect(e.picPaintResize[0].hwnd(), &handle);
+    ::GetWindowRect(e.picPaint().hwnd(), &far);
+    EXPECT_LE(handle.right, view.right);
+    EXPECT_LE(far.bottom, view.bottom);
+    EXPECT_LT(far.top, view.top);
+    EXPECT_LT(far.left, view.left);
+    // Back at the start the canvas's corner is the viewport's.
+    ::SendMessageW(e.hwnd(), WM_HSCROLL, SB_TOP, reinterpret_cast<LPARAM>(e.hscPaint));
+    ::SendMessageW(e.hwnd(), WM_VSCROLL, SB_TOP, reinterpret_cast<LPARAM>(e.vscPaint));
+    RECT canvas{};
+    ::GetWindowRect(e.picPaint().hwnd(), &canvas);
+    EXPECT_EQ(canvas.left, view.left);
+    EXPECT_EQ(canvas.top, view.top);
+}
+
+// --- closing --------------------------------------------------------------------------------------
+
+TEST_F(EditorTest, CloseQuestionAndEachAnswer) {
+    struct Case {
+        int answer;
+        bool saveDialogConfirms;
+        bool closes;
+        bool saved;
+    } cases[] = {{IDYES, true, true, true}, {IDYES, false, false, false}, {IDNO, false, true, false},
+                 {IDCANCEL, false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        FrmVorschau& e = Open(64, 48);
+        e.picPaint().Line(5, 5, 40, 40, RGB(0, 0, 255));
+        e.SetImageBuffer();
+        std::ofstream(std::filesystem::path(data_ + L"\\temp.jpg")) << "x";
+        App().PreviewOpen = true;
+        messages_.clear();
+        dialogAnswers_.clear();
+        if (c.saveDialogConfirms) dialogAnswers_.push_back({out_ + L"\\closed", 1});
+        answer_ = c.answer;
+        ::SendMessageW(e.hwnd(), WM_CLOSE, 0, 0);
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0].text, L"Änderungen speichern?");
+        EXPECT_EQ(messages_[0].flags, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION));
+        EXPECT_EQ(messages_[0].title, L"Velkaro");
+        EXPECT_EQ(VorschauIfLoaded() == nullptr, c.closes);
+        EXPECT_EQ(e2e::FileExists(out_ + L"\\closed.jpg"), c.saved);
+        // Whatever the answer: the waiting run goes on, settings written, temporary files gone.
+        EXPECT_FALSE(App().PreviewOpen);
+        EXPECT_TRUE(Stored(L"WindowPos", L"PreviewTop"));
+        EXPECT_TRUE(FilesIn(data_).empty());
+        if (!c.closes) {
+            answer_ = IDNO;
+            EXPECT_TRUE(e.Unload());
+        }
+        ::DeleteFileW((out_ + L"\\closed.jpg").c_str());
+        Pump(20);
+    }
+    // Unchanged: no question.
+    messages_.clear();
+    FrmVorschau& e = Open(64, 48);
+    EXPECT_TRUE(e.Unload());
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(EditorTest, PositionAndTextSettingsSurviveCloseAndReopen) {
+    // First start: centred on the screen.
+    {
+        FrmVorschau& e = Open(64, 48);
+        const RECT r = e.WindowRect();
+        EXPECT_NEAR(win::PixelsToTwipsX(r.left), (win::PixelsToTwipsX(::GetSystemMetrics(SM_CXSCREEN)) - 12105) / 2, 15);
+        EXPECT_NEAR(win::PixelsToTwipsY(r.top), (win::PixelsToTwipsY(::GetSystemMetrics(SM_CYSCREEN)) - 9750) / 2, 15);
+        ::SetWindowPos(e.hwnd(), nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        SaveSetting(L"Preview", L"FontSize", L"9.75");
+        SaveSetting(L"Preview", L"FontBold", L"True");
+        SaveSetting(L"Preview", L"ForeColor", L"255");
+        e.ShowEditor();  // activation reads them
+        EXPECT_EQ(e.ForeColor(), RGB(255, 0, 0));
+        EXPECT_TRUE(e.Unload());
+    }
+    EXPECT_EQ(GetSetting(L"WindowPos", L"PreviewLeft"), L"3000");
+    EXPECT_EQ(GetSetting(L"WindowPos", L"PreviewTop"), L"2250");
+    EXPECT_EQ(GetSetting(L"Preview", L"FontSize"), L"10");
+    EXPECT_EQ(GetSetting(L"Preview", L"FontBold"), L"True");
+    EXPECT_EQ(GetSetting(L"Preview", L"FontItalic"), L"False");
+    EXPECT_EQ(GetSetting(L"Preview", L"ForeColor"), L"255");
+    EXPECT_EQ(GetSetting(L"Preview", L"FillColor"), L"16777215");
+    EXPECT_EQ(GetSetting(L"Preview", L"Font"), L"Arial");
+    Pump(20);
+    FrmVorschau& again = Open(64, 48);
+    const RECT r = again.WindowRect();
+    EXPECT_EQ(r.left, 200);
+    EXPECT_EQ(r.top, 150);
+    EXPECT_EQ(again.picPaint().Font().size, 10.0);
+}
+
+// --- delivery ---------------------------------------------------------------------------------------
+
+TEST_F(EditorTest, DeliveryButtonsHandOnTheCanvasImage) {
+    FrmVorschau& e = Open(64, 48);
+    e.picPaint().Line(8, 8, 40, 30, RGB(255, 0, 0), win::LineKind::BoxFilled);
+    e.SetImageBuffer();
+    const std::vector<uint32_t> shown = CanvasPixels(e.picPaint());
+
+    // Clipboard: the canvas as a bitmap.
+    e.bClipboard_Click();
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    HBITMAP clip = static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(e2e::PixelsOf(clip, 64, 48).data, shown);
+    ::CloseClipboard();
+
+    // Output folder: the automatic name and format.
+    e.bDatei_Click();
+    EXPECT_THAT(FilesIn(out_), testing::ElementsAre(L"Bild01.jpg"));
+    const e2e::Pixels saved = e2e::DecodeFile(out_ + L"\\Bild01.jpg");
+    EXPECT_GE(e2e::Psnr(saved, e2e::Pixels{64, 48, shown}), 40.0);
+    EXPECT_TRUE(e.Modified());
+
+    // Save with the BMP filter and a name without extension: a BMP file of that name + ".bmp".
+    dialogAnswers_.push_back({out_ + L"\\gespeichert", 2});
+    e.btnSave_Click();
+    ASSERT_EQ(dialogs_.size(), 1u);
+    EXPECT_TRUE(dialogs_[0].save);
+    EXPECT_EQ(dialogs_[0].filter, L"JPG (*.JPG)|*.JPG|BMP (*.BMP)|*.BMP");
+    std::ifstream bmp(std::filesystem::path(out_ + L"\\gespeichert.bmp"), std::ios::binary);
+    char magic[2] = {};
+    bmp.read(magic, 2);
+    EXPECT_EQ(std::string(magic, 2), "BM");
+    EXPECT_EQ(e2e::DecodeFile(out_ + L"\\gespeichert.bmp").data, shown);
+    EXPECT_FALSE(e.Modified());
+    // With the JPG filter: JPEG bytes.
+    dialogAnswers_.push_back({out_ + L"\\zwei", 1});
+    e.btnSave_Click();
+    std::ifstream jpg(std::filesystem::path(out_ + L"\\zwei.jpg"), std::ios::binary);
+    unsigned char soi[2] = {};
+    jpg.read(reinterpret_cast<char*>(soi), 2);
+    EXPECT_EQ(soi[0], 0xFF);
+    EXPECT_EQ(soi[1], 0xD8);
+    // Save cancelled: nothing written, the modified state kept.
+    e.picPaint().Line(0, 0, 10, 10, RGB(0, 255, 0));
+    e.SetImageBuffer();
+    e.btnSave_Click();
+    EXPECT_TRUE(e.Modified());
+    EXPECT_EQ(FilesIn(out_).size(), 3u);
+
+    // Word that cannot be reached: the message, and the temporary bitmap is gone again.
+    messages_.clear();
+    e.bWord_Click();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, L"Word ist nicht installiert!");
+    EXPECT_FALSE(e2e::FileExists(data_ + L"\\temp.bmp"));
+
+    // OK: the canvas becomes the capture and delivery is allowed.
+    App().DeliverCapture = false;
+    e.btnOK_Click();
+    EXPECT_TRUE(App().DeliverCapture);
+    EXPECT_EQ(VorschauIfLoaded(), nullptr);
+    EXPECT_EQ(captured_.PixelWidth(), 64);
+    EXPECT_EQ(CanvasPixels(captured_)[0], Rgb(RGB(0, 255, 0)));
+}
+
+TEST_F(EditorTest, OpenAsksFirstLoadsNothingOnCancelAndKeepsThePictureOnABadFile) {
+    FrmVorschau& e = Open(64, 48);
+    e.picPaint().Line(0, 0, 20, 20, RGB(255, 0, 0));
+    e.SetImageBuffer();
+    const std::vector<uint32_t> drawn = CanvasPixels(e.picPaint());
+
+    // Unsaved changes: the question first; Cancel keeps everything and shows no open box.
+    answer_ = IDCANCEL;
+    e.btnOpen_Click();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, L"Änderungen speichern?");
+    EXPECT_TRUE(dialogs_.empty());
+    // No: the open box; cancelled, nothing is loaded.
+    answer_ = IDNO;
+    e.btnOpen_Click();
+    ASSERT_EQ(dialogs_.size(), 1u);
+    EXPECT_EQ(dialogs_[0].title, L"Datei öffnen");
+    EXPECT_EQ(CanvasPixels(e.picPaint()), drawn);
+    EXPECT_TRUE(e.Modified());
+    // A file that is no picture: message 3, canvas, ring and modified state kept.
+    const std::wstring bad = data_ + L"\\kaputt.jpg";
+    std::ofstream(std::filesystem::path(bad)) << "kein Bild";
+    dialogAnswers_.push_back({bad, 1});
+    messages_.clear();
+    e.btnOpen_Click();
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(messages_[1].text, L"Cannot open the file.\r\n\r\nThe file may be corrupt or not a valid picture file.");
+    EXPECT_EQ(messages_[1].flags, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(CanvasPixels(e.picPaint()), drawn);
+    EXPECT_TRUE(e.Modified());
+    EXPECT_TRUE(e.optTools[kActionUndo].Enabled());
+    // A good file: loaded, clean, one slot.
+    const std::wstring good = out_ + L"\\gut.bmp";
+    ASSERT_TRUE(PatternPicture(32, 16).SaveBmp(good));
+    dialogAnswers_.push_back({good, 2});
+    e.btnOpen_Click();
+    EXPECT_EQ(e.picPaint().PixelWidth(), 32);
+    EXPECT_EQ(CanvasPixels(e.picPaint()), e2e::PatternPixels(32, 16).data);
+    EXPECT_FALSE(e.Modified());
+    EXPECT_FALSE(e.optTools[kActionUndo].Enabled());
+    EXPECT_EQ(ControlText(e.LSize), L"Breite/Höhe: 32 X 16 Pixel");
+}
+
+// The shadow is computed from undo slot 0: 12 pixels more each way, the picture at the top left,
+// a shadow of the slider's strength below and right of it; a second move replaces the first.
+TEST_F(EditorTest, ShadowSliderWorksFromSlotZero) {
+    FrmVorschau& e = Open(64, 48);
+    win::Canvas& canvas = e.picPaint();
+    e.sldShadowInt_Released(0);
+    EXPECT_EQ(canvas.PixelWidth(), 76);
+    EXPECT_EQ(canvas.PixelHeight(), 60);
+    EXPECT_EQ(canvas.Point(10, 10), e2e::PatternColour(10, 10));
+    EXPECT_EQ(canvas.Point(66, 30), RGB(255, 255, 255));  // opacity 0: no shadow at all
+    EXPECT_TRUE(e.Modified());
+
+    e.sldShadowInt_Released(255);
+    const COLORREF full = canvas.Point(64, 30);
+    EXPECT_LT(GetRValue(full), 200);  // a dark shadow right of the picture
+    e.sldShadowInt_Released(255);     // moved again: the same one shadow, not a darker second
+    EXPECT_EQ(canvas.Point(64, 30), full);
+    EXPECT_EQ(canvas.PixelWidth(), 76);
+    EXPECT_EQ(canvas.Point(10, 10), e2e::PatternColour(10, 10));
+}
+
+// A drop target of the test receives one file: DataFolder\Image.jpg, or .bmp with that format.
+TEST_F(EditorTest, DragOutOffersTheFileList) {
+    FrmVorschau& e = Open(64, 48);
+    std::vector<std::wstring> dropped;
+    SetEditorDragForTesting([&](IDataObject* data, IDropSource* source, DWORD allowed, DWORD* effect) {
+        EXPECT_EQ(allowed, static_cast<DWORD>(DROPEFFECT_COPY));
+        EXPECT_EQ(source->QueryContinueDrag(FALSE, 0), DRAGDROP_S_DROP);
+        FORMATETC f{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        STGMEDIUM m{};
+        if (FAILED(data->GetData(&f, &m))) return E_FAIL;
+        HDROP drop = static_cast<HDROP>(m.hGlobal);
+        const UINT n = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < n; ++i) {
+            wchar_t path[MAX_PATH] = L"";
+            ::DragQueryFileW(drop, i, path, MAX_PATH);
+            dropped.push_back(path);
+            EXPECT_TRUE(e2e::FileExists(path));
+        }
+        ::ReleaseStgMedium(&m);
+        *effect = DROPEFFECT_COPY;
+        return DRAGDROP_S_DROP;
+    });
+    e.PicDrag_MouseDown(win::kLeftButton);
+    ::SendMessageW(e.coFormat, CB_SETCURSEL, 1, 0);
+    e.PicDrag_MouseDown(win::kLeftButton);
+    EXPECT_THAT(dropped, testing::ElementsAre(data_ + L"\\Image.jpg", data_ + L"\\Image.bmp"));
+    EXPECT_EQ(e2e::DecodeFile(data_ + L"\\Image.bmp").data, CanvasPixels(e.picPaint()));
+    // The files go when the editor closes.
+    EXPECT_TRUE(e.Unload());
+    EXPECT_TRUE(FilesIn(data_).empty());
+}
+
+TEST(EditorMessages, ShowErrorTexts) {
+    EXPECT_EQ(ErrorText(0, L"Fehlertext"), L"Fehlertext");
+    EXPECT_EQ(ErrorText(1, L""), L"Cannot write to the disk.\r\n\r\nMake sure the disk is not full or write-protected.");
+    EXPECT_EQ(ErrorText(2, L""), L"Cannot print the file.\r\n\r\nMake sure the print is ready.");
+    EXPECT_EQ(ErrorText(4, L""), L"Cannot drawing using the selected tool.\r\n\r\nThe needed file may be missing.");
+    EXPECT_EQ(ErrorText(5, L"x"), L"");
+}
+
+}  // namespace
+}  // namespace velkaro

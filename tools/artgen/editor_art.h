@@ -1,0 +1,202 @@
+// The preview editor's pictures: 26 tool-bar pictures and the nine buttons of the delivery
+// column, designed on the same 24 x 24 grid as the main window's buttons and drawn at their size.
+#include "../../res/editor_art_ids.h"
+
+namespace {
+
+auto EllipseRing(double cx, double cy, double rx, double ry, double t) {
+    return [=](double x, double y) {
+        const double a = (x - cx) / rx, b = (y - cy) / ry, c = (x - cx) / (rx - t), d = (y - cy) / (ry - t);
+        return a * a + b * b <= 1 && c * c + d * d > 1;
+    };
+}
+auto Outline(std::function<bool(double, double)> shape, double t) {
+    return [=](double x, double y) {
+        return shape(x, y) && !(shape(x - t, y) && shape(x + t, y) && shape(x, y - t) && shape(x, y + t));
+    };
+}
+void Polyline(Image& im, const std::vector<std::pair<double, double>>& pts, double width, Rgb c) {
+    for (size_t i = 1; i < pts.size(); ++i)
+        im.Fill(Segment(pts[i - 1].first, pts[i - 1].second, pts[i].first, pts[i].second, width), c);
+}
+void ArrowHead(Image& im, double x, double y, double dx, double dy, Rgb c) {
+    // A filled triangle pointing along (dx, dy).
+    const double len = std::hypot(dx, dy), ux = dx / len, uy = dy / len;
+    im.Fill(Polygon({{x + ux * 5, y + uy * 5}, {x - uy * 4.5, y + ux * 4.5}, {x + uy * 4.5, y - ux * 4.5}}), c);
+}
+void Sheet(Image& im, double x0, double y0, double x1, double y1) {
+    im.Fill(Rect(x0, y0, x1, y1), kWhite);
+    im.Fill(Frame(x0, y0, x1, y1, 1.5), kInk);
+}
+
+void ToolSelect(Image& im) {
+    for (int i = 0; i < 5; ++i) {
+        const double a = 3 + i * 4;
+        im.Fill(Rect(a, 4, a + 2.4, 6), kInk), im.Fill(Rect(a, 18, a + 2.4, 20), kInk);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const double a = 4 + i * 4;
+        im.Fill(Rect(3, a, 5, a + 2.4), kInk), im.Fill(Rect(19, a, 21, a + 2.4), kInk);
+    }
+}
+void ToolPicker(Image& im) {
+    im.Fill(Segment(4, 20, 14, 10, 3), kGrey);
+    im.Fill(Segment(13, 11, 18, 6, 5), kInk);
+    im.Fill(Circle(4.5, 19.5, 2.2), kBlue);
+}
+void ToolEraser(Image& im) {
+    im.Fill(Polygon({{3, 15}, {12, 6}, {21, 15}, {14, 22}, {9, 22}}), Rgb{240, 150, 170});
+    im.Fill(Polygon({{3, 15}, {7.5, 10.5}, {16, 19}, {13, 22}, {9, 22}}), kWhite);
+    im.Fill(Outline(Polygon({{3, 15}, {12, 6}, {21, 15}, {14, 22}, {9, 22}}), 1.4), kInk);
+}
+void ToolFill(Image& im) {
+    im.Fill(Polygon({{4, 11}, {11, 4}, {19, 12}, {12, 19}}), kWhite);
+    im.Fill(Outline(Polygon({{4, 11}, {11, 4}, {19, 12}, {12, 19}}), 1.6), kInk);
+    im.Fill(Polygon({{4, 11}, {19, 12}, {12, 19}}), kBlue);
+    im.Fill(Circle(20, 18, 2.6), kBlue);
+}
+void ToolPen(Image& im) {
+    im.Fill(Segment(7, 17, 19, 5, 5), kYellow);
+    im.Fill(Polygon({{3, 21}, {4.5, 15.5}, {8.5, 19.5}}), Rgb{230, 200, 160});
+    im.Fill(Polygon({{3, 21}, {3.6, 18.8}, {5.2, 20.4}}), kInk);
+    im.Fill(Segment(17, 7, 19.5, 4.5, 5), kRed);
+}
+void ToolLine(Image& im) { im.Fill(Segment(4, 20, 20, 4, 2.4), kInk); }
+void ToolRectangle(Image& im) { im.Fill(Frame(3, 6, 21, 18, 2), kInk); }
+void ToolEllipse(Image& im) { im.Fill(EllipseRing(12, 12, 9.5, 7, 2), kInk); }
+void ToolText(Image& im) {
+    im.Fill(Polygon({{10.5, 3}, {13.5, 3}, {21, 21}, {18, 21}, {16.2, 16.5}, {7.8, 16.5}, {6, 21}, {3, 21}}), kInk);
+    im.Fill(Polygon({{12, 7}, {15, 14}, {9, 14}}), kKey);
+}
+void ToolArrow(Image& im) {
+    im.Fill(Segment(4, 20, 16, 8, 2.4), kInk);
+    ArrowHead(im, 16, 8, 1, -1, kInk);
+}
+void ToolSpray(Image& im) {
+    im.Fill(RoundRect(4, 10, 12, 22, 1.5), kGrey);
+    im.Fill(Rect(6, 7, 10, 10), kInk);
+    for (auto [x, y] : std::vector<std::pair<double, double>>{{15, 4}, {18, 6}, {21, 3}, {16, 9}, {20, 10}, {14, 12}, {19, 14}})
+        im.Fill(Circle(x, y, 1), kBlue);
+}
+void ToolRoundRect(Image& im) { im.Fill(Outline(RoundRect(3, 6, 21, 18, 4), 2), kInk); }
+void ToolRegion(Image& im) {
+    const std::vector<std::pair<double, double>> pts{{4, 8}, {13, 3}, {21, 10}, {16, 21}, {6, 18}, {4, 8}};
+    Polyline(im, pts, 2, kInk);
+}
+void ToolCurve(Image& im) {
+    std::vector<std::pair<double, double>> pts;
+    for (int i = 0; i <= 16; ++i) {
+        const double t = i / 16.0;
+        pts.push_back({3 + 18 * t, 12 - 7 * std::sin(t * 2 * 3.14159265)});
+    }
+    Polyline(im, pts, 2.2, kInk);
+}
+void ToolSpecialFill(Image& im) {
+    im.Fill(Circle(12, 12, 8), Rgb{180, 200, 230});
+    im.Fill(Circle(10, 10, 4.5), Rgb{220, 230, 245});
+    im.Fill(Ring(12, 12, 8, 1.4), kBlue);
+}
+void ToolZoom(Image& im) {
+    im.Fill(Circle(10, 10, 6), kLightBlue);
+    im.Fill(Ring(10, 10, 7, 2), kInk);
+    im.Fill(Segment(15, 15, 21, 21, 3.4), kInk);
+}
+void ToolBrush(Image& im) {
+    im.Fill(Segment(13, 11, 20, 4, 2.6), Rgb{176, 120, 70});
+    im.Fill(Polygon({{9, 11}, {13, 15}, {8, 21}, {3, 21}, {4, 16}}), kRed);
+}
+void ToolPan(Image& im) {
+    im.Fill(Segment(12, 4, 12, 20, 2), kInk), im.Fill(Segment(4, 12, 20, 12, 2), kInk);
+    ArrowHead(im, 12, 3.5, 0, -1, kInk), ArrowHead(im, 12, 20.5, 0, 1, kInk);
+    ArrowHead(im, 3.5, 12, -1, 0, kInk), ArrowHead(im, 20.5, 12, 1, 0, kInk);
+}
+void TurnArrow(Image& im, bool left) {
+    std::vector<std::pair<double, double>> pts;
+    for (int i = 0; i <= 12; ++i) {
+        const double a = 3.14159265 * (i / 12.0);
+        const double x = 12 + 7 * std::cos(a), y = 15 - 7 * std::sin(a);
+        pts.push_back({left ? x : 24 - x, y});
+    }
+    Polyline(im, pts, 2.4, kBlue);
+    ArrowHead(im, left ? 5 : 19, 17, 0, 1, kBlue);
+}
+void ToolUndo(Image& im) { TurnArrow(im, true); }
+void ToolRedo(Image& im) { TurnArrow(im, false); }
+void ToolCopy(Image& im) {
+    Sheet(im, 3, 3, 14, 16);
+    Sheet(im, 9, 8, 20, 21);
+}
+void ToolPaste(Image& im) { PaintClipboard(im); }
+void ToolCrop(Image& im) {
+    im.Fill(Rect(6, 2, 8.5, 18), kInk), im.Fill(Rect(6, 15.5, 22, 18), kInk);
+    im.Fill(Rect(2, 6, 18, 8.5), kInk), im.Fill(Rect(15.5, 6, 18, 22), kInk);
+}
+void ToolFont(Image& im) {
+    ToolText(im);
+    im.Fill(Rect(3, 21, 21, 22.6), kBlue);
+}
+void ToolInsertPicture(Image& im) {
+    im.Fill(Rect(3, 5, 21, 19), kLightBlue);
+    im.Fill(Polygon({{3, 19}, {9, 11}, {13, 16}, {16, 13}, {21, 19}}), kGreen);
+    im.Fill(Circle(16, 9, 2), kYellow);
+    im.Fill(Frame(3, 5, 21, 19, 1.5), kInk);
+}
+void ToolInsertSymbol(Image& im) {
+    std::vector<std::pair<double, double>> star;
+    for (int i = 0; i < 10; ++i) {
+        const double a = -3.14159265 / 2 + i * 3.14159265 / 5, r = i % 2 ? 4 : 9.5;
+        star.push_back({12 + r * std::cos(a), 12.5 + r * std::sin(a)});
+    }
+    im.Fill(Polygon(star), kOrange);
+}
+
+const Painter kToolPainters[kEditorToolPictureCount] = {
+    ToolSelect, ToolPicker, ToolEraser, ToolFill, ToolPen, ToolLine, ToolRectangle, ToolEllipse, ToolText,
+    ToolArrow, ToolSpray, ToolRoundRect, ToolRegion, ToolCurve, ToolSpecialFill, ToolZoom, ToolBrush, ToolPan,
+    ToolUndo, ToolRedo, ToolCopy, ToolPaste, ToolCrop, ToolFont, ToolInsertPicture, ToolInsertSymbol,
+};
+
+void ActionSave(Image& im) {
+    PaintDatei(im);
+}
+void ActionDatei(Image& im) {
+    Folder(im);
+    im.Fill(RoundRect(11, 11, 22, 22, 1), kBlue);
+    im.Fill(Rect(13.5, 11, 19.5, 15), kWhite);
+}
+void ActionCancel(Image& im) {
+    im.Fill(Circle(12, 12, 10), kRed);
+    im.Fill(Segment(7.5, 7.5, 16.5, 16.5, 3), kWhite);
+    im.Fill(Segment(16.5, 7.5, 7.5, 16.5, 3), kWhite);
+}
+void ActionOk(Image& im) {
+    im.Fill(Circle(12, 12, 10), kGreen);
+    Polyline(im, {{6.5, 12.5}, {10.5, 16.5}, {17.5, 8}}, 3, kWhite);
+}
+
+const Painter kActionPainters[kEditorActionPictureCount] = {
+    PaintOpen, ActionSave, PaintWord, PaintClipboard, ActionDatei, PaintEmail, PaintAnwendung, ActionCancel, ActionOk,
+};
+
+bool WriteEditorArt(const std::string& dir, std::string& rc) {
+    const Rgb face{222, 226, 236};  // the editor's button face
+    for (int i = 0; i < kEditorToolPictureCount; ++i) {
+        Image im(kEditorToolPictureSize, kEditorToolPictureSize, kKey, face);
+        im.SetScale(kEditorToolPictureSize / 24.0);
+        kToolPainters[i](im);
+        const std::string name = "edtool" + std::to_string(i) + ".bmp";
+        if (!WriteBmp(dir + "/" + name, im)) return false;
+        rc += std::to_string(IDB_EDITOR_TOOL_BASE + i) + " BITMAP \"" + name + "\"\n";
+    }
+    for (int i = 0; i < kEditorActionPictureCount; ++i) {
+        Image im(kEditorActionPictureSize, kEditorActionPictureSize, kKey, face);
+        im.SetScale(kEditorActionPictureSize / 24.0);
+        kActionPainters[i](im);
+        const std::string name = "edaction" + std::to_string(i) + ".bmp";
+        if (!WriteBmp(dir + "/" + name, im)) return false;
+        rc += std::to_string(IDB_EDITOR_ACTION_BASE + i) + " BITMAP \"" + name + "\"\n";
+    }
+    return true;
+}
+
+}  // namespace
