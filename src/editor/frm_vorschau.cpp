@@ -170,6 +170,7 @@ bool SystemFileDialog(HWND owner, EditorFileDialog& d) {
     ofn.lpstrFile = file.data();
     ofn.nMaxFile = static_cast<DWORD>(file.size());
     ofn.lpstrTitle = d.title.empty() ? nullptr : d.title.c_str();
+    ofn.lpstrInitialDir = d.initialFolder.empty() ? nullptr : d.initialFolder.c_str();
     ofn.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | (d.save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
     const BOOL ok = d.save ? ::GetSaveFileNameW(&ofn) : ::GetOpenFileNameW(&ofn);
     if (!ok) return false;
@@ -289,6 +290,8 @@ win::Timer& ReleaseTimer() {
 }
 
 }  // namespace
+
+bool ShowEditorFileDialog(HWND owner, EditorFileDialog& dialog) { return RunFileDialog(owner, dialog); }
 
 void SetEditorFileDialogForTesting(EditorFileDialogFunction dialog) { DialogOverride() = std::move(dialog); }
 void SetEditorDragForTesting(EditorDragFunction drag) { DragOverride() = std::move(drag); }

@@ -32,10 +32,13 @@ struct EditorFileDialog {
     std::wstring filter;  // "Name|pattern|Name|pattern"
     std::wstring fileName;
     int filterIndex = 1;
+    std::wstring initialFolder;  // empty: the system's choice
 };
 // Shows the dialog; false when the user cancelled. Tests answer in its place.
 using EditorFileDialogFunction = std::function<bool(HWND owner, EditorFileDialog& dialog)>;
 void SetEditorFileDialogForTesting(EditorFileDialogFunction dialog);  // null: the system's boxes
+// Shows `dialog` (or what a test put in its place); false when cancelled.
+bool ShowEditorFileDialog(HWND owner, EditorFileDialog& dialog);
 
 // OLE drag of a data object: the system's DoDragDrop unless a test hands it elsewhere.
 using EditorDragFunction = std::function<HRESULT(IDataObject* data, IDropSource* source, DWORD allowed, DWORD* effect)>;

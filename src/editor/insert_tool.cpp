@@ -7,15 +7,14 @@
 // A cancelled dialog inserts nothing, and a file that cannot be read as a picture is reported
 // and inserts nothing either: the floating picture always shows the file the user just chose.
 #include <windows.h>
-#include <commdlg.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <vector>
 
+#include "editor/frm_vorschau.h"
 #include "editor/selection_geometry.h"
 #include "editor/selection_tools.h"
 #include "editor/selection_tools_internal.h"
@@ -32,29 +31,6 @@ using editor::Rnd;
 
 constexpr COLORREF kHandleColour = RGB(0, 192, 0);
 constexpr PieceRect kFirstPlace{106, 191, 194, 141};  // 1590, 2865 twips, 2910 x 2115 twips
-
-InsertFileDialogFunction& FileDialogOverride() {
-    static InsertFileDialogFunction dialog;
-    return dialog;
-}
-
-std::optional<std::wstring> SystemFileDialog(HWND owner, const InsertFileDialog& d) {
-    std::wstring filter = d.filter + L"|";
-    std::replace(filter.begin(), filter.end(), L'|', L'\0');
-    std::vector<wchar_t> file(261, L'\0');
-    OPENFILENAMEW ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = owner;
-    ofn.lpstrFilter = filter.c_str();
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = file.data();
-    ofn.nMaxFile = static_cast<DWORD>(file.size());
-    ofn.lpstrTitle = d.title.c_str();
-    ofn.lpstrInitialDir = d.initialFolder.empty() ? nullptr : d.initialFolder.c_str();
-    ofn.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-    if (!::GetOpenFileNameW(&ofn) || !file[0]) return std::nullopt;
-    return std::wstring(file.data());
-}
 
 std::wstring ProgramFolder() {
     std::wstring path(MAX_PATH, L'\0');
@@ -77,15 +53,18 @@ public:
     explicit Insert(ToolHost& host) : host_(host) {}
 
     void Choose(bool symbol) {
-        InsertFileDialog d;
+        // A dialog of its own: a cancel must not bring back the file of an earlier Open.
+        EditorFileDialog d;
         if (symbol) {
-            d = {.title = L"Symbol öffnen", .filter = L"GIF(*.gif)|*.gif", .initialFolder = ProgramFolder()};
+            d.title = L"Symbol öffnen";
+            d.filter = L"GIF(*.gif)|*.gif";
+            d.initialFolder = ProgramFolder();
         } else {
-            d = {.title = L"Datei öffnen", .filter = L"JPG(*.jpg)|*.jpg|BMP(*.bmp)|*.bmp|GIF(*.gif)|*.gif"};
+            d.title = L"Datei öffnen";
+            d.filter = L"JPG(*.jpg)|*.jpg|BMP(*.bmp)|*.bmp|GIF(*.gif)|*.gif";
         }
-        const auto file = FileDialogOverride() ? FileDialogOverride()(host_.hwnd(), d) : SystemFileDialog(host_.hwnd(), d);
-        if (!file || file->empty()) return;
-        win::Picture picture = win::Picture::Load(*file);
+        if (!ShowEditorFileDialog(host_.hwnd(), d) || d.fileName.empty()) return;
+        win::Picture picture = win::Picture::Load(d.fileName);
         if (picture.Empty()) {
             host_.ShowError(3);
             return;
@@ -246,8 +225,6 @@ private:
 };
 
 }  // namespace
-
-void SetInsertFileDialogForTesting(InsertFileDialogFunction dialog) { FileDialogOverride() = std::move(dialog); }
 
 namespace tools {
 std::unique_ptr<EditorTool> MakeInsertTool(int index, ToolHost& host) {

@@ -21,11 +21,4 @@ std::unique_ptr<EditorTool> MakeSelectionAndTextTool(int index, ToolHost& host);
 using TextFontDialogFunction = std::function<bool(HWND owner, win::CanvasFont& font)>;
 void SetTextFontDialogForTesting(TextFontDialogFunction dialog);  // null: the system's box
 
-// The open box of the insert tools: the file chosen, or nothing when cancelled.
-struct InsertFileDialog {
-    std::wstring title, filter, initialFolder;  // filter as "Name|*.ext|Name|*.ext"
-};
-using InsertFileDialogFunction = std::function<std::optional<std::wstring>(HWND owner, const InsertFileDialog&)>;
-void SetInsertFileDialogForTesting(InsertFileDialogFunction dialog);  // null: the system's box
-
 }  // namespace velkaro

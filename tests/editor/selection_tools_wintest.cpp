@@ -9,11 +9,18 @@
 #include <map>
 
 #include "controls/button_fixture.h"
+#include "editor/frm_vorschau.h"
 #include "editor/selection_tools.h"
+#include "editor/tool_test_support.h"
 #include "win/canvas.h"
 
 namespace velkaro {
 namespace {
+
+using tooltest::ClickAt;
+using tooltest::DragFrom;
+using tooltest::MakeGif;
+using tooltest::PixelsOf;
 
 using buttontest::Key;
 using buttontest::MoveTo;
@@ -27,14 +34,6 @@ constexpr int kCanvasW = 340, kCanvasH = 360;
 
 // The colour the test pattern has at (x, y): every pixel of a piece differs from its neighbours.
 COLORREF Pattern(int x, int y) { return RGB((x * 7) & 0xFF, (y * 5) & 0xFF, ((x + y) * 3) & 0x7F); }
-
-// Every pixel of a canvas's image, row by row, as 0x00BBGGRR.
-std::vector<COLORREF> PixelsOf(const win::Canvas& c) {
-    const uint32_t* bits = c.Bits();
-    std::vector<COLORREF> px(static_cast<size_t>(c.PixelWidth()) * c.PixelHeight());
-    for (size_t i = 0; i < px.size(); ++i) px[i] = RGB((bits[i] >> 16) & 0xFF, (bits[i] >> 8) & 0xFF, bits[i] & 0xFF);
-    return px;
-}
 
 void PaintPattern(win::Canvas& c) {
     uint32_t* bits = c.Bits();
@@ -164,28 +163,7 @@ protected:
         host = nullptr;
     }
 
-    // A left-button drag on the canvas with real input, through one point on the way.
-    static void Drag(POINT from, POINT to, bool ctrl = false) {
-        MoveTo(from);
-        if (ctrl) Key(VK_CONTROL, false);
-        Button(true);
-        MoveTo({(from.x + to.x) / 2, (from.y + to.y) / 2});
-        MoveTo(to);
-        Button(false);
-        if (ctrl) Key(VK_CONTROL, true);
-    }
-    // The left button goes down or up, and the windows have taken the message.
-    static void Button(bool down) {
-        SendMouse(down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
-        EXPECT_TRUE(PumpFor([&] { return (::GetKeyState(VK_LBUTTON) < 0) == down; }));
-        buttontest::Settle(20);
-    }
-    static void Click(POINT at) {
-        MoveTo(at);
-        Button(true);
-        Button(false);
-    }
-    static void DragCanvas(int x1, int y1, int x2, int y2) { Drag(host->Screen(x1, y1), host->Screen(x2, y2)); }
+    static void DragCanvas(int x1, int y1, int x2, int y2) { DragFrom(host->Screen(x1, y1), host->Screen(x2, y2)); }
 
     static HWND FloatingPiece() {
         for (HWND c = ::GetWindow(host->canvas.hwnd(), GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
@@ -260,7 +238,7 @@ TEST_F(SelectionToolsTest, DraggingLiftsThePieceAndCtrlDraggingDuplicatesIt) {
         DragCanvas(10, 10, 50, 40);
         ASSERT_NE(FloatingPiece(), nullptr);
         // Grab the piece at (20, 20) and drop that point at (120, 90): it moves by 100, 70.
-        Drag(host->Screen(20, 20), host->Screen(120, 90), ctrl);
+        DragFrom(host->Screen(20, 20), host->Screen(120, 90), ctrl);
         EXPECT_EQ(PlaceOf(FloatingPiece()).left, 111);
         host->CommitPending();
         EXPECT_EQ(FloatingPiece(), nullptr);
@@ -319,19 +297,10 @@ TEST_F(SelectionToolsTest, CopyThenPasteTwiceAndCrop) {
 // What GDI draws for `lines` in `font` from (x, y) on the test pattern.
 std::vector<COLORREF> GdiText(const win::CanvasFont& font, const std::vector<std::wstring>& lines, int x, int y,
                               COLORREF colour) {
-    win::Canvas reference;
-    reference.Create({.width = kCanvasW, .height = kCanvasH});
-    reference.SetScaleMode(win::kScalePixels);
-    PaintPattern(reference);
-    reference.SetFont(font);
-    HDC dc = reference.hDC();
-    TEXTMETRICW tm{};
-    ::GetTextMetricsW(dc, &tm);
-    ::SetTextColor(dc, colour);
-    ::SetBkMode(dc, TRANSPARENT);
-    for (size_t i = 0; i < lines.size(); ++i)
-        ::TextOutW(dc, x, y + static_cast<int>(i) * tm.tmHeight, lines[i].c_str(), static_cast<int>(lines[i].size()));
-    return PixelsOf(reference);
+    win::Canvas pattern;
+    pattern.Create({.width = kCanvasW, .height = kCanvasH});
+    PaintPattern(pattern);
+    return tooltest::GdiTextOver(pattern.GetImage(), font, lines, x, y, colour);
 }
 
 TEST_F(SelectionToolsTest, TextBoxTypesThreeLinesCommitsThemAndEscapeLeavesNoTrace) {
@@ -343,10 +312,6 @@ TEST_F(SelectionToolsTest, TextBoxTypesThreeLinesCommitsThemAndEscapeLeavesNoTra
     auto box = [] {
         return ::FindWindowExW(host->canvas.hwnd(), nullptr, L"Velkaro.TextBox", nullptr);
     };
-    // Letters typed without Shift arrive as small letters.
-    auto typeLine = [](const wchar_t* text) {
-        for (const wchar_t* c = text; *c; ++c) Tap(static_cast<WORD>(::towupper(*c)));
-    };
     auto boxText = [&] {
         wchar_t text[256]{};
         ::GetWindowTextW(::GetWindow(box(), GW_CHILD), text, 256);
@@ -354,9 +319,9 @@ TEST_F(SelectionToolsTest, TextBoxTypesThreeLinesCommitsThemAndEscapeLeavesNoTra
     };
 
     // Escape after typing: the box goes, nothing is drawn, no undo step.
-    Click(host->Screen(40, 50));
+    ClickAt(host->Screen(40, 50));
     ASSERT_TRUE(PumpFor([&] { return box() && ::IsWindowVisible(box()); }));
-    typeLine(L"zzz");
+    tooltest::TypeText(L"zzz");
     EXPECT_TRUE(PumpFor([&] { return boxText() == L"zzz"; }));
     Tap(VK_ESCAPE);
     EXPECT_TRUE(PumpFor([&] { return !::IsWindowVisible(box()); }));
@@ -365,17 +330,17 @@ TEST_F(SelectionToolsTest, TextBoxTypesThreeLinesCommitsThemAndEscapeLeavesNoTra
     EXPECT_EQ(host->undoSteps, 0);
 
     // Three lines typed with Enter, then committed by a double-click on the canvas.
-    Click(host->Screen(40, 50));
+    ClickAt(host->Screen(40, 50));
     ASSERT_TRUE(PumpFor([&] { return ::IsWindowVisible(box()); }));
     RECT placed = PlaceOf(box());
     EXPECT_EQ(placed.left, 40);
     EXPECT_EQ(placed.top, 50);
     const int oneLine = placed.bottom - placed.top;
-    typeLine(L"eins");
+    tooltest::TypeText(L"eins");
     Tap(VK_RETURN);
-    typeLine(L"zwei");
+    tooltest::TypeText(L"zwei");
     Tap(VK_RETURN);
-    typeLine(L"drei");
+    tooltest::TypeText(L"drei");
     EXPECT_TRUE(PumpFor([&] { return boxText() == L"eins\r\nzwei\r\ndrei"; }));
     // The box has grown to three lines and past the widest line.
     EXPECT_TRUE(PumpFor([&] { return PlaceOf(box()).bottom - PlaceOf(box()).top >= 3 * oneLine; }))
@@ -397,9 +362,9 @@ TEST_F(SelectionToolsTest, TextBoxTypesThreeLinesCommitsThemAndEscapeLeavesNoTra
 
     // Up arrow in a one-line text adds a line; the font dialog's choice reaches the open box.
     host->Load(kToolText);
-    Click(host->Screen(40, 50));
+    ClickAt(host->Screen(40, 50));
     ASSERT_TRUE(PumpFor([&] { return ::IsWindowVisible(box()); }));
-    typeLine(L"a");
+    tooltest::TypeText(L"a");
     EXPECT_TRUE(PumpFor([&] { return boxText() == L"a"; }));
     const int before = PlaceOf(box()).bottom - PlaceOf(box()).top;
     Tap(VK_UP);
@@ -418,39 +383,6 @@ TEST_F(SelectionToolsTest, TextBoxTypesThreeLinesCommitsThemAndEscapeLeavesNoTra
     host->CommitPending();
     EXPECT_EQ(host->undoSteps, 1);
     host->canvas.SetFont(font);
-}
-
-// A 40 x 30 GIF with a magenta background, a blue right half and a red square, written by
-// hand: four palette entries and 8-bit codes with a clear code every 100 pixels, so the code
-// table never grows and every code is a plain palette index.
-std::wstring MakeGif(const std::wstring& path) {
-    const int w = 40, h = 30;
-    std::vector<uint8_t> pixels;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) pixels.push_back(x >= 24 && x < 34 && y >= 10 && y < 20 ? 2 : x >= 20 ? 1 : 0);
-    std::vector<uint8_t> codes{128};  // clear
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        if (i && i % 100 == 0) codes.push_back(128);
-        codes.push_back(pixels[i]);
-    }
-    codes.push_back(129);  // end of information
-    std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', w, 0, h, 0, 0x91, 0, 0,
-                                255, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255, 255,  // magenta, blue, red, white
-                                0x2C, 0, 0, 0, 0, w, 0, h, 0, 0, 7};
-    for (size_t i = 0; i < codes.size(); i += 255) {
-        const size_t n = std::min<size_t>(255, codes.size() - i);
-        gif.push_back(static_cast<uint8_t>(n));
-        gif.insert(gif.end(), codes.begin() + static_cast<long>(i), codes.begin() + static_cast<long>(i + n));
-    }
-    gif.push_back(0);
-    gif.push_back(0x3B);
-    FILE* f = _wfopen(path.c_str(), L"wb");
-    EXPECT_NE(f, nullptr);
-    if (f) {
-        fwrite(gif.data(), 1, gif.size(), f);
-        fclose(f);
-    }
-    return path;
 }
 
 TEST_F(SelectionToolsTest, InsertedGifKeepsItsMagentaTransparentAndStretchesByItsHandles) {
@@ -474,10 +406,11 @@ TEST_F(SelectionToolsTest, InsertedGifKeepsItsMagentaTransparentAndStretchesByIt
 
     // A cancelled dialog and an unreadable file insert nothing; the file is reported.
     std::optional<std::wstring> answer;
-    InsertFileDialog asked;
-    SetInsertFileDialogForTesting([&](HWND, const InsertFileDialog& d) {
+    EditorFileDialog asked;
+    SetEditorFileDialogForTesting([&](HWND, EditorFileDialog& d) {
         asked = d;
-        return answer;
+        if (answer) d.fileName = *answer;
+        return answer.has_value();
     });
     host->ClickTool(kActionInsertPicture);
     EXPECT_EQ(asked.title, L"Datei öffnen");
@@ -485,6 +418,8 @@ TEST_F(SelectionToolsTest, InsertedGifKeepsItsMagentaTransparentAndStretchesByIt
     answer = broken;
     host->ClickTool(kActionInsertSymbol);
     EXPECT_EQ(asked.title, L"Symbol öffnen");
+    EXPECT_EQ(asked.filter, L"GIF(*.gif)|*.gif");
+    EXPECT_FALSE(asked.initialFolder.empty());
     EXPECT_EQ(picture(), nullptr);
     ASSERT_EQ(host->errors.size(), 1u);
     EXPECT_EQ(host->errors[0].first, 3);
@@ -495,7 +430,7 @@ TEST_F(SelectionToolsTest, InsertedGifKeepsItsMagentaTransparentAndStretchesByIt
 
     answer = gif;
     host->ClickTool(kActionInsertPicture);
-    SetInsertFileDialogForTesting(nullptr);
+    SetEditorFileDialogForTesting(nullptr);
     HWND pic = picture();
     ASSERT_NE(pic, nullptr) << host->errors.size();
     RECT r = PlaceOf(pic);
@@ -505,12 +440,12 @@ TEST_F(SelectionToolsTest, InsertedGifKeepsItsMagentaTransparentAndStretchesByIt
     EXPECT_EQ(r.bottom - r.top, 141);
 
     // The bottom-right handle dragged up and left by 34, 21 pixels, then the picture moved by -60, -100.
-    Drag(host->Screen(300 + 5, 332 + 6), host->Screen(300 + 5 - 34, 332 + 6 - 21));
+    DragFrom(host->Screen(300 + 5, 332 + 6), host->Screen(300 + 5 - 34, 332 + 6 - 21));
     ASSERT_TRUE(PumpFor([&] { return picture() != nullptr; }));
     r = PlaceOf(picture());
     EXPECT_EQ(r.right - r.left, 160);
     EXPECT_EQ(r.bottom - r.top, 120);
-    Drag(host->Screen(150, 250), host->Screen(90, 150));
+    DragFrom(host->Screen(150, 250), host->Screen(90, 150));
     r = PlaceOf(picture());
     EXPECT_EQ(r.left, 46);
     EXPECT_EQ(r.top, 91);
@@ -539,10 +474,10 @@ TEST_F(SelectionToolsTest, RepeatedWorkLeavesNoHandlesBehind) {
         DragCanvas(10, 10, 50, 40);
         host->ClickTool(kActionCopy);
         host->ClickTool(kActionPaste);
-        Drag(host->Screen(5, 5), host->Screen(80, 60));
+        DragFrom(host->Screen(5, 5), host->Screen(80, 60));
         host->CommitPending();
         host->Load(kToolText);
-        Click(host->Screen(30, 30));
+        ClickAt(host->Screen(30, 30));
         Tap('X');
         host->CommitPending();
     };
