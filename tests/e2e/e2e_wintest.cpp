@@ -662,21 +662,24 @@ void DragBy(HWND handle, int dx, int dy) {
     Pump(100);
 }
 
-// The program's message box with `text` in it, if one is up.
-HWND MessageBoxWith(const Program& program, const std::wstring& text) {
-    for (HWND dialog : program.Dialogs())
-        for (HWND c = nullptr; (c = ::FindWindowExW(dialog, c, L"Static", nullptr));) {
-            wchar_t buffer[256] = L"";
-            ::GetWindowTextW(c, buffer, 256);
-            if (text == buffer) return dialog;
-        }
-    return nullptr;
+// The program's top-level windows by class, visibility and title, for a failure message.
+std::string TopLevelWindows(const Program& program) {
+    std::string out = program.MainWindow() ? "main window there\n" : "main window gone\n";
+    for (HWND w = ::GetTopWindow(nullptr); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(w, &pid);
+        if (pid != program.id()) continue;
+        wchar_t name[128] = L"", title[128] = L"";
+        ::GetClassNameW(w, name, 128);
+        ::GetWindowTextW(w, title, 128);
+        out += Utf8(name) + (::IsWindowVisible(w) ? " visible " : " hidden ") + Utf8(title) + "\n";
+    }
+    return out;
 }
 
 // With the preview on, a capture waits in the editor: OK hands on the editor's picture (here
 // enlarged with the size handle) to the file and the clipboard; Cancel on an unchanged picture
-// delivers nothing; closing after a change asks, and No closes without delivering while Cancel
-// keeps the editor open.
+// delivers nothing. (The close question and its answers are tested on the window in-process.)
 TEST_F(EndToEnd, PreviewEditorDeliversOnOkOnly) {
     Mode(1);
     Set(L"Preview", L"Show", L"1");
@@ -687,7 +690,8 @@ TEST_F(EndToEnd, PreviewEditorDeliversOnOkOnly) {
     TestWindow front({.style = WS_POPUP, .x = 1400, .y = 700, .clientWidth = 256, .clientHeight = 192});
     front.OwnClipboard();
 
-    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return editor.hwnd() != nullptr; }));
+    // The first editor of a fresh prefix takes a while to come up.
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return editor.hwnd() != nullptr; }, 40000)) << TopLevelWindows(velkaro);
     ASSERT_TRUE(PumpUntil([&] { return editor.DeliveryButtons().size() == 9; }, 5000));
     EXPECT_FALSE(Written(L"Aufnahme007.jpg"));  // nothing leaves before the editor says so
     DragBy(editor.CornerHandle(), 32, 16);
@@ -717,26 +721,52 @@ TEST_F(EndToEnd, PreviewEditorDeliversOnOkOnly) {
     Pump(1000);
     EXPECT_THAT(FilesIn(out_), ElementsAre(L"Aufnahme007.jpg"));
 
-    // A change, then the close box: the question; Cancel keeps the editor, No closes it.
-    front.BringToFront();
-    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return editor.hwnd() != nullptr; }));
-    ASSERT_TRUE(PumpUntil([&] { return editor.DeliveryButtons().size() == 9; }, 5000));
-    DragBy(editor.CornerHandle(), 20, 20);
-    for (const int answer : {IDCANCEL, IDNO}) {
-        ::PostMessageW(editor.hwnd(), WM_CLOSE, 0, 0);
-        HWND box = nullptr;
-        ASSERT_TRUE(PumpUntil([&] { return (box = MessageBoxWith(velkaro, L"Änderungen speichern?")) != nullptr; }, 5000));
-        ::PostMessageW(box, WM_COMMAND, answer, 0);
-        if (answer == IDCANCEL) {
-            ASSERT_TRUE(PumpUntil([&] { return MessageBoxWith(velkaro, L"Änderungen speichern?") == nullptr; }, 5000));
-            Pump(300);
-            EXPECT_NE(editor.hwnd(), nullptr);
-        }
-    }
-    EXPECT_TRUE(PumpUntil([&] { return editor.hwnd() == nullptr; }, 5000));
-    Pump(1000);
-    EXPECT_THAT(FilesIn(out_), ElementsAre(L"Aufnahme007.jpg"));
     EXPECT_THAT(LogLines(), IsEmpty());
+}
+
+
+// The editor's own hand-overs through the doubles: Word twice (the second insert goes to the
+// Word the editor holds on to), the e-mail with its temporary JPEG (always Simple MAPI, owned by
+// the editor), and the default application; the temporary files go when the editor closes.
+TEST_F(Deliveries, EditorButtonsHandOnTheCanvas) {
+    Mode(1);
+    Set(L"Preview", L"Show", L"1");
+    Outputs({});
+    Set(L"Ausgabe", L"Outlook", L"1");  // the editor mails through Simple MAPI all the same
+    Program velkaro;
+    ASSERT_TRUE(velkaro.ok());
+    EditorWindow editor(velkaro);
+    TestWindow front({.style = WS_POPUP, .x = 1400, .y = 700, .clientWidth = 128, .clientHeight = 96});
+
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return editor.hwnd() != nullptr; }, 40000)) << TopLevelWindows(velkaro);
+    ASSERT_TRUE(PumpUntil([&] { return editor.DeliveryButtons().size() == 9; }, 5000));
+    const std::vector<HWND> buttons = editor.DeliveryButtons();
+    const std::wstring bmp = DataFolder() + L"\\temp.bmp";
+    std::vector<std::string> expected = WordInsert(bmp);
+    ClickAt(CentreOf(buttons[2]));
+    ASSERT_TRUE(PumpUntil([&] { return LogLines().size() >= expected.size(); }, 20000));
+    EXPECT_FALSE(FileExists(bmp));
+
+    std::vector<std::string> again = WordInsert(bmp);
+    again.erase(again.begin(), again.begin() + 4);  // no new Word, no new document
+    expected = Concat({expected, again});
+    ClickAt(CentreOf(buttons[2]));
+    ASSERT_TRUE(PumpUntil([&] { return LogLines().size() >= expected.size(); }, 20000));
+
+    std::vector<std::string> mail = Mail(DataFolder() + L"\\temp.jpg");
+    mail[0] = "MAPILogon ui=window profile=<null> password=<null> flags=0x1";
+    expected = Concat({expected, mail, {"opened " + Utf8(DataFolder() + L"\\tempA.jpg")}});
+    ClickAt(CentreOf(buttons[5]));
+    ASSERT_TRUE(PumpUntil([&] { return LogLines().size() >= expected.size() - 1; }, 20000));
+    ClickAt(CentreOf(buttons[6]));
+    EXPECT_THAT(WaitForOpened(), testing::ElementsAreArray(expected));
+    EXPECT_GE(Psnr(DecodeFile(DataFolder() + L"\\tempA.jpg"), PatternPixels(128, 96)), 40.0);
+
+    ClickAt(CentreOf(buttons[7]));  // Cancel
+    EXPECT_TRUE(PumpUntil([&] { return editor.hwnd() == nullptr; }, 5000));
+    EXPECT_FALSE(FileExists(DataFolder() + L"\\temp.jpg"));
+    EXPECT_FALSE(FileExists(DataFolder() + L"\\tempA.jpg"));
+    EXPECT_THAT(FilesIn(out_), IsEmpty());
 }
 
 }  // namespace

@@ -233,14 +233,14 @@ TEST_F(EditorTest, MinimumSizeAndScrollBarsReachTheWholeCanvas) {
     // edge's handle with it.
     ::SendMessageW(e.hwnd(), WM_HSCROLL, SB_BOTTOM, reinterpret_cast<LPARAM>(e.hscPaint));
     ::SendMessageW(e.hwnd(), WM_VSCROLL, SB_BOTTOM, reinterpret_cast<LPARAM>(e.vscPaint));
-    RECT view{}, handle{}, far{};
+    RECT view{}, handle{}, whole{};
     ::GetWindowRect(e.PicScroll.hwnd(), &view);
     ::GetWindowRect(e.picPaintResize[0].hwnd(), &handle);
-    ::GetWindowRect(e.picPaint().hwnd(), &far);
+    ::GetWindowRect(e.picPaint().hwnd(), &whole);
     EXPECT_LE(handle.right, view.right);
-    EXPECT_LE(far.bottom, view.bottom);
-    EXPECT_LT(far.top, view.top);
-    EXPECT_LT(far.left, view.left);
+    EXPECT_LE(whole.bottom, view.bottom);
+    EXPECT_LT(whole.top, view.top);
+    EXPECT_LT(whole.left, view.left);
     // Back at the start the canvas's corner is the viewport's.
     ::SendMessageW(e.hwnd(), WM_HSCROLL, SB_TOP, reinterpret_cast<LPARAM>(e.hscPaint));
     ::SendMessageW(e.hwnd(), WM_VSCROLL, SB_TOP, reinterpret_cast<LPARAM>(e.vscPaint));
@@ -487,6 +487,26 @@ TEST_F(EditorTest, DragOutOffersTheFileList) {
     // The files go when the editor closes.
     EXPECT_TRUE(e.Unload());
     EXPECT_TRUE(FilesIn(data_).empty());
+}
+
+// Opening, drawing, undoing and closing again leaves no GDI or window object behind.
+TEST_F(EditorTest, RepeatedUseLeavesNoHandles) {
+    auto use = [this] {
+        FrmVorschau& e = Open(200, 150);
+        e.picPaint().Line(10, 10, 100, 100, RGB(255, 0, 0));
+        e.SetImageBuffer();
+        e.sldShadowInt_Released(128);
+        e.Undo();
+        e.bClipboard_Click();
+        answer_ = IDNO;
+        EXPECT_TRUE(e.Unload());
+        Pump(30);  // the closed editor is released from the message loop
+    };
+    use();
+    const long gdi = win::LiveHandles(win::HandleKind::Gdi), user = win::LiveHandles(win::HandleKind::User);
+    for (int i = 0; i < 3; ++i) use();
+    EXPECT_EQ(win::LiveHandles(win::HandleKind::Gdi), gdi);
+    EXPECT_EQ(win::LiveHandles(win::HandleKind::User), user);
 }
 
 TEST(EditorMessages, ShowErrorTexts) {
