@@ -15,6 +15,7 @@
 #include "capture/controller.h"
 #include "editor/drawing_tools.h"
 #include "editor/frm_vorschau.h"
+#include "editor/selection_tools.h"
 #include "output/delivery.h"
 #include "output/links.h"
 #include "shell/menu.h"
@@ -57,7 +58,12 @@ void WireMainWindow(FrmVelkaro& form) {
 // The preview editor: the capture run's preview step, the main window's "Bild Datei öffnen"
 // (without OK) and the menu's "Bild öffnen..." (with OK).
 void WireEditor(FrmVelkaro& form) {
-    SetEditorToolFactory(MakeDrawingTool);
+    // The editor's tools: text, selection and insert, then the drawing tools; an index no tool
+    // module makes selects and does nothing.
+    SetEditorToolFactory([](int index, ToolHost& host) {
+        std::unique_ptr<EditorTool> tool = MakeSelectionAndTextTool(index, host);
+        return tool ? std::move(tool) : MakeDrawingTool(index, host);
+    });
     CaptureWindows windows;
     windows.showPreview = [](const win::Picture& picture) {
         FrmVorschau& editor = Vorschau();

@@ -49,6 +49,8 @@ public:
     virtual void CanvasSizeChanged() = 0;
     // Selects tool `index` as a click on its button does (SelectTool, 0 to 17).
     virtual void SelectTool(int index) = 0;
+    // Enables or disables an action button (Paste 21 after a copy, Crop 22 with a piece).
+    virtual void EnableAction(int index, bool enabled) = 0;
     // The editor's messages: 0 shows `text`, 1 to 4 the fixed messages.
     virtual void ShowError(int code, const std::wstring& text = L"") = 0;
 };

@@ -168,6 +168,7 @@ bool SystemFileDialog(HWND owner, EditorFileDialog& d) {
     ofn.lpstrFile = file.data();
     ofn.nMaxFile = static_cast<DWORD>(file.size());
     ofn.lpstrTitle = d.title.empty() ? nullptr : d.title.c_str();
+    ofn.lpstrInitialDir = d.initialFolder.empty() ? nullptr : d.initialFolder.c_str();
     ofn.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | (d.save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
     const BOOL ok = d.save ? ::GetSaveFileNameW(&ofn) : ::GetOpenFileNameW(&ofn);
     if (!ok) return false;
@@ -287,6 +288,8 @@ win::Timer& ReleaseTimer() {
 }
 
 }  // namespace
+
+bool ShowEditorFileDialog(HWND owner, EditorFileDialog& dialog) { return RunFileDialog(owner, dialog); }
 
 void SetEditorFileDialogForTesting(EditorFileDialogFunction dialog) { DialogOverride() = std::move(dialog); }
 void SetEditorDragForTesting(EditorDragFunction drag) { DragOverride() = std::move(drag); }
@@ -545,6 +548,8 @@ void FrmVorschau::LoadTextSettings() {
 }
 
 void FrmVorschau::SaveTextSettings() {
+    // The font dialog sets the canvas font; it is the text font the editor keeps.
+    textFont_ = picPaint_.Font();
     auto text = [](bool b) { return std::wstring(b ? L"True" : L"False"); };
     SaveSetting(L"Preview", L"Font", textFont_.name);
     SaveSetting(L"Preview", L"FontSize", SingleToText(static_cast<float>(textFont_.size)));
@@ -789,6 +794,10 @@ void FrmVorschau::SetForeColor(COLORREF colour) {
 void FrmVorschau::SetFillColor(COLORREF colour) {
     fillColor_ = colour;
     if (PicColors.IsAlive()) PicColors.SetColours(foreColor_, fillColor_);
+}
+
+void FrmVorschau::EnableAction(int index, bool enabled) {
+    if (index > kToolPan && index < kEditorToolCount) optTools[index].SetEnabled(enabled);
 }
 
 void FrmVorschau::ShowError(int code, const std::wstring& text) { ::velkaro::ShowError(code, text); }

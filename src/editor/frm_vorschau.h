@@ -33,10 +33,13 @@ struct EditorFileDialog {
     std::wstring filter;  // "Name|pattern|Name|pattern"
     std::wstring fileName;
     int filterIndex = 1;
+    std::wstring initialFolder;  // empty: the system's choice
 };
 // Shows the dialog; false when the user cancelled. Tests answer in its place.
 using EditorFileDialogFunction = std::function<bool(HWND owner, EditorFileDialog& dialog)>;
 void SetEditorFileDialogForTesting(EditorFileDialogFunction dialog);  // null: the system's boxes
+// Shows `dialog` (or what a test put in its place); false when cancelled.
+bool ShowEditorFileDialog(HWND owner, EditorFileDialog& dialog);
 
 // OLE drag of a data object: the system's DoDragDrop unless a test hands it elsewhere.
 using EditorDragFunction = std::function<HRESULT(IDataObject* data, IDropSource* source, DWORD allowed, DWORD* effect)>;
@@ -131,6 +134,7 @@ public:
     void CommitPending() override { picPaint_DblClick(); }
     void CanvasSizeChanged() override;
     void SelectTool(int index) override;
+    void EnableAction(int index, bool enabled) override;
     void ShowError(int code, const std::wstring& text = L"") override;
 
     // Controls, named as the window's designer named them.

@@ -1,0 +1,24 @@
+// The editor's rectangular selection with its floating piece, the internal copy buffer, crop,
+// the text box with its font dialog, and the inserted picture with its eight handles.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "editor/editor_tool.h"
+#include "win/canvas.h"
+
+namespace velkaro {
+
+// The tool for `index` when it is one of the selection (0), text (8), copy (20), paste (21),
+// crop (22), font (23) and insert (24, 25) tools; null for every other index. The tools of one
+// host share their state (the floating piece, the copy buffer, the text box, the insert).
+std::unique_ptr<EditorTool> MakeSelectionAndTextTool(int index, ToolHost& host);
+
+// The font dialog, preset with `font`; false when cancelled. Tests answer in its place.
+using TextFontDialogFunction = std::function<bool(HWND owner, win::CanvasFont& font)>;
+void SetTextFontDialogForTesting(TextFontDialogFunction dialog);  // null: the system's box
+
+}  // namespace velkaro
