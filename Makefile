@@ -50,6 +50,7 @@ FUZZERS := response_parser version_line
 FUZZ_SOURCES := src/update/http_response.cpp src/update/version_check.cpp
 
 fuzz:
+	@tools/install-deps.sh fuzz
 	@mkdir -p $(BUILD)/fuzz
 	@for f in $(FUZZERS); do \
 	    clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -Isrc \

@@ -43,6 +43,7 @@ public:
     }
     void CanvasSizeChanged() override {}
     void SelectTool(int index) override { tool = index; }
+    void EnableAction(int, bool) override {}
     std::function<void(int code)> onError;
     void ShowError(int code, const std::wstring&) override {
         if (onError) onError(code);
