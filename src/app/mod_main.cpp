@@ -13,6 +13,7 @@
 #include "app/load_settings.h"
 #include "app/state.h"
 #include "capture/controller.h"
+#include "capture/overlays.h"
 #include "output/delivery.h"
 #include "output/links.h"
 #include "shell/menu.h"
@@ -87,6 +88,7 @@ int Run() {
     MainWindowShell shell(form);
     WireMainWindow(form);
     form.CaptureAndDeliver = [] { CaptureAndDeliver(); };
+    SetCaptureWindows(OverlayWindows());
     form.HoldShell32(std::move(shell32));
     LoadSettings();
     form.SyncButtons();

@@ -3,6 +3,7 @@
 // the system's input queue, and what comes out is examined: the file's name and pixels, the
 // order of the outputs as the doubles of Word and the mail client, the clipboard and the
 // default application see them, the temporary files, and the guard against a second capture.
+// The overlays of "Auswahl" and "Objekt" are driven with real mouse input.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -111,6 +112,15 @@ public:
             DWORD pid = 0;
             ::GetWindowThreadProcessId(w, &pid);
             if (pid == pi_.dwProcessId) return w;
+        }
+        return nullptr;
+    }
+    // The program's visible top-level window of class `name`, or null.
+    HWND Visible(const wchar_t* name) const {
+        for (HWND w = nullptr; (w = ::FindWindowExW(nullptr, w, name, nullptr));) {
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(w, &pid);
+            if (pid == pi_.dwProcessId && ::IsWindowVisible(w)) return w;
         }
         return nullptr;
     }
@@ -273,7 +283,7 @@ protected:
         Set(L"Ausgabe", L"Anwendung", flag(on.application));
         Set(L"Ausgabe", L"Outlook", L"0");
     }
-    // Stored mode numbers: 1 Fenster, 2 Bildschirm, 5 Client.
+    // Stored mode numbers: 1 Fenster, 2 Bildschirm, 3 Objekt, 4 Auswahl, 5 Client.
     static void Mode(int number) { Set(L"CapMode", L"Mode", std::to_wstring(number)); }
 
     // True once `name` is in the output folder. The save step moves a complete file into
@@ -384,6 +394,139 @@ TEST_F(EndToEnd, ScreenModeTakesTheWholeScreenUnderADatedName) {
     EXPECT_EQ(shot.width, width);
     EXPECT_EQ(shot.height, height);
     EXPECT_GE(Psnr(shot, PatternPixels(width, height)), 50.0);
+}
+
+// --- the overlays -----------------------------------------------------------------------------
+
+void MouseButton(bool down) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    ::SendInput(1, &in, sizeof in);
+}
+
+// Moves the pointer in steps, as a hand does, dispatching between the steps.
+void MovePointer(POINT from, POINT to, int steps = 8) {
+    for (int i = 1; i <= steps; ++i) {
+        ::SetCursorPos(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+        Pump(30);
+    }
+}
+
+// The pattern as it shows at (left, top) of a window that paints it from its own origin.
+Pixels PatternRegion(int left, int top, int width, int height) {
+    Pixels p{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) p.data[static_cast<size_t>(y) * width + x] = ToRgbWord(PatternColour(left + x, top + y));
+    return p;
+}
+
+constexpr wchar_t kSelectionClass[] = L"Velkaro.FrmSelection";
+constexpr wchar_t kObjectClass[] = L"Velkaro.FrmCBM";
+
+TEST_F(EndToEnd, SelectionModeCutsTheDraggedRectangleWhicheverWayItIsDraggedAndEscapeCancels) {
+    Mode(4);
+    const int width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
+    Program velkaro;
+    ASSERT_TRUE(velkaro.ok());
+    TestWindow front({.style = WS_POPUP, .x = 0, .y = 0, .clientWidth = width, .clientHeight = height});
+    const Pixels expected = PatternRegion(300, 200, 400, 300);
+
+    // Print Screen, then a drag on the overlay from `from` to `to`; with `escape` the drag is
+    // given up with Escape before the button is let go.
+    auto select = [&](POINT from, POINT to, bool escape) {
+        ::SetCursorPos(from.x, from.y);
+        ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return velkaro.Visible(kSelectionClass) != nullptr; }));
+        Pump(200);
+        MouseButton(true);
+        Pump(100);
+        MovePointer(from, to);
+        if (escape) {
+            PressKey(VK_ESCAPE);
+            EXPECT_TRUE(PumpUntil([&] { return velkaro.Visible(kSelectionClass) == nullptr; }, 10000));
+        }
+        MouseButton(false);
+    };
+
+    select({300, 200}, {700, 500}, false);
+    ASSERT_TRUE(WaitForOutput(L"Aufnahme007.jpg"));
+    const Pixels down = DecodeFile(out_ + L"\\Aufnahme007.jpg");
+    EXPECT_EQ(down.width, 400);
+    EXPECT_EQ(down.height, 300);
+    EXPECT_GE(Psnr(down, expected), 50.0);
+
+    // Dragged from the lower right to the upper left: the same rectangle.
+    ASSERT_TRUE(PumpUntil([&] { return velkaro.Visible(kSelectionClass) == nullptr; }, 10000));
+    select({700, 500}, {300, 200}, false);
+    ASSERT_TRUE(WaitForOutput(L"Aufnahme008.jpg"));
+    const Pixels up = DecodeFile(out_ + L"\\Aufnahme008.jpg");
+    EXPECT_EQ(up.width, 400);
+    EXPECT_EQ(up.height, 300);
+    EXPECT_GE(Psnr(up, expected), 50.0);
+
+    // Escape while dragging: no file; the next capture works and takes the next number.
+    select({400, 300}, {600, 450}, true);
+    Pump(1500);
+    EXPECT_THAT(FilesIn(out_), testing::UnorderedElementsAre(L"Aufnahme007.jpg", L"Aufnahme008.jpg"));
+    select({316, 216}, {716, 516}, false);
+    ASSERT_TRUE(WaitForOutput(L"Aufnahme009.jpg"));
+    EXPECT_GE(Psnr(DecodeFile(out_ + L"\\Aufnahme009.jpg"), PatternRegion(316, 216, 400, 300)), 50.0);
+}
+
+TEST_F(EndToEnd, ObjectModeTakesTheControlOrWindowUnderAClickAndEscapeCancels) {
+    Mode(3);
+    Program velkaro;
+    ASSERT_TRUE(velkaro.ok());
+    TestWindow front({.style = WS_POPUP | WS_CLIPCHILDREN, .x = 320, .y = 240, .clientWidth = 320, .clientHeight = 224});
+    // A control that paints the pattern from its own origin, off the parent's 16-pixel blocks, so
+    // a capture of the parent there would not match.
+    const int cx = 40, cy = 24, cw = 144, ch = 96;
+    win::OwnedWindow control(::CreateWindowExW(0, L"VelkaroE2E.Front", L"", WS_CHILD | WS_VISIBLE, cx, cy, cw, ch,
+                                               front.hwnd(), nullptr, ::GetModuleHandleW(nullptr), nullptr));
+    ASSERT_TRUE(control);
+    ::UpdateWindow(control.get());
+    front.BringToFront();
+
+    auto pick = [&](POINT at) {
+        ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return velkaro.Visible(kObjectClass) != nullptr; }));
+        MovePointer({at.x - 40, at.y - 30}, at, 4);
+        MouseButton(true);
+        Pump(50);
+        MouseButton(false);
+    };
+    // The program shows its main window after a pick; keep it off the test window.
+    auto hideMain = [&] {
+        Pump(500);
+        ::ShowWindow(velkaro.MainWindow(), SW_HIDE);
+        front.BringToFront();
+    };
+
+    pick({320 + cx + 70, 240 + cy + 50});
+    ASSERT_TRUE(WaitForOutput(L"Aufnahme007.jpg"));
+    const Pixels control1 = DecodeFile(out_ + L"\\Aufnahme007.jpg");
+    EXPECT_EQ(control1.width, cw);
+    EXPECT_EQ(control1.height, ch);
+    EXPECT_GE(Psnr(control1, PatternPixels(cw, ch)), 50.0);
+    hideMain();
+
+    // The window itself, with the control in it.
+    pick({320 + 260, 240 + 180});
+    ASSERT_TRUE(WaitForOutput(L"Aufnahme008.jpg"));
+    Pixels whole = PatternPixels(320, 224);
+    for (int y = 0; y < ch; ++y)
+        for (int x = 0; x < cw; ++x) whole.data[static_cast<size_t>(cy + y) * 320 + cx + x] = ToRgbWord(PatternColour(x, y));
+    const Pixels window = DecodeFile(out_ + L"\\Aufnahme008.jpg");
+    EXPECT_EQ(window.width, 320);
+    EXPECT_EQ(window.height, 224);
+    EXPECT_GE(Psnr(window, whole), 50.0);
+    hideMain();
+
+    // Escape: the overlay closes and nothing is written.
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return velkaro.Visible(kObjectClass) != nullptr; }));
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([&] { return velkaro.Visible(kObjectClass) == nullptr; }, 10000));
+    Pump(1500);
+    EXPECT_THAT(FilesIn(out_), testing::UnorderedElementsAre(L"Aufnahme007.jpg", L"Aufnahme008.jpg"));
 }
 
 // --- several outputs -------------------------------------------------------------------------
