@@ -260,6 +260,8 @@ void FrmSelection::TrackPointer() {
 }
 
 void FrmSelection::tmrMouseMove_Timer() {
+    PollKeys();
+    if (unloaded_) return;
     TrackPointer();
     Render();
 }
@@ -426,7 +428,45 @@ void FrmSelection::WriteSelection(const ScreenRect& selection) {
     pic->SetPicture(pic->GetImage());
 }
 
+namespace {
+constexpr int kOverlayKeys[] = {'L', 'H', VK_ESCAPE, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT};
+int KeyIndex(int vk) {
+    for (size_t i = 0; i < std::size(kOverlayKeys); ++i)
+        if (kOverlayKeys[i] == vk) return static_cast<int>(i);
+    return -1;
+}
+}  // namespace
+
+void FrmSelection::PollKeys() {
+    for (size_t i = 0; i < std::size(kOverlayKeys) && !unloaded_; ++i) {
+        if (::GetAsyncKeyState(kOverlayKeys[i]) < 0) {
+            keyDown_[i] = true;
+        } else if (keyDown_[i]) {
+            keyDown_[i] = false;
+            KeyReleased(kOverlayKeys[i]);
+        }
+    }
+}
+
+bool FrmSelection::OnKeyDown(int vk, int) {
+    const int i = KeyIndex(vk);
+    if (i < 0) return false;
+    keyDown_[static_cast<size_t>(i)] = true;
+    return true;
+}
+
 bool FrmSelection::OnKeyUp(int vk, int) {
+    const int i = KeyIndex(vk);
+    if (i < 0) return false;
+    // Acted on once, by whichever of this message and the tracking timer sees the release first.
+    if (keyDown_[static_cast<size_t>(i)]) {
+        keyDown_[static_cast<size_t>(i)] = false;
+        KeyReleased(vk);
+    }
+    return true;
+}
+
+void FrmSelection::KeyReleased(int vk) {
     POINT p{};
     switch (vk) {
     case 'L':
@@ -438,7 +478,7 @@ bool FrmSelection::OnKeyUp(int vk, int) {
     case VK_ESCAPE:
         tmrMouseMove_.Stop();
         Unload();
-        return true;
+        return;
     case VK_UP:
     case VK_DOWN:
     case VK_LEFT:
@@ -448,10 +488,9 @@ bool FrmSelection::OnKeyUp(int vk, int) {
         TrackPointer();
         break;
     default:
-        return false;
+        return;
     }
     Render();
-    return true;
 }
 
 void FrmSelection::MouseWheel(int, int rotation, int, int) {

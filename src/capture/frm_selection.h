@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -91,6 +92,7 @@ protected:
     bool OnMouseDown(int button, int shift, int x, int y) override;
     bool OnMouseMove(int buttons, int shift, int x, int y) override;
     bool OnMouseUp(int button, int shift, int x, int y) override;
+    bool OnKeyDown(int vk, int shift) override;
     bool OnKeyUp(int vk, int shift) override;
     void OnDestroy() override;
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -103,6 +105,10 @@ private:
     void Render();
     void DrawFrame(HDC target, const std::vector<ScreenRect>& areas) const;
     void WriteSelection(const ScreenRect& selection);
+    // The overlay's keys act at release, whether the overlay has the keyboard or not: a program
+    // started by a polled hotkey may not be allowed to take the foreground.
+    void PollKeys();
+    void KeyReleased(int vk);
     void FreeAll();
 
     long lngCapMode_ = 0;
@@ -121,6 +127,7 @@ private:
     long cursorX_ = 0, cursorY_ = 0, pressX_ = 0, pressY_ = 0;
     bool dragging_ = false, pressed_ = false, magnifierOn_ = true, helpOn_ = false;
     int zoom_ = 0;
+    std::array<bool, 7> keyDown_{};  // per entry of the overlay's key table
     std::optional<SelectionFrame> shown_;  // what the back buffer holds
     long frames_ = 0;
     bool unloaded_ = false;

@@ -408,8 +408,15 @@ void MouseButton(bool down) {
 // Moves the pointer in steps, as a hand does, dispatching between the steps.
 void MovePointer(POINT from, POINT to, int steps = 8) {
     for (int i = 1; i <= steps; ++i) {
-        ::SetCursorPos(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
-        Pump(30);
+        const POINT p{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps};
+        ::SetCursorPos(p.x, p.y);
+        // The system takes the new position in its own time; a button event before that would
+        // carry the old one.
+        PumpUntil([&] {
+            POINT now{};
+            return ::GetCursorPos(&now) && now.x == p.x && now.y == p.y;
+        }, 1000);
+        Pump(20);
     }
 }
 
@@ -424,6 +431,24 @@ Pixels PatternRegion(int left, int top, int width, int height) {
 constexpr wchar_t kSelectionClass[] = L"Velkaro.FrmSelection";
 constexpr wchar_t kObjectClass[] = L"Velkaro.FrmCBM";
 
+// Print Screen until the overlay of class `name` shows. Without a window manager the system may
+// leave no window active once an overlay is gone, and a key pressed then reaches nobody: the
+// window in front is made active and the key pressed again.
+bool OpenOverlay(const Program& velkaro, TestWindow& front, const wchar_t* name) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        front.BringToFront();
+        if (PressKeyUntil(VK_SNAPSHOT, [&] { return velkaro.Visible(name) != nullptr; }, 8000)) return true;
+    }
+    return false;
+}
+
+// The pixels of a file the program wrote, once the system's decoder can read it.
+Pixels Decoded(const std::wstring& path) {
+    Pixels p;
+    PumpUntil([&] { return (p = DecodeFile(path)).width > 0; }, 5000);
+    return p;
+}
+
 TEST_F(EndToEnd, SelectionModeCutsTheDraggedRectangleWhicheverWayItIsDraggedAndEscapeCancels) {
     Mode(4);
     const int width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
@@ -435,9 +460,10 @@ TEST_F(EndToEnd, SelectionModeCutsTheDraggedRectangleWhicheverWayItIsDraggedAndE
     // Print Screen, then a drag on the overlay from `from` to `to`; with `escape` the drag is
     // given up with Escape before the button is let go.
     auto select = [&](POINT from, POINT to, bool escape) {
-        ::SetCursorPos(from.x, from.y);
-        ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return velkaro.Visible(kSelectionClass) != nullptr; }));
-        Pump(200);
+        ASSERT_TRUE(OpenOverlay(velkaro, front, kSelectionClass));
+        MovePointer({from.x + 20, from.y + 20}, from, 2);
+        // The press goes to the window the system finds under the pointer.
+        ASSERT_TRUE(PumpUntil([&] { return ::WindowFromPoint(from) == velkaro.Visible(kSelectionClass); }, 10000));
         MouseButton(true);
         Pump(100);
         MovePointer(from, to);
@@ -446,20 +472,20 @@ TEST_F(EndToEnd, SelectionModeCutsTheDraggedRectangleWhicheverWayItIsDraggedAndE
             EXPECT_TRUE(PumpUntil([&] { return velkaro.Visible(kSelectionClass) == nullptr; }, 10000));
         }
         MouseButton(false);
+        ASSERT_TRUE(PumpUntil([&] { return velkaro.Visible(kSelectionClass) == nullptr; }, 10000));
     };
 
     select({300, 200}, {700, 500}, false);
     ASSERT_TRUE(WaitForOutput(L"Aufnahme007.jpg"));
-    const Pixels down = DecodeFile(out_ + L"\\Aufnahme007.jpg");
+    const Pixels down = Decoded(out_ + L"\\Aufnahme007.jpg");
     EXPECT_EQ(down.width, 400);
     EXPECT_EQ(down.height, 300);
     EXPECT_GE(Psnr(down, expected), 50.0);
 
     // Dragged from the lower right to the upper left: the same rectangle.
-    ASSERT_TRUE(PumpUntil([&] { return velkaro.Visible(kSelectionClass) == nullptr; }, 10000));
     select({700, 500}, {300, 200}, false);
     ASSERT_TRUE(WaitForOutput(L"Aufnahme008.jpg"));
-    const Pixels up = DecodeFile(out_ + L"\\Aufnahme008.jpg");
+    const Pixels up = Decoded(out_ + L"\\Aufnahme008.jpg");
     EXPECT_EQ(up.width, 400);
     EXPECT_EQ(up.height, 300);
     EXPECT_GE(Psnr(up, expected), 50.0);
@@ -470,7 +496,7 @@ TEST_F(EndToEnd, SelectionModeCutsTheDraggedRectangleWhicheverWayItIsDraggedAndE
     EXPECT_THAT(FilesIn(out_), testing::UnorderedElementsAre(L"Aufnahme007.jpg", L"Aufnahme008.jpg"));
     select({316, 216}, {716, 516}, false);
     ASSERT_TRUE(WaitForOutput(L"Aufnahme009.jpg"));
-    EXPECT_GE(Psnr(DecodeFile(out_ + L"\\Aufnahme009.jpg"), PatternRegion(316, 216, 400, 300)), 50.0);
+    EXPECT_GE(Psnr(Decoded(out_ + L"\\Aufnahme009.jpg"), PatternRegion(316, 216, 400, 300)), 50.0);
 }
 
 TEST_F(EndToEnd, ObjectModeTakesTheControlOrWindowUnderAClickAndEscapeCancels) {
@@ -488,7 +514,7 @@ TEST_F(EndToEnd, ObjectModeTakesTheControlOrWindowUnderAClickAndEscapeCancels) {
     front.BringToFront();
 
     auto pick = [&](POINT at) {
-        ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return velkaro.Visible(kObjectClass) != nullptr; }));
+        ASSERT_TRUE(OpenOverlay(velkaro, front, kObjectClass));
         MovePointer({at.x - 40, at.y - 30}, at, 4);
         MouseButton(true);
         Pump(50);
@@ -496,14 +522,13 @@ TEST_F(EndToEnd, ObjectModeTakesTheControlOrWindowUnderAClickAndEscapeCancels) {
     };
     // The program shows its main window after a pick; keep it off the test window.
     auto hideMain = [&] {
-        Pump(500);
+        PumpUntil([&] { return ::IsWindowVisible(velkaro.MainWindow()) != FALSE; }, 5000);
         ::ShowWindow(velkaro.MainWindow(), SW_HIDE);
-        front.BringToFront();
     };
 
     pick({320 + cx + 70, 240 + cy + 50});
     ASSERT_TRUE(WaitForOutput(L"Aufnahme007.jpg"));
-    const Pixels control1 = DecodeFile(out_ + L"\\Aufnahme007.jpg");
+    const Pixels control1 = Decoded(out_ + L"\\Aufnahme007.jpg");
     EXPECT_EQ(control1.width, cw);
     EXPECT_EQ(control1.height, ch);
     EXPECT_GE(Psnr(control1, PatternPixels(cw, ch)), 50.0);
@@ -515,14 +540,14 @@ TEST_F(EndToEnd, ObjectModeTakesTheControlOrWindowUnderAClickAndEscapeCancels) {
     Pixels whole = PatternPixels(320, 224);
     for (int y = 0; y < ch; ++y)
         for (int x = 0; x < cw; ++x) whole.data[static_cast<size_t>(cy + y) * 320 + cx + x] = ToRgbWord(PatternColour(x, y));
-    const Pixels window = DecodeFile(out_ + L"\\Aufnahme008.jpg");
+    const Pixels window = Decoded(out_ + L"\\Aufnahme008.jpg");
     EXPECT_EQ(window.width, 320);
     EXPECT_EQ(window.height, 224);
     EXPECT_GE(Psnr(window, whole), 50.0);
     hideMain();
 
     // Escape: the overlay closes and nothing is written.
-    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return velkaro.Visible(kObjectClass) != nullptr; }));
+    ASSERT_TRUE(OpenOverlay(velkaro, front, kObjectClass));
     PressKey(VK_ESCAPE);
     EXPECT_TRUE(PumpUntil([&] { return velkaro.Visible(kObjectClass) == nullptr; }, 10000));
     Pump(1500);
