@@ -516,6 +516,7 @@ TEST_F(EndToEnd, ObjectModeTakesTheControlOrWindowUnderAClickAndEscapeCancels) {
     auto pick = [&](POINT at) {
         ASSERT_TRUE(OpenOverlay(velkaro, front, kObjectClass));
         MovePointer({at.x - 40, at.y - 30}, at, 4);
+        ASSERT_TRUE(PumpUntil([&] { return ::WindowFromPoint(at) == velkaro.Visible(kObjectClass); }, 10000));
         MouseButton(true);
         Pump(50);
         MouseButton(false);
@@ -548,6 +549,7 @@ TEST_F(EndToEnd, ObjectModeTakesTheControlOrWindowUnderAClickAndEscapeCancels) {
 
     // Escape: the overlay closes and nothing is written.
     ASSERT_TRUE(OpenOverlay(velkaro, front, kObjectClass));
+    EXPECT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == velkaro.Visible(kObjectClass); }, 10000));
     PressKey(VK_ESCAPE);
     EXPECT_TRUE(PumpUntil([&] { return velkaro.Visible(kObjectClass) == nullptr; }, 10000));
     Pump(1500);
