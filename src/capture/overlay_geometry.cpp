@@ -24,10 +24,6 @@ constexpr long kEdge = 3;
 ScreenRect Inflate(const ScreenRect& r, long by) { return {r.Left - by, r.Top - by, r.Right + by, r.Bottom + by}; }
 ScreenRect Box(long x, long y, long w, long h) { return {x, y, x + w, y + h}; }
 
-bool SameRect(const ScreenRect& a, const ScreenRect& b) {
-    return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
-}
-
 // `a` without `b`: up to four bands.
 void Subtract(const ScreenRect& a, const ScreenRect& b, std::vector<ScreenRect>& out) {
     const ScreenRect common = Intersect(a, b);
@@ -49,7 +45,7 @@ struct Part {
     bool operator==(const Part& o) const {
         if (shown != o.shown || values != o.values || areas.size() != o.areas.size()) return false;
         for (size_t i = 0; i < areas.size(); ++i)
-            if (!SameRect(areas[i], o.areas[i])) return false;
+            if (areas[i] != o.areas[i]) return false;
         return true;
     }
 };
@@ -154,7 +150,7 @@ std::vector<ScreenRect> ChangedAreas(const std::optional<SelectionFrame>& before
     for (const ScreenRect& r : raw) {
         const ScreenRect c = Intersect(r, surface);
         if (RectEmpty(c)) continue;
-        if (std::none_of(out.begin(), out.end(), [&](const ScreenRect& o) { return SameRect(o, c); })) out.push_back(c);
+        if (std::none_of(out.begin(), out.end(), [&](const ScreenRect& o) { return o == c; })) out.push_back(c);
     }
     return out;
 }

@@ -7,12 +7,10 @@
 #include "capture/overlay_geometry.h"
 
 namespace velkaro {
-namespace {
 
-bool operator==(const ScreenRect& a, const ScreenRect& b) {
-    return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
-}
 void PrintTo(const ScreenRect& r, std::ostream* os) { *os << "{" << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom << "}"; }
+
+namespace {
 
 TEST(SelectionOverlayGeometry, MagnifierStandsBesideThePointerAndAboveItNearTheBottom) {
     constexpr long sh = 1080;
