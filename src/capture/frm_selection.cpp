@@ -271,7 +271,7 @@ void FrmSelection::Render() {
     const SelectionFrame now = State();
     const std::vector<ScreenRect> areas = ChangedAreas(shown_, now);
     if (areas.empty()) return;
-    DrawFrame(backBuffer_.dc(), areas);
+    DrawFrame(backBuffer_, areas);
     shown_ = now;
     ++frames_;
     win::WindowDC window(hwnd_);
@@ -281,54 +281,70 @@ void FrmSelection::Render() {
 
 void FrmSelection::RenderFullFrame(OffscreenBuffer& target) const {
     if (!cleanBuffer_) return;
-    DrawFrame(target.dc(), {{0, 0, sw_, sh_}});
+    DrawFrame(target, {{0, 0, sw_, sh_}});
 }
 
-void FrmSelection::DrawFrame(HDC target, const std::vector<ScreenRect>& areas) const {
+void FrmSelection::DrawFrame(const OffscreenBuffer& target, const std::vector<ScreenRect>& areas) const {
     const SelectionFrame f = State();
     const long x = f.x, y = f.y;
+    HDC dc = target.dc();
     const win::Region clip = RegionOf(areas);
-    ::SelectClipRgn(target, clip.get());
+    ::SelectClipRgn(dc, clip.get());
     for (const ScreenRect& a : areas)
-        ::BitBlt(target, a.Left, a.Top, RectWidth(a), RectHeight(a), cleanBuffer_.dc(), a.Left, a.Top, SRCCOPY);
+        ::BitBlt(dc, a.Left, a.Top, RectWidth(a), RectHeight(a), cleanBuffer_.dc(), a.Left, a.Top, SRCCOPY);
+    ::GdiFlush();
 
     if (gdiplus_) {
-        Gdiplus::Graphics g(target);
+        // The drawing layer works on the buffer's pixels directly, so a shape costs its own size,
+        // not the screen's. Copies of the frozen screen go through GDI in between.
+        Gdiplus::Bitmap surface(target.width(), target.height(), target.width() * 4, PixelFormat32bppRGB,
+                                reinterpret_cast<BYTE*>(target.bits()));
         const Gdiplus::Region clipRegion(clip.get());
-        g.SetClip(&clipRegion);
-        g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        std::unique_ptr<Gdiplus::Graphics> g;
+        auto begin = [&] {
+            g = std::make_unique<Gdiplus::Graphics>(&surface);
+            g->SetClip(&clipRegion);
+            g->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        };
+        auto gdi = [&](const auto& copy) {
+            g->Flush(Gdiplus::FlushIntentionSync);
+            g.reset();
+            copy();
+            ::GdiFlush();
+            begin();
+        };
+        begin();
         constexpr COLORREF red = RGB(255, 0, 0);
 
         // Thin full-length lines, and thick arms that stop at the gap round the pointer.
-        DrawLineGdip(g, x, 0, x, f.sh, red, 127, 1);
-        DrawLineGdip(g, x, 0, x, y - kCrosshairGap, red, 255, 2);
-        DrawLineGdip(g, x, y + kCrosshairGap, x, f.sh, red, 255, 2);
-        DrawLineGdip(g, 0, y, f.sw, y, red, 127, 1);
-        DrawLineGdip(g, 0, y, x - kCrosshairGap, y, red, 255, 2);
-        DrawLineGdip(g, x + kCrosshairGap, y, f.sw, y, red, 255, 2);
+        DrawLineGdip(*g, x, 0, x, f.sh, red, 127, 1);
+        DrawLineGdip(*g, x, 0, x, y - kCrosshairGap, red, 255, 2);
+        DrawLineGdip(*g, x, y + kCrosshairGap, x, f.sh, red, 255, 2);
+        DrawLineGdip(*g, 0, y, f.sw, y, red, 127, 1);
+        DrawLineGdip(*g, 0, y, x - kCrosshairGap, y, red, 255, 2);
+        DrawLineGdip(*g, x + kCrosshairGap, y, f.sw, y, red, 255, 2);
 
         const ScreenRect selection = DraggedRect({f.pressX, f.pressY}, {x, y});
         if (f.magnifierOn) {
             const ScreenPoint p = MagnifierPosition(x, y, f.sh);
             const ScreenRect source = MagnifierSource(x, y, f.zoom, f.scale);
-            if (dcPic_) {
-                HDC dc = g.GetHDC();
-                ::SetStretchBltMode(dc, COLORONCOLOR);
-                ::StretchBlt(dc, p.x + 9, p.y + 25, 130, 130, dcPic_.get(), source.Left, source.Top, RectWidth(source),
-                             RectHeight(source), SRCCOPY);
-                g.ReleaseHDC(dc);
-            }
-            DrawLineGdip(g, p.x + 10, p.y + 90, p.x + 140, p.y + 90, red, 255, 1);
-            DrawLineGdip(g, p.x + 75, p.y + 20, p.x + 75, p.y + 160, red, 255, 1);
+            if (dcPic_)
+                gdi([&] {
+                    ::SetStretchBltMode(dc, COLORONCOLOR);
+                    ::StretchBlt(dc, p.x + 9, p.y + 25, 130, 130, dcPic_.get(), source.Left, source.Top,
+                                 RectWidth(source), RectHeight(source), SRCCOPY);
+                });
+            DrawLineGdip(*g, p.x + 10, p.y + 90, p.x + 140, p.y + 90, red, 255, 1);
+            DrawLineGdip(*g, p.x + 75, p.y + 20, p.x + 75, p.y + 160, red, 255, 1);
             if (framePicture_)
-                g.DrawImage(framePicture_.get(), Gdiplus::Rect(static_cast<INT>(p.x), static_cast<INT>(p.y),
-                                                               kMagnifierWidth, kMagnifierHeight));
+                g->DrawImage(framePicture_.get(), Gdiplus::Rect(static_cast<INT>(p.x), static_cast<INT>(p.y),
+                                                                kMagnifierWidth, kMagnifierHeight));
             if (labelFont_) {
-                DrawTextGdip(g, std::to_wstring(x) + L" X " + std::to_wstring(y), *labelFont_, p.x + 45, p.y + 5, 150,
+                DrawTextGdip(*g, std::to_wstring(x) + L" X " + std::to_wstring(y), *labelFont_, p.x + 45, p.y + 5, 150,
                              70, RGB(255, 255, 255), 255);
                 // The size of the selection as it will be cut out, whichever way it is dragged.
                 if (f.dragging)
-                    DrawTextGdip(g, std::to_wstring(RectWidth(selection)) + L" X " + std::to_wstring(RectHeight(selection)),
+                    DrawTextGdip(*g, std::to_wstring(RectWidth(selection)) + L" X " + std::to_wstring(RectHeight(selection)),
                                  *labelFont_, p.x + 45, p.y + 155, 150, 70, RGB(255, 255, 255), 255);
             }
         }
@@ -336,30 +352,30 @@ void FrmSelection::DrawFrame(HDC target, const std::vector<ScreenRect>& areas) c
         if (f.dragging && lngCapMode_ == 0 && !RectEmpty(selection)) {
             if (f.scale <= 1 && dcPic_) {
                 const ScreenRect source = ToDevicePixels(selection, f.scale);
-                HDC dc = g.GetHDC();
-                ::BitBlt(dc, selection.Left, selection.Top, RectWidth(selection), RectHeight(selection), dcPic_.get(),
-                         source.Left, source.Top, SRCCOPY);
-                g.ReleaseHDC(dc);
+                gdi([&] {
+                    ::BitBlt(dc, selection.Left, selection.Top, RectWidth(selection), RectHeight(selection),
+                             dcPic_.get(), source.Left, source.Top, SRCCOPY);
+                });
             }
             Gdiplus::Pen pen(Argb(red, 255), 1);
             pen.SetDashStyle(Gdiplus::DashStyleDash);
-            g.DrawRectangle(&pen, static_cast<INT>(selection.Left), static_cast<INT>(selection.Top),
-                            static_cast<INT>(RectWidth(selection)), static_cast<INT>(RectHeight(selection)));
+            g->DrawRectangle(&pen, static_cast<INT>(selection.Left), static_cast<INT>(selection.Top),
+                             static_cast<INT>(RectWidth(selection)), static_cast<INT>(RectHeight(selection)));
         }
 
         if (f.helpOn) {
             const long bx = HelpBoxLeft(x, f.sw);
-            DrawHelpBox(g, bx, 0, kHelpBoxWidth, kHelpBoxHeight);
+            DrawHelpBox(*g, bx, 0, kHelpBoxWidth, kHelpBoxHeight);
             if (labelFont_)
-                for (const HelpRow& row : kHelpRows) DrawLabelPair(g, *labelFont_, bx, row.y, row.dx, row.label, row.text);
+                for (const HelpRow& row : kHelpRows) DrawLabelPair(*g, *labelFont_, bx, row.y, row.dx, row.label, row.text);
         }
 
         Gdiplus::Pen circle(Argb(red, 255), 1);
-        g.DrawEllipse(&circle, static_cast<INT>(x - 50), static_cast<INT>(y - 50), 100, 100);
-        g.Flush(Gdiplus::FlushIntentionSync);
+        g->DrawEllipse(&circle, static_cast<INT>(x - 50), static_cast<INT>(y - 50), 100, 100);
+        g->Flush(Gdiplus::FlushIntentionSync);
+        g.reset();
     }
-    ::SelectClipRgn(target, nullptr);
-    ::GdiFlush();
+    ::SelectClipRgn(dc, nullptr);
 }
 
 bool FrmSelection::OnPaint(HDC dc) {

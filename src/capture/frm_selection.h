@@ -103,7 +103,7 @@ private:
     void TrackPointer();
     // Draws what changed since the last frame and presents just those areas.
     void Render();
-    void DrawFrame(HDC target, const std::vector<ScreenRect>& areas) const;
+    void DrawFrame(const OffscreenBuffer& target, const std::vector<ScreenRect>& areas) const;
     void WriteSelection(const ScreenRect& selection);
     // The overlay's keys act at release, whether the overlay has the keyboard or not: a program
     // started by a polled hotkey may not be allowed to take the foreground.
