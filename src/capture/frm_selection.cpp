@@ -357,10 +357,20 @@ void FrmSelection::DrawFrame(const OffscreenBuffer& target, const std::vector<Sc
                              dcPic_.get(), source.Left, source.Top, SRCCOPY);
                 });
             }
-            Gdiplus::Pen pen(Argb(red, 255), 1);
-            pen.SetDashStyle(Gdiplus::DashStyleDash);
-            g->DrawRectangle(&pen, static_cast<INT>(selection.Left), static_cast<INT>(selection.Top),
-                             static_cast<INT>(RectWidth(selection)), static_cast<INT>(RectHeight(selection)));
+            // The dashed outline, side by side round the rectangle as one outline would run (top,
+            // right, bottom, left), the dashes carried on from side to side: each side is then a
+            // thin shape for the drawing layer instead of one the size of the selection.
+            const ScreenRect& r = selection;
+            const POINT corners[] = {{r.Left, r.Top}, {r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}};
+            long run = 0;
+            for (int side = 0; side < 4; ++side) {
+                const POINT a = corners[side], b = corners[(side + 1) % 4];
+                Gdiplus::Pen pen(Argb(red, 255), 1);
+                pen.SetDashStyle(Gdiplus::DashStyleDash);
+                pen.SetDashOffset(static_cast<Gdiplus::REAL>(run));
+                g->DrawLine(&pen, static_cast<INT>(a.x), static_cast<INT>(a.y), static_cast<INT>(b.x), static_cast<INT>(b.y));
+                run += std::abs(b.x - a.x) + std::abs(b.y - a.y);
+            }
         }
 
         if (f.helpOn) {
