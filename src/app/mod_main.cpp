@@ -13,6 +13,7 @@
 #include "app/load_settings.h"
 #include "app/state.h"
 #include "capture/controller.h"
+#include "capture/overlays.h"
 #include "editor/drawing_tools.h"
 #include "editor/frm_vorschau.h"
 #include "editor/selection_tools.h"
@@ -64,7 +65,8 @@ void WireEditor(FrmVelkaro& form) {
         std::unique_ptr<EditorTool> tool = MakeSelectionAndTextTool(index, host);
         return tool ? std::move(tool) : MakeDrawingTool(index, host);
     });
-    CaptureWindows windows;
+    // The capture run's windows: the two overlays, and the editor for the preview step.
+    CaptureWindows windows = OverlayWindows();
     windows.showPreview = [](const win::Picture& picture) {
         FrmVorschau& editor = Vorschau();
         editor.Set_Picture(picture);

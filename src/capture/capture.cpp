@@ -279,7 +279,16 @@ win::Picture CaptureByMode(int kind, HWND& outWindow, HWND clientWindow) {
     case kCaptureTargetWindow: {
         HWND h = App().TargetWindow;
         // Pop-up menus (class "#32768") are measured by their client rectangle.
-        return capture(h, false, IsMenuWindow(h) ? ClientRectOf(h) : WindowRectOf(h));
+        const RECT r = IsMenuWindow(h) ? ClientRectOf(h) : WindowRectOf(h);
+        // A control is read through its top-level window at the control's place: the same
+        // pixels, and some systems give a control of another program a context that reads black.
+        const HWND root = h && ::IsWindow(h) ? ::GetAncestor(h, GA_ROOT) : nullptr;
+        if (root && root != h && (::GetWindowLongW(h, GWL_STYLE) & WS_CHILD)) {
+            outWindow = h;
+            const RECT top = WindowRectOf(root);
+            return CaptureArea(root, false, r.left - top.left, r.top - top.top, r.right - r.left, r.bottom - r.top);
+        }
+        return capture(h, false, r);
     }
     case kCaptureGivenClient:
         return capture(clientWindow, true, ClientRectOf(clientWindow));

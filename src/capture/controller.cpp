@@ -221,11 +221,12 @@ void CaptureObjectMode(win::Canvas& canvas) {
     if (!Windows().showObjectOverlay) throw RunCancelled{};
     a.TargetWindow = nullptr;
     ObjectOverlayScope overlay;
+    // Set before the overlay opens, so an overlay that cannot load and clears it ends the wait.
+    a.ObjectPickRunning = true;
     Windows().showObjectOverlay();
 
     // Escape ends the run whether the overlay's own key handler or this wait sees it first; the
     // overlay names no target window then.
-    a.ObjectPickRunning = true;
     bool escape = false;
     WaitUntil([&] {
         escape = ::GetAsyncKeyState(VK_ESCAPE) < 0;

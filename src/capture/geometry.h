@@ -13,6 +13,7 @@ namespace velkaro {
 
 struct ScreenRect {
     long Left = 0, Top = 0, Right = 0, Bottom = 0;  // Right and Bottom exclusive
+    bool operator==(const ScreenRect&) const = default;
 };
 
 struct ScreenPoint {

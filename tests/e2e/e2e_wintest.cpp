@@ -3,6 +3,7 @@
 // the system's input queue, and what comes out is examined: the file's name and pixels, the
 // order of the outputs as the doubles of Word and the mail client, the clipboard and the
 // default application see them, the temporary files, and the guard against a second capture.
+// The overlays of "Auswahl" and "Objekt" are driven with real mouse input.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -194,7 +195,7 @@ protected:
         Set(L"Ausgabe", L"Anwendung", flag(on.application));
         Set(L"Ausgabe", L"Outlook", L"0");
     }
-    // Stored mode numbers: 1 Fenster, 2 Bildschirm, 5 Client.
+    // Stored mode numbers: 1 Fenster, 2 Bildschirm, 3 Objekt, 4 Auswahl, 5 Client.
     static void Mode(int number) { Set(L"CapMode", L"Mode", std::to_wstring(number)); }
 
     // True once `name` is in the output folder. The save step moves a complete file into
@@ -356,6 +357,166 @@ TEST_F(EndToEnd, ScreenModeTakesTheWholeScreenUnderADatedName) {
     EXPECT_EQ(shot.width, width);
     EXPECT_EQ(shot.height, height);
     EXPECT_GE(Psnr(shot, PatternPixels(width, height)), 50.0);
+}
+
+// --- the overlays -----------------------------------------------------------------------------
+
+void MouseButton(bool down) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    ::SendInput(1, &in, sizeof in);
+}
+
+// Moves the pointer in steps, as a hand does, dispatching between the steps.
+void MovePointer(POINT from, POINT to, int steps = 8) {
+    for (int i = 1; i <= steps; ++i) {
+        const POINT p{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps};
+        ::SetCursorPos(p.x, p.y);
+        // The system takes the new position in its own time; a button event before that would
+        // carry the old one.
+        PumpUntil([&] {
+            POINT now{};
+            return ::GetCursorPos(&now) && now.x == p.x && now.y == p.y;
+        }, 1000);
+        Pump(20);
+    }
+}
+
+// The pattern as it shows at (left, top) of a window that paints it from its own origin.
+Pixels PatternRegion(int left, int top, int width, int height) {
+    Pixels p{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) p.data[static_cast<size_t>(y) * width + x] = ToRgbWord(PatternColour(left + x, top + y));
+    return p;
+}
+
+constexpr wchar_t kSelectionClass[] = L"Velkaro.FrmSelection";
+constexpr wchar_t kObjectClass[] = L"Velkaro.FrmCBM";
+
+// Print Screen until the overlay of class `name` shows. Without a window manager the system may
+// leave no window active once an overlay is gone, and a key pressed then reaches nobody: the
+// window in front is made active and the key pressed again.
+bool OpenOverlay(const Program& velkaro, TestWindow& front, const wchar_t* name) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        front.BringToFront();
+        if (PressKeyUntil(VK_SNAPSHOT, [&] { return velkaro.Window(name) != nullptr; }, 8000)) return true;
+    }
+    return false;
+}
+
+// The pixels of a file the program wrote, once the system's decoder can read it.
+Pixels Decoded(const std::wstring& path) {
+    Pixels p;
+    PumpUntil([&] { return (p = DecodeFile(path)).width > 0; }, 5000);
+    return p;
+}
+
+TEST_F(EndToEnd, SelectionModeCutsTheDraggedRectangleWhicheverWayItIsDraggedAndEscapeCancels) {
+    Mode(4);
+    const int width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
+    Program velkaro;
+    ASSERT_TRUE(velkaro.ok());
+    TestWindow front({.style = WS_POPUP, .x = 0, .y = 0, .clientWidth = width, .clientHeight = height});
+    const Pixels expected = PatternRegion(300, 200, 400, 300);
+
+    // Print Screen, then a drag on the overlay from `from` to `to`; with `escape` the drag is
+    // given up with Escape before the button is let go.
+    auto select = [&](POINT from, POINT to, bool escape) {
+        ASSERT_TRUE(OpenOverlay(velkaro, front, kSelectionClass));
+        MovePointer({from.x + 20, from.y + 20}, from, 2);
+        // The press goes to the window the system finds under the pointer.
+        ASSERT_TRUE(PumpUntil([&] { return ::WindowFromPoint(from) == velkaro.Window(kSelectionClass); }, 10000));
+        MouseButton(true);
+        Pump(100);
+        MovePointer(from, to);
+        if (escape) {
+            PressKey(VK_ESCAPE);
+            EXPECT_TRUE(PumpUntil([&] { return velkaro.Window(kSelectionClass) == nullptr; }, 10000));
+        }
+        MouseButton(false);
+        ASSERT_TRUE(PumpUntil([&] { return velkaro.Window(kSelectionClass) == nullptr; }, 10000));
+    };
+
+    select({300, 200}, {700, 500}, false);
+    ASSERT_TRUE(WaitForOutput(L"Aufnahme007.jpg"));
+    const Pixels down = Decoded(out_ + L"\\Aufnahme007.jpg");
+    EXPECT_EQ(down.width, 400);
+    EXPECT_EQ(down.height, 300);
+    EXPECT_GE(Psnr(down, expected), 50.0);
+
+    // Dragged from the lower right to the upper left: the same rectangle.
+    select({700, 500}, {300, 200}, false);
+    ASSERT_TRUE(WaitForOutput(L"Aufnahme008.jpg"));
+    const Pixels up = Decoded(out_ + L"\\Aufnahme008.jpg");
+    EXPECT_EQ(up.width, 400);
+    EXPECT_EQ(up.height, 300);
+    EXPECT_GE(Psnr(up, expected), 50.0);
+
+    // Escape while dragging: no file; the next capture works and takes the next number.
+    select({400, 300}, {600, 450}, true);
+    Pump(1500);
+    EXPECT_THAT(FilesIn(out_), testing::UnorderedElementsAre(L"Aufnahme007.jpg", L"Aufnahme008.jpg"));
+    select({316, 216}, {716, 516}, false);
+    ASSERT_TRUE(WaitForOutput(L"Aufnahme009.jpg"));
+    EXPECT_GE(Psnr(Decoded(out_ + L"\\Aufnahme009.jpg"), PatternRegion(316, 216, 400, 300)), 50.0);
+}
+
+TEST_F(EndToEnd, ObjectModeTakesTheControlOrWindowUnderAClickAndEscapeCancels) {
+    Mode(3);
+    Program velkaro;
+    ASSERT_TRUE(velkaro.ok());
+    TestWindow front({.style = WS_POPUP | WS_CLIPCHILDREN, .x = 320, .y = 240, .clientWidth = 320, .clientHeight = 224});
+    // A control that paints the pattern from its own origin, off the parent's 16-pixel blocks, so
+    // a capture of the parent there would not match.
+    const int cx = 40, cy = 24, cw = 144, ch = 96;
+    win::OwnedWindow control(::CreateWindowExW(0, L"VelkaroE2E.Front", L"", WS_CHILD | WS_VISIBLE, cx, cy, cw, ch,
+                                               front.hwnd(), nullptr, ::GetModuleHandleW(nullptr), nullptr));
+    ASSERT_TRUE(control);
+    ::UpdateWindow(control.get());
+    front.BringToFront();
+
+    auto pick = [&](POINT at) {
+        ASSERT_TRUE(OpenOverlay(velkaro, front, kObjectClass));
+        MovePointer({at.x - 40, at.y - 30}, at, 4);
+        ASSERT_TRUE(PumpUntil([&] { return ::WindowFromPoint(at) == velkaro.Window(kObjectClass); }, 10000));
+        MouseButton(true);
+        Pump(50);
+        MouseButton(false);
+    };
+    // The program shows its main window after a pick; keep it off the test window.
+    auto hideMain = [&] {
+        PumpUntil([&] { return ::IsWindowVisible(velkaro.MainWindow()) != FALSE; }, 5000);
+        ::ShowWindow(velkaro.MainWindow(), SW_HIDE);
+    };
+
+    pick({320 + cx + 70, 240 + cy + 50});
+    ASSERT_TRUE(WaitForOutput(L"Aufnahme007.jpg"));
+    const Pixels control1 = Decoded(out_ + L"\\Aufnahme007.jpg");
+    EXPECT_EQ(control1.width, cw);
+    EXPECT_EQ(control1.height, ch);
+    EXPECT_GE(Psnr(control1, PatternPixels(cw, ch)), 50.0);
+    hideMain();
+
+    // The window itself, with the control in it.
+    pick({320 + 260, 240 + 180});
+    ASSERT_TRUE(WaitForOutput(L"Aufnahme008.jpg"));
+    Pixels whole = PatternPixels(320, 224);
+    for (int y = 0; y < ch; ++y)
+        for (int x = 0; x < cw; ++x) whole.data[static_cast<size_t>(cy + y) * 320 + cx + x] = ToRgbWord(PatternColour(x, y));
+    const Pixels window = Decoded(out_ + L"\\Aufnahme008.jpg");
+    EXPECT_EQ(window.width, 320);
+    EXPECT_EQ(window.height, 224);
+    EXPECT_GE(Psnr(window, whole), 50.0);
+    hideMain();
+
+    // Escape: the overlay closes and nothing is written.
+    ASSERT_TRUE(OpenOverlay(velkaro, front, kObjectClass));
+    EXPECT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == velkaro.Window(kObjectClass); }, 10000));
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([&] { return velkaro.Window(kObjectClass) == nullptr; }, 10000));
+    Pump(1500);
+    EXPECT_THAT(FilesIn(out_), testing::UnorderedElementsAre(L"Aufnahme007.jpg", L"Aufnahme008.jpg"));
 }
 
 // --- several outputs -------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Velkaro's artwork generator. Every picture the program carries (the two main-window skins,
-// the button pictures, the program icon) and the capture sound are drawn here from simple
-// shapes, so the repository holds their source and no copied artwork.
+// the button pictures, the program icon), the magnifier frame "Lupe.png" that the build puts
+// beside the program, and the capture sound are drawn here from simple shapes, so the
+// repository holds their source and no copied artwork.
 //
 //   artgen OUTDIR   writes the files and OUTDIR/art.rc, which the resource script includes.
 //
@@ -604,6 +605,136 @@ bool WriteCaptureSound(const std::string& path) {
     return WriteFile(path, v);
 }
 
+// --- the magnifier frame (150 x 180 RGBA PNG) -------------------------------------------
+// The selection overlay draws it over its magnifier panel: a dark rounded plate with a light
+// rim, see-through where the enlarged pixels show (9, 25 to 139, 155), with room for the
+// position text at the top and the size text at the bottom, and a small lens by the top text.
+struct Rgba {
+    double r = 0, g = 0, b = 0, a = 0;
+};
+
+class AlphaImage {
+public:
+    AlphaImage(int w, int h) : w_(w), h_(h), px_(static_cast<size_t>(w) * h) {}
+    int w() const { return w_; }
+    int h() const { return h_; }
+    const Rgba& at(int x, int y) const { return px_[static_cast<size_t>(y) * w_ + x]; }
+    // Lays `colour` at `alpha` over the picture with the coverage of `inside` (4 x 4 samples).
+    void Over(const std::function<bool(double, double)>& inside, const std::function<Rgb(double, double)>& colour,
+              double alpha) {
+        ForCoverage(inside, [&](Rgba& d, double cover, double x, double y) {
+            const Rgb c = colour(x, y);
+            const double sa = alpha * cover, oa = sa + d.a * (1 - sa);
+            if (oa <= 0) return;
+            d.r = (c.r * sa + d.r * d.a * (1 - sa)) / oa;
+            d.g = (c.g * sa + d.g * d.a * (1 - sa)) / oa;
+            d.b = (c.b * sa + d.b * d.a * (1 - sa)) / oa;
+            d.a = oa;
+        });
+    }
+    void Over(const std::function<bool(double, double)>& inside, Rgb c, double alpha) {
+        Over(inside, [c](double, double) { return c; }, alpha);
+    }
+    // Makes the covered part see-through.
+    void Cut(const std::function<bool(double, double)>& inside) {
+        ForCoverage(inside, [](Rgba& d, double cover, double, double) { d.a *= 1 - cover; });
+    }
+
+private:
+    template <class F>
+    void ForCoverage(const std::function<bool(double, double)>& inside, F apply) {
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_; ++x) {
+                int n = 0;
+                for (int sy = 0; sy < 4; ++sy)
+                    for (int sx = 0; sx < 4; ++sx) n += inside(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4);
+                if (n) apply(px_[static_cast<size_t>(y) * w_ + x], n / 16.0, x + 0.5, y + 0.5);
+            }
+    }
+    int w_, h_;
+    std::vector<Rgba> px_;
+};
+
+AlphaImage MagnifierFrame() {
+    constexpr double w = 150, h = 180, holeL = 9, holeT = 25, holeR = 139, holeB = 155;
+    AlphaImage im(150, 180);
+    im.Over(RoundRect(0, 0, w, h, 12), Rgb{20, 24, 36}, 1.0);
+    im.Over(RoundRect(1.5, 1.5, w - 1.5, h - 1.5, 10.5), [&](double, double y) {
+        return Mix(Rgb{70, 80, 112}, Rgb{30, 36, 54}, y / h);
+    }, 0.92);
+    // A light rim round the window onto the enlarged pixels, and the window itself.
+    im.Over(Rect(holeL - 2, holeT - 2, holeR + 2, holeB + 2), kLightBlue, 1.0);
+    im.Cut(Rect(holeL, holeT, holeR, holeB));
+    // The lens by the position text.
+    im.Over(Ring(24, 11, 6, 2), kLightBlue, 1.0);
+    im.Over(Segment(28.5, 15.5, 33, 20, 2.6), kOrange, 1.0);
+    // A thin orange line under the size text's band.
+    im.Over(Rect(12, h - 4, w - 12, h - 3), kOrange, 0.8);
+    return im;
+}
+
+uint32_t Crc32(const uint8_t* data, size_t n, uint32_t crc = 0) {
+    crc = ~crc;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void PutBig32(std::vector<uint8_t>& v, uint32_t x) {
+    for (int shift = 24; shift >= 0; shift -= 8) v.push_back(static_cast<uint8_t>(x >> shift));
+}
+
+void PutChunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
+    PutBig32(png, static_cast<uint32_t>(data.size()));
+    std::vector<uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    png.insert(png.end(), body.begin(), body.end());
+    PutBig32(png, Crc32(body.data(), body.size()));
+}
+
+// An 8-bit RGBA PNG; the zlib stream uses stored (uncompressed) blocks, which every decoder reads.
+bool WritePng(const std::string& path, const AlphaImage& im) {
+    std::vector<uint8_t> raw;
+    for (int y = 0; y < im.h(); ++y) {
+        raw.push_back(0);  // no filter
+        for (int x = 0; x < im.w(); ++x) {
+            const Rgba& c = im.at(x, y);
+            const uint8_t a = Byte(c.a * 255);
+            raw.push_back(a ? Byte(c.r) : 0);
+            raw.push_back(a ? Byte(c.g) : 0);
+            raw.push_back(a ? Byte(c.b) : 0);
+            raw.push_back(a);
+        }
+    }
+    std::vector<uint8_t> z{0x78, 0x01};
+    for (size_t at = 0; at < raw.size() || at == 0;) {
+        const size_t n = std::min<size_t>(65535, raw.size() - at);
+        z.push_back(at + n == raw.size() ? 1 : 0);
+        Put16(z, static_cast<uint32_t>(n));
+        Put16(z, static_cast<uint32_t>(~n & 0xFFFF));
+        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at), raw.begin() + static_cast<std::ptrdiff_t>(at + n));
+        at += n;
+        if (n == 0) break;
+    }
+    uint32_t s1 = 1, s2 = 0;
+    for (uint8_t b : raw) {
+        s1 = (s1 + b) % 65521;
+        s2 = (s2 + s1) % 65521;
+    }
+    PutBig32(z, (s2 << 16) | s1);
+
+    std::vector<uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, header;
+    PutBig32(header, static_cast<uint32_t>(im.w()));
+    PutBig32(header, static_cast<uint32_t>(im.h()));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
+    PutChunk(png, "IHDR", header);
+    PutChunk(png, "IDAT", z);
+    PutChunk(png, "IEND", {});
+    return WriteFile(path, png);
+}
+
 }  // namespace
 
 #include "editor_art.h"
@@ -621,7 +752,7 @@ int main(int argc, char** argv) {
               WriteBmp(dir + "/splash.bmp", SplashPicture()) && WriteBmp(dir + "/welcome.bmp", WelcomePicture()) &&
               WriteBmp(dir + "/about.bmp", AboutPicture()) &&
               WriteIcon(dir + "/velkaro.ico", {16, 24, 32, 48, 64}) && WriteCaptureSound(dir + "/capture.wav") &&
-              WriteCanvasPointer(dir + "/canvas.cur");
+              WriteCanvasPointer(dir + "/canvas.cur") && WritePng(dir + "/Lupe.png", MagnifierFrame());
 
     std::string rc = "// Generated by artgen: the program's artwork.\n";
     rc += "IDI_VELKARO ICON \"velkaro.ico\"\n";

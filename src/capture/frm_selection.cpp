@@ -1,0 +1,535 @@
+// The selection overlay of mode "Auswahl".
+//
+// At load the whole virtual screen is copied once (the frozen screen, kept at full device
+// resolution) and dimmed once into the clean buffer. Every frame starts from the clean buffer
+// in the back buffer, gets the crosshair, the magnifier, the dragged selection, the help box
+// and the circle drawn over it, and is then copied onto the window, so the window never shows
+// a half-built frame.
+//
+// A frame costs what changed, not what the screen measures: the tracking timer and the input
+// handlers draw only when the state differs from the frame on show, and then only inside the
+// areas ChangedAreas names (old and new places of the parts that changed), clipped, presenting
+// just those areas. Clipped drawing of every part gives the same pixels as a full redraw.
+#include "capture/frm_selection.h"
+
+#include <gdiplus.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "app/state.h"
+#include "capture/capture.h"
+#include "capture/monitors.h"
+#include "win/canvas.h"
+
+namespace velkaro {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"Velkaro.FrmSelection";
+constexpr BYTE kDimAlpha = 180;  // the frozen screen at 180/255 of its brightness (scale 1)
+
+// The help box rows: label, key description, offset of the second text.
+struct HelpRow {
+    long y, dx;
+    const wchar_t* label;
+    const wchar_t* text;
+};
+constexpr HelpRow kHelpRows[] = {
+    {20, 120, L"Lupe: ", L"ein-/ausblenden [L]"},
+    {40, 120, L"Hilfe: ", L"ein-/ausblenden [H]"},
+    {60, 140, L"Abbrechen: ", L"Auswahl verwerfen [Esc]"},
+    {80, 120, L"Auswahlart: ", L"Rechteck"},
+};
+
+Gdiplus::Color Argb(COLORREF c, BYTE alpha) { return Gdiplus::Color(alpha, GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+void DrawLineGdip(Gdiplus::Graphics& g, long x1, long y1, long x2, long y2, COLORREF c, BYTE alpha, float width) {
+    Gdiplus::Pen pen(Argb(c, alpha), width);
+    g.DrawLine(&pen, static_cast<INT>(x1), static_cast<INT>(y1), static_cast<INT>(x2), static_cast<INT>(y2));
+}
+
+void DrawTextGdip(Gdiplus::Graphics& g, const std::wstring& text, const Gdiplus::Font& font, long x, long y, long w,
+                  long h, COLORREF c, BYTE alpha) {
+    Gdiplus::SolidBrush brush(Argb(c, alpha));
+    Gdiplus::StringFormat format;
+    format.SetAlignment(Gdiplus::StringAlignmentNear);
+    const Gdiplus::RectF box(static_cast<Gdiplus::REAL>(x), static_cast<Gdiplus::REAL>(y), static_cast<Gdiplus::REAL>(w),
+                             static_cast<Gdiplus::REAL>(h));
+    g.DrawString(text.c_str(), static_cast<INT>(text.size()), &font, box, &format, &brush);
+}
+
+void DrawLabelPair(Gdiplus::Graphics& g, const Gdiplus::Font& font, long x, long y, long dx, const std::wstring& first,
+                   const std::wstring& second) {
+    DrawTextGdip(g, first, font, x, y, 200, 150, RGB(255, 255, 0), 255);
+    DrawTextGdip(g, second, font, x + dx, y, 200, 150, RGB(255, 255, 0), 255);
+}
+
+void DrawHelpBox(Gdiplus::Graphics& g, long x, long y, long w, long h) {
+    const Gdiplus::Rect box(static_cast<INT>(x), static_cast<INT>(y), static_cast<INT>(w), static_cast<INT>(h));
+    Gdiplus::LinearGradientBrush fill(box, Argb(RGB(0, 0, 0), 128), Argb(RGB(0, 0, 255), 128), 90.0f);
+    g.FillRectangle(&fill, box);
+    Gdiplus::Pen pen(Argb(RGB(0, 0, 255), 128), 2);
+    g.DrawRectangle(&pen, box);
+}
+
+std::unique_ptr<Gdiplus::Font> LabelFont() {
+    // Bold "Arial" 10 pt; a system without Arial gets its sans-serif face instead.
+    auto font = std::make_unique<Gdiplus::Font>(L"Arial", 10.0f, Gdiplus::FontStyleBold, Gdiplus::UnitPoint);
+    if (font->GetLastStatus() == Gdiplus::Ok) return font;
+    win::WindowDC screen(nullptr);
+    LOGFONTW lf{};
+    lf.lfHeight = -::MulDiv(10, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
+    lf.lfWeight = FW_BOLD;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynW(lf.lfFaceName, L"MS Shell Dlg 2", LF_FACESIZE);
+    win::Font system(::CreateFontIndirectW(&lf));
+    if (!system) return nullptr;
+    font = std::make_unique<Gdiplus::Font>(screen.get(), system.get());
+    return font->GetLastStatus() == Gdiplus::Ok ? std::move(font) : nullptr;
+}
+
+std::wstring ProgramFolder() {
+    wchar_t path[MAX_PATH] = L"";
+    const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, n);
+    const size_t slash = folder.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash);
+}
+
+// A region covering all the areas.
+win::Region RegionOf(const std::vector<ScreenRect>& areas) {
+    win::Region all(::CreateRectRgn(0, 0, 0, 0));
+    for (const ScreenRect& a : areas) {
+        win::Region one(::CreateRectRgn(a.Left, a.Top, a.Right, a.Bottom));
+        ::CombineRgn(all.get(), all.get(), one.get(), RGN_OR);
+    }
+    return all;
+}
+
+}  // namespace
+
+// --- the buffers ------------------------------------------------------------------------------
+
+bool OffscreenBuffer::Create(int width, int height) {
+    Free();
+    if (width <= 0 || height <= 0) return false;
+    void* bits = nullptr;
+    win::Bitmap bitmap = win::CreateDib(width, height, 32, /*topDown=*/true, &bits);
+    win::MemoryDC dc = win::CreateMemoryDC();
+    if (!bitmap || !dc) return false;
+    original_ = ::SelectObject(dc.get(), bitmap.get());
+    dc_ = std::move(dc);
+    bitmap_ = std::move(bitmap);
+    bits_ = static_cast<uint32_t*>(bits);
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+void OffscreenBuffer::Free() {
+    if (dc_ && original_) ::SelectObject(dc_.get(), original_);
+    original_ = nullptr;
+    bitmap_.reset();
+    dc_.reset();
+    bits_ = nullptr;
+    width_ = height_ = 0;
+}
+
+// --- the form ---------------------------------------------------------------------------------
+
+FrmSelection::FrmSelection() : tmrMouseMove_([this] { tmrMouseMove_Timer(); }) {}
+
+FrmSelection::~FrmSelection() {
+    tmrMouseMove_.Stop();
+    Destroy();
+    FreeAll();
+}
+
+bool FrmSelection::Form_Load(HWND owner) {
+    unloaded_ = false;
+    RegisterClass({.name = kClassName, .style = 0, .cursor = ::LoadCursorW(nullptr, IDC_CROSS)});
+    if (!hwnd_ && !Create(kClassName, {.title = L"Auswahl", .style = WS_POPUP, .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
+                                       .x = 0, .y = 0, .width = 1, .height = 1, .parent = owner})) {
+        Unload();
+        return false;
+    }
+
+    const ScreenGeometry geometry = ComputeScreenBounds(false);
+    const ScreenBounds& b = geometry.Bounds;
+    scale_ = geometry.DpiScale > 0 ? geometry.DpiScale : 1.0;
+    magnifierOn_ = true;
+    screenPicture_ = CaptureVirtualScreen();
+    dragging_ = pressed_ = false;
+
+    sw_ = std::lrint(b.Width / scale_);
+    sh_ = std::lrint(b.Height / scale_);
+    originX_ = b.MinLeft / scale_;
+    originY_ = b.MinTop / scale_;
+    ::SetWindowPos(hwnd_, HWND_TOPMOST, std::lrint(originX_), std::lrint(originY_), sw_, sh_, SWP_NOACTIVATE);
+
+    dcPic_ = win::CreateMemoryDC();
+    if (dcPic_ && !screenPicture_.Empty()) dcPicOriginal_ = ::SelectObject(dcPic_.get(), screenPicture_.Handle());
+    if (!cleanBuffer_.Create(sw_, sh_)) cleanBuffer_.Free();
+    if (!backBuffer_.Create(sw_, sh_)) backBuffer_.Free();
+
+    // The frozen screen into the clean buffer: dimmed at scale 1, reduced to the logical size
+    // with halftone filtering above it. Computed once; every frame starts from it.
+    if (cleanBuffer_ && dcPic_) {
+        if (scale_ <= 1) {
+            ::BitBlt(cleanBuffer_.dc(), 0, 0, sw_, sh_, dcPic_.get(), 0, 0, SRCCOPY);
+            ::GdiFlush();
+            std::array<uint32_t, 256> dim{};
+            for (uint32_t c = 0; c < 256; ++c) dim[c] = (c * kDimAlpha + 127) / 255;
+            uint32_t* px = cleanBuffer_.bits();
+            for (size_t i = 0, n = static_cast<size_t>(sw_) * static_cast<size_t>(sh_); i < n; ++i) {
+                const uint32_t v = px[i];
+                px[i] = (dim[(v >> 16) & 0xFF] << 16) | (dim[(v >> 8) & 0xFF] << 8) | dim[v & 0xFF];
+            }
+        } else {
+            ::SetStretchBltMode(cleanBuffer_.dc(), HALFTONE);
+            ::SetBrushOrgEx(cleanBuffer_.dc(), 0, 0, nullptr);
+            ::StretchBlt(cleanBuffer_.dc(), 0, 0, sw_, sh_, dcPic_.get(), 0, 0, b.Width, b.Height, SRCCOPY);
+        }
+    }
+
+    gdiplus_ = win::EnsureGdiplus();
+    if (gdiplus_) {
+        labelFont_ = LabelFont();
+        if (FramePicturePath.empty()) FramePicturePath = ProgramFolder() + L"\\Lupe.png";
+        auto frame = std::make_unique<Gdiplus::Bitmap>(FramePicturePath.c_str());
+        if (frame->GetLastStatus() == Gdiplus::Ok && frame->GetWidth() > 0) framePicture_ = std::move(frame);
+    }
+
+    zoom_ = 1;
+    shown_.reset();
+    TrackPointer();
+    Render();
+    tmrMouseMove_.Start(1);
+    ::ShowWindow(hwnd_, SW_SHOW);
+    ::SetForegroundWindow(hwnd_);
+    ::SetFocus(hwnd_);
+    return true;
+}
+
+void FrmSelection::FreeAll() {
+    backBuffer_.Free();
+    cleanBuffer_.Free();
+    if (dcPic_ && dcPicOriginal_) ::SelectObject(dcPic_.get(), dcPicOriginal_);
+    dcPicOriginal_ = nullptr;
+    dcPic_.reset();
+    screenPicture_ = {};
+    framePicture_.reset();
+    labelFont_.reset();
+    shown_.reset();
+}
+
+void FrmSelection::Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    tmrMouseMove_.Stop();
+    if (hwnd_ && ::GetCapture() == hwnd_) ::ReleaseCapture();
+    FreeAll();
+    App().SelectionActive = false;
+    Destroy();
+}
+
+void FrmSelection::OnDestroy() {
+    // Closed from outside (the program ending): the same steps, and the controller stops waiting.
+    if (unloaded_) return;
+    unloaded_ = true;
+    tmrMouseMove_.Stop();
+    FreeAll();
+    App().SelectionActive = false;
+}
+
+// --- tracking and drawing -----------------------------------------------------------------------
+
+SelectionFrame FrmSelection::State() const {
+    return {.sw = sw_, .sh = sh_, .scale = scale_, .x = cursorX_, .y = cursorY_, .dragging = dragging_,
+            .pressX = pressX_, .pressY = pressY_, .magnifierOn = magnifierOn_, .helpOn = helpOn_, .zoom = zoom_};
+}
+
+void FrmSelection::TrackPointer() {
+    POINT p{};
+    if (!::GetCursorPos(&p)) return;
+    cursorX_ = std::lrint(p.x - originX_);
+    cursorY_ = std::lrint(p.y - originY_);
+}
+
+void FrmSelection::tmrMouseMove_Timer() {
+    PollKeys();
+    if (unloaded_) return;
+    TrackPointer();
+    Render();
+}
+
+void FrmSelection::Render() {
+    if (!hwnd_ || !backBuffer_ || !cleanBuffer_) return;
+    const SelectionFrame now = State();
+    const std::vector<ScreenRect> areas = ChangedAreas(shown_, now);
+    if (areas.empty()) return;
+    DrawFrame(backBuffer_, areas);
+    shown_ = now;
+    ++frames_;
+    win::WindowDC window(hwnd_);
+    for (const ScreenRect& a : areas)
+        ::BitBlt(window, a.Left, a.Top, RectWidth(a), RectHeight(a), backBuffer_.dc(), a.Left, a.Top, SRCCOPY);
+}
+
+void FrmSelection::RenderFullFrame(OffscreenBuffer& target) const {
+    if (!cleanBuffer_) return;
+    DrawFrame(target, {{0, 0, sw_, sh_}});
+}
+
+void FrmSelection::DrawFrame(const OffscreenBuffer& target, const std::vector<ScreenRect>& areas) const {
+    const SelectionFrame f = State();
+    const long x = f.x, y = f.y;
+    HDC dc = target.dc();
+    const win::Region clip = RegionOf(areas);
+    ::SelectClipRgn(dc, clip.get());
+    for (const ScreenRect& a : areas)
+        ::BitBlt(dc, a.Left, a.Top, RectWidth(a), RectHeight(a), cleanBuffer_.dc(), a.Left, a.Top, SRCCOPY);
+    ::GdiFlush();
+
+    if (gdiplus_) {
+        // The drawing layer works on the buffer's pixels directly, so a shape costs its own size,
+        // not the screen's. Copies of the frozen screen go through GDI in between.
+        Gdiplus::Bitmap surface(target.width(), target.height(), target.width() * 4, PixelFormat32bppRGB,
+                                reinterpret_cast<BYTE*>(target.bits()));
+        const Gdiplus::Region clipRegion(clip.get());
+        std::unique_ptr<Gdiplus::Graphics> g;
+        auto begin = [&] {
+            g = std::make_unique<Gdiplus::Graphics>(&surface);
+            g->SetClip(&clipRegion);
+            g->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        };
+        auto gdi = [&](const auto& copy) {
+            g->Flush(Gdiplus::FlushIntentionSync);
+            g.reset();
+            copy();
+            ::GdiFlush();
+            begin();
+        };
+        begin();
+        constexpr COLORREF red = RGB(255, 0, 0);
+
+        // Thin full-length lines, and thick arms that stop at the gap round the pointer.
+        DrawLineGdip(*g, x, 0, x, f.sh, red, 127, 1);
+        DrawLineGdip(*g, x, 0, x, y - kCrosshairGap, red, 255, 2);
+        DrawLineGdip(*g, x, y + kCrosshairGap, x, f.sh, red, 255, 2);
+        DrawLineGdip(*g, 0, y, f.sw, y, red, 127, 1);
+        DrawLineGdip(*g, 0, y, x - kCrosshairGap, y, red, 255, 2);
+        DrawLineGdip(*g, x + kCrosshairGap, y, f.sw, y, red, 255, 2);
+
+        const ScreenRect selection = DraggedRect({f.pressX, f.pressY}, {x, y});
+        if (f.magnifierOn) {
+            const ScreenPoint p = MagnifierPosition(x, y, f.sh);
+            const ScreenRect source = MagnifierSource(x, y, f.zoom, f.scale);
+            if (dcPic_)
+                gdi([&] {
+                    ::SetStretchBltMode(dc, COLORONCOLOR);
+                    ::StretchBlt(dc, p.x + 9, p.y + 25, 130, 130, dcPic_.get(), source.Left, source.Top,
+                                 RectWidth(source), RectHeight(source), SRCCOPY);
+                });
+            DrawLineGdip(*g, p.x + 10, p.y + 90, p.x + 140, p.y + 90, red, 255, 1);
+            DrawLineGdip(*g, p.x + 75, p.y + 20, p.x + 75, p.y + 160, red, 255, 1);
+            if (framePicture_)
+                g->DrawImage(framePicture_.get(), Gdiplus::Rect(static_cast<INT>(p.x), static_cast<INT>(p.y),
+                                                                kMagnifierWidth, kMagnifierHeight));
+            if (labelFont_) {
+                DrawTextGdip(*g, std::to_wstring(x) + L" X " + std::to_wstring(y), *labelFont_, p.x + 45, p.y + 5, 150,
+                             70, RGB(255, 255, 255), 255);
+                // The size of the selection as it will be cut out, whichever way it is dragged.
+                if (f.dragging)
+                    DrawTextGdip(*g, std::to_wstring(RectWidth(selection)) + L" X " + std::to_wstring(RectHeight(selection)),
+                                 *labelFont_, p.x + 45, p.y + 155, 150, 70, RGB(255, 255, 255), 255);
+            }
+        }
+
+        if (f.dragging && lngCapMode_ == 0 && !RectEmpty(selection)) {
+            if (f.scale <= 1 && dcPic_) {
+                const ScreenRect source = ToDevicePixels(selection, f.scale);
+                gdi([&] {
+                    ::BitBlt(dc, selection.Left, selection.Top, RectWidth(selection), RectHeight(selection),
+                             dcPic_.get(), source.Left, source.Top, SRCCOPY);
+                });
+            }
+            // The dashed outline, side by side round the rectangle as one outline would run (top,
+            // right, bottom, left), the dashes carried on from side to side: each side is then a
+            // thin shape for the drawing layer instead of one the size of the selection.
+            const ScreenRect& r = selection;
+            const POINT corners[] = {{r.Left, r.Top}, {r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}};
+            long run = 0;
+            for (int side = 0; side < 4; ++side) {
+                const POINT a = corners[side], b = corners[(side + 1) % 4];
+                Gdiplus::Pen pen(Argb(red, 255), 1);
+                pen.SetDashStyle(Gdiplus::DashStyleDash);
+                pen.SetDashOffset(static_cast<Gdiplus::REAL>(run));
+                g->DrawLine(&pen, static_cast<INT>(a.x), static_cast<INT>(a.y), static_cast<INT>(b.x), static_cast<INT>(b.y));
+                run += std::abs(b.x - a.x) + std::abs(b.y - a.y);
+            }
+        }
+
+        if (f.helpOn) {
+            const long bx = HelpBoxLeft(x, f.sw);
+            DrawHelpBox(*g, bx, 0, kHelpBoxWidth, kHelpBoxHeight);
+            if (labelFont_)
+                for (const HelpRow& row : kHelpRows) DrawLabelPair(*g, *labelFont_, bx, row.y, row.dx, row.label, row.text);
+        }
+
+        Gdiplus::Pen circle(Argb(red, 255), 1);
+        g->DrawEllipse(&circle, static_cast<INT>(x - 50), static_cast<INT>(y - 50), 100, 100);
+        g->Flush(Gdiplus::FlushIntentionSync);
+        g.reset();
+    }
+    ::SelectClipRgn(dc, nullptr);
+}
+
+bool FrmSelection::OnPaint(HDC dc) {
+    RECT r{};
+    ::GetClipBox(dc, &r);
+    if (backBuffer_)
+        ::BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, backBuffer_.dc(), r.left, r.top, SRCCOPY);
+    else
+        ::PatBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, BLACKNESS);
+    return true;
+}
+
+// --- input ------------------------------------------------------------------------------------
+
+bool FrmSelection::OnMouseDown(int, int, int x, int y) {
+    pressX_ = x;
+    pressY_ = y;
+    TrackPointer();
+    dragging_ = pressed_ = true;
+    ::SetCapture(hwnd_);
+    Render();
+    return true;
+}
+
+bool FrmSelection::OnMouseMove(int buttons, int, int, int) {
+    if (buttons & win::kLeftButton) dragging_ = true;
+    TrackPointer();
+    Render();
+    return true;
+}
+
+bool FrmSelection::OnMouseUp(int, int, int x, int y) {
+    // A release without a press on the overlay (a button held while it opened) selects nothing.
+    if (!pressed_) return true;
+    dragging_ = pressed_ = false;
+    if (::GetCapture() == hwnd_) ::ReleaseCapture();
+    // The release's own position: the tracking timer may not have seen the last move yet.
+    cursorX_ = x;
+    cursorY_ = y;
+    const ScreenRect selection = DraggedRect({pressX_, pressY_}, {cursorX_, cursorY_});
+    // A click without a drag selects nothing: the run ends as after Escape.
+    if (!RectEmpty(selection)) WriteSelection(selection);
+    App().SelectionActive = false;
+    Unload();
+    return true;
+}
+
+void FrmSelection::WriteSelection(const ScreenRect& selection) {
+    win::Canvas* pic = App().CapturedPic;
+    if (!pic || !dcPic_) return;
+    const long w = RectWidth(selection), h = RectHeight(selection);
+    const ScreenRect source = ToDevicePixels(selection, scale_);
+    pic->SetPicture({});
+    pic->SetScaleMode(win::kScaleTwips);
+    pic->Resize(w, h);
+    HDC dc = pic->hDC();
+    if (RectWidth(source) == w && RectHeight(source) == h) {
+        ::BitBlt(dc, 0, 0, w, h, dcPic_.get(), source.Left, source.Top, SRCCOPY);  // an exact copy
+    } else {
+        const int old = ::SetStretchBltMode(dc, HALFTONE);
+        ::SetBrushOrgEx(dc, 0, 0, nullptr);
+        ::StretchBlt(dc, 0, 0, w, h, dcPic_.get(), source.Left, source.Top, RectWidth(source), RectHeight(source),
+                     SRCCOPY);
+        ::SetStretchBltMode(dc, old);
+    }
+    pic->SetPicture(pic->GetImage());
+}
+
+namespace {
+constexpr int kOverlayKeys[] = {'L', 'H', VK_ESCAPE, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT};
+int KeyIndex(int vk) {
+    for (size_t i = 0; i < std::size(kOverlayKeys); ++i)
+        if (kOverlayKeys[i] == vk) return static_cast<int>(i);
+    return -1;
+}
+}  // namespace
+
+void FrmSelection::PollKeys() {
+    for (size_t i = 0; i < std::size(kOverlayKeys) && !unloaded_; ++i) {
+        if (::GetAsyncKeyState(kOverlayKeys[i]) < 0) {
+            keyDown_[i] = true;
+        } else if (keyDown_[i]) {
+            keyDown_[i] = false;
+            KeyReleased(kOverlayKeys[i]);
+        }
+    }
+}
+
+bool FrmSelection::OnKeyDown(int vk, int) {
+    const int i = KeyIndex(vk);
+    if (i < 0) return false;
+    keyDown_[static_cast<size_t>(i)] = true;
+    return true;
+}
+
+bool FrmSelection::OnKeyUp(int vk, int) {
+    const int i = KeyIndex(vk);
+    if (i < 0) return false;
+    // Acted on once, by whichever of this message and the tracking timer sees the release first.
+    if (keyDown_[static_cast<size_t>(i)]) {
+        keyDown_[static_cast<size_t>(i)] = false;
+        KeyReleased(vk);
+    }
+    return true;
+}
+
+void FrmSelection::KeyReleased(int vk) {
+    POINT p{};
+    switch (vk) {
+    case 'L':
+        magnifierOn_ = !magnifierOn_;
+        break;
+    case 'H':
+        helpOn_ = !helpOn_;
+        break;
+    case VK_ESCAPE:
+        tmrMouseMove_.Stop();
+        Unload();
+        return;
+    case VK_UP:
+    case VK_DOWN:
+    case VK_LEFT:
+    case VK_RIGHT:
+        ::GetCursorPos(&p);
+        ::SetCursorPos(p.x + (vk == VK_RIGHT) - (vk == VK_LEFT), p.y + (vk == VK_DOWN) - (vk == VK_UP));
+        TrackPointer();
+        break;
+    default:
+        return;
+    }
+    Render();
+}
+
+void FrmSelection::MouseWheel(int, int rotation, int, int) {
+    zoom_ = ZoomAfterWheel(zoom_, rotation);
+    Render();
+}
+
+LRESULT FrmSelection::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_MOUSEWHEEL) {
+        MouseWheel(GET_KEYSTATE_WPARAM(wp), GET_WHEEL_DELTA_WPARAM(wp), GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+        return 0;
+    }
+    return Window::OnMessage(msg, wp, lp);
+}
+
+}  // namespace velkaro

@@ -1,0 +1,136 @@
+// FrmSelection: the full-screen overlay of the capture mode "Auswahl". It freezes the whole
+// virtual screen, shows it dimmed with a red crosshair, a magnifier beside the pointer and an
+// optional help box, lets the user drag out a rectangle, and on release puts that part of the
+// frozen screen into CapturedPic. Escape closes it without a result.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "capture/overlay_geometry.h"
+#include "win/handles.h"
+#include "win/picture.h"
+#include "win/timer.h"
+#include "win/window.h"
+
+namespace Gdiplus {
+class Bitmap;
+class Font;
+}  // namespace Gdiplus
+
+namespace velkaro {
+
+// A memory drawing surface: a 32-bit top-down DIB section selected into its own DC.
+class OffscreenBuffer {
+public:
+    OffscreenBuffer() = default;
+    ~OffscreenBuffer() { Free(); }
+    OffscreenBuffer(const OffscreenBuffer&) = delete;
+    OffscreenBuffer& operator=(const OffscreenBuffer&) = delete;
+
+    bool Create(int width, int height);
+    // Puts the surface's first bitmap back, deletes bitmap and surface; the size becomes 0 x 0.
+    void Free();
+    HDC dc() const { return dc_.get(); }
+    uint32_t* bits() const { return bits_; }  // 0x00RRGGBB, rows top-down
+    int width() const { return width_; }
+    int height() const { return height_; }
+    explicit operator bool() const { return bits_ != nullptr; }
+
+private:
+    win::MemoryDC dc_;
+    win::Bitmap bitmap_;
+    HGDIOBJ original_ = nullptr;
+    uint32_t* bits_ = nullptr;
+    int width_ = 0, height_ = 0;
+};
+
+class FrmSelection : public win::Window {
+public:
+    FrmSelection();
+    ~FrmSelection() override;
+
+    // The selection kind; 0, the rectangle, is the only one.
+    void SetCapMode(long capMode) { lngCapMode_ = capMode; }
+    // Freezes the screen, prepares the buffers, draws the first frame and shows the overlay,
+    // owned by `owner`. False when the window cannot be made (the overlay is then unloaded).
+    bool Form_Load(HWND owner);
+    // Stops tracking, frees the buffers, clears SelectionActive and closes the window.
+    void Unload();
+    // A wheel turn of `rotation` units (120 a notch) changes the magnifier zoom by one a notch.
+    void MouseWheel(int mouseKeys, int rotation, int xPos, int yPos);
+
+    // The magnifier's frame picture; beside the program unless set before loading.
+    std::wstring FramePicturePath;
+
+    // One tick of pointer tracking: a frame is drawn only when something changed.
+    void tmrMouseMove_Timer();
+
+    // --- for tests and the frame benchmark ------------------------------------------------
+    long FramesRendered() const { return frames_; }
+    int Zoom() const { return zoom_; }
+    bool MagnifierOn() const { return magnifierOn_; }
+    bool HelpOn() const { return helpOn_; }
+    bool Dragging() const { return dragging_; }
+    ScreenPoint Cursor() const { return {cursorX_, cursorY_}; }
+    // The frame as it stands in the back buffer (what the window shows).
+    const OffscreenBuffer& BackBuffer() const { return backBuffer_; }
+    // The current state drawn from scratch, the whole surface at once, into `target`.
+    void RenderFullFrame(OffscreenBuffer& target) const;
+    // The dimmed frozen screen every frame starts from.
+    const OffscreenBuffer& CleanBuffer() const { return cleanBuffer_; }
+
+protected:
+    bool OnPaint(HDC dc) override;
+    bool OnEraseBackground(HDC) override { return true; }
+    bool OnMouseDown(int button, int shift, int x, int y) override;
+    bool OnMouseMove(int buttons, int shift, int x, int y) override;
+    bool OnMouseUp(int button, int shift, int x, int y) override;
+    bool OnKeyDown(int vk, int shift) override;
+    bool OnKeyUp(int vk, int shift) override;
+    void OnDestroy() override;
+    LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+private:
+    SelectionFrame State() const;
+    // Reads the pointer's screen position into CursorX/CursorY (overlay pixels).
+    void TrackPointer();
+    // Draws what changed since the last frame and presents just those areas.
+    void Render();
+    void DrawFrame(const OffscreenBuffer& target, const std::vector<ScreenRect>& areas) const;
+    void WriteSelection(const ScreenRect& selection);
+    // The overlay's keys act at release, whether the overlay has the keyboard or not: a program
+    // started by a polled hotkey may not be allowed to take the foreground.
+    void PollKeys();
+    void KeyReleased(int vk);
+    void FreeAll();
+
+    long lngCapMode_ = 0;
+    win::Picture screenPicture_;
+    win::MemoryDC dcPic_;  // the frozen screen at full device resolution
+    HGDIOBJ dcPicOriginal_ = nullptr;
+    OffscreenBuffer cleanBuffer_, backBuffer_;
+    std::unique_ptr<Gdiplus::Bitmap> framePicture_;
+    std::unique_ptr<Gdiplus::Font> labelFont_;
+    bool gdiplus_ = false;
+    win::Timer tmrMouseMove_;
+
+    double scale_ = 1.0;
+    double originX_ = 0, originY_ = 0;  // the virtual screen's origin in overlay pixels
+    long sw_ = 0, sh_ = 0;
+    long cursorX_ = 0, cursorY_ = 0, pressX_ = 0, pressY_ = 0;
+    bool dragging_ = false, pressed_ = false, magnifierOn_ = true, helpOn_ = false;
+    int zoom_ = 0;
+    std::array<bool, 7> keyDown_{};  // per entry of the overlay's key table
+    std::optional<SelectionFrame> shown_;  // what the back buffer holds
+    long frames_ = 0;
+    bool unloaded_ = false;
+};
+
+}  // namespace velkaro

@@ -1,0 +1,198 @@
+// The selection overlay in-process, on a screen of known content: the dimming rule, frames drawn
+// piece by piece against a full redraw of the same state (and against what reaches the screen),
+// no frames while nothing changes, the keys, the wheel, and the cut-out into the capture canvas.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/state.h"
+#include "capture/capture_fixture.h"
+#include "capture/frm_selection.h"
+#include "win/canvas.h"
+#include "win/handles.h"
+
+using namespace capture_test;
+using velkaro::App;
+using velkaro::FrmSelection;
+using velkaro::OffscreenBuffer;
+
+namespace {
+
+std::wstring WindowsPath(const std::string& unix) {
+    std::wstring path(unix.begin(), unix.end());
+    for (wchar_t& c : path)
+        if (c == L'/') c = L'\\';
+    return L"Z:" + path;
+}
+
+// Pixels of the overlay's buffer that differ from `other`.
+long Differences(const OffscreenBuffer& a, const OffscreenBuffer& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return -1;
+    ::GdiFlush();
+    long n = 0;
+    for (size_t i = 0, end = static_cast<size_t>(a.width()) * a.height(); i < end; ++i)
+        n += (a.bits()[i] & 0xFFFFFF) != (b.bits()[i] & 0xFFFFFF);
+    return n;
+}
+
+uint32_t Dim(uint32_t c) {
+    auto ch = [](uint32_t v) { return static_cast<uint32_t>(std::lround(v * 180.0 / 255.0)); };
+    return (ch((c >> 16) & 255) << 16) | (ch((c >> 8) & 255) << 8) | ch(c & 255);
+}
+
+class SelectionOverlay : public testing::Test {
+protected:
+    void SetUp() override {
+        sw_ = ::GetSystemMetrics(SM_CXSCREEN);
+        sh_ = ::GetSystemMetrics(SM_CYSCREEN);
+        ASSERT_TRUE(screen_.Open(0, 0, sw_, sh_));
+        ASSERT_TRUE(captured_.Create({}));
+        App().CapturedPic = &captured_;
+        App().SelectionActive = true;
+    }
+    void TearDown() override {
+        App().CapturedPic = nullptr;
+        App().SelectionActive = false;
+    }
+    // One step of the user, then one tracking tick, as the timer would run it.
+    void Step(FrmSelection& o, UINT msg, WPARAM wp = 0, LPARAM lp = 0) {
+        if (msg) ::SendMessageW(o.hwnd(), msg, wp, lp);
+        o.tmrMouseMove_Timer();
+    }
+    void MoveTo(FrmSelection& o, int x, int y, bool dragging = false) {
+        ::SetCursorPos(x, y);
+        Step(o, WM_MOUSEMOVE, dragging ? MK_LBUTTON : 0, MAKELPARAM(x, y));
+    }
+    void ExpectSameAsFullRedraw(const FrmSelection& o, const char* what) {
+        OffscreenBuffer full;
+        ASSERT_TRUE(full.Create(sw_, sh_));
+        o.RenderFullFrame(full);
+        EXPECT_EQ(Differences(o.BackBuffer(), full), 0) << what;
+    }
+
+    int sw_ = 0, sh_ = 0;
+    PatternWindow screen_;
+    win::Canvas captured_;
+};
+
+TEST_F(SelectionOverlay, FramesDrawnPieceByPieceEqualAFullRedrawAndReachTheScreen) {
+    FrmSelection o;
+    o.FramePicturePath = WindowsPath(LUPE_PNG);
+    ::SetCursorPos(700, 400);
+    ASSERT_TRUE(o.Form_Load(nullptr));
+    Settle();
+
+    // The frozen screen, dimmed once to 180/255: far from every drawn part.
+    const OffscreenBuffer& clean = o.CleanBuffer();
+    ASSERT_EQ(clean.width(), sw_);
+    for (const POINT p : {POINT{20, sh_ - 20}, POINT{sw_ / 2 + 333, sh_ - 77}})
+        EXPECT_EQ(clean.bits()[static_cast<size_t>(p.y) * sw_ + p.x] & 0xFFFFFF, Dim(PatternAt(p.x, p.y)));
+
+    // The enlarged pixels: the square round the pointer, stretched as GDI stretches it.
+    {
+        const POINT at{700, 400};
+        OffscreenBuffer expected;
+        ASSERT_TRUE(expected.Create(130, 130));
+        OffscreenBuffer source;
+        ASSERT_TRUE(source.Create(60, 60));
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x) source.bits()[static_cast<size_t>(y) * 60 + x] = PatternAt(at.x - 30 + x, at.y - 30 + y);
+        ::SetStretchBltMode(expected.dc(), COLORONCOLOR);
+        ::StretchBlt(expected.dc(), 0, 0, 130, 130, source.dc(), 0, 0, 60, 60, SRCCOPY);
+        ::GdiFlush();
+        const velkaro::ScreenPoint panel = velkaro::MagnifierPosition(at.x, at.y, sh_);
+        long differing = 0;
+        // Clear of the cross and the frame: the upper left quarter of the window onto the pixels.
+        for (int y = 4; y < 60; ++y)
+            for (int x = 4; x < 60; ++x)
+                differing += (o.BackBuffer().bits()[static_cast<size_t>(panel.y + 25 + y) * sw_ + panel.x + 9 + x] & 0xFFFFFF) !=
+                             (expected.bits()[static_cast<size_t>(y) * 130 + x] & 0xFFFFFF);
+        EXPECT_EQ(differing, 0);
+    }
+
+    // A walk through the states: every frame equals a full redraw of the same state.
+    MoveTo(o, 712, 395);
+    ExpectSameAsFullRedraw(o, "moved");
+    Step(o, WM_KEYDOWN, 'H');
+    Step(o, WM_KEYUP, 'H');
+    EXPECT_TRUE(o.HelpOn());
+    ExpectSameAsFullRedraw(o, "help on");
+    Step(o, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(712, 395));
+    MoveTo(o, 900, 520, true);
+    MoveTo(o, 903, 531, true);
+    ExpectSameAsFullRedraw(o, "dragging");
+    Step(o, WM_MOUSEWHEEL, MAKEWPARAM(0, 240), MAKELPARAM(903, 531));
+    EXPECT_EQ(o.Zoom(), 3);
+    ExpectSameAsFullRedraw(o, "zoomed");
+    MoveTo(o, sw_ - 100, sh_ - 60, true);  // help box to the left, magnifier above the pointer
+    ExpectSameAsFullRedraw(o, "corner");
+    MoveTo(o, 500, 300, true);  // dragged back past the press point
+    ExpectSameAsFullRedraw(o, "dragged back");
+    Step(o, WM_KEYDOWN, 'L');
+    Step(o, WM_KEYUP, 'L');
+    EXPECT_FALSE(o.MagnifierOn());
+    ExpectSameAsFullRedraw(o, "magnifier off");
+
+    // What the window shows is the back buffer.
+    Settle();
+    {
+        OffscreenBuffer shown;
+        ASSERT_TRUE(shown.Create(sw_, sh_));
+        win::WindowDC screen(nullptr);
+        ::BitBlt(shown.dc(), 0, 0, sw_, sh_, screen, 0, 0, SRCCOPY);
+        EXPECT_EQ(Differences(o.BackBuffer(), shown), 0);
+    }
+
+    // Nothing is drawn while nothing changes.
+    const long frames = o.FramesRendered();
+    Settle(300);
+    EXPECT_EQ(o.FramesRendered(), frames);
+
+    // An arrow key moves the pointer one pixel.
+    POINT before{}, after{};
+    ::GetCursorPos(&before);
+    Step(o, WM_KEYDOWN, VK_RIGHT);
+    Step(o, WM_KEYUP, VK_RIGHT);
+    ::GetCursorPos(&after);
+    EXPECT_EQ(after.x, before.x + 1);
+
+    // The release cuts the rectangle out of the frozen screen, whichever way it was dragged.
+    Step(o, WM_LBUTTONUP, 0, MAKELPARAM(500, 300));
+    EXPECT_FALSE(App().SelectionActive);
+    const PixelGrid cut = PixelsOf(captured_.GetPicture());
+    ASSERT_EQ(cut.width, 212);
+    ASSERT_EQ(cut.height, 95);
+    long wrong = 0;
+    for (int y = 0; y < cut.height; ++y)
+        for (int x = 0; x < cut.width; ++x) wrong += cut.at(x, y) != PatternAt(500 + x, 300 + y);
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(SelectionOverlay, AClickWithoutDragAndEscapeLeaveNoPictureAndNothingBehind) {
+    const long gdi = win::LiveHandles(win::HandleKind::Gdi), user = win::LiveHandles(win::HandleKind::User);
+    for (UINT ending : {0u, 1u}) {
+        captured_.SetPicture({});
+        App().SelectionActive = true;
+        FrmSelection o;
+        o.FramePicturePath = L"Z:\\nicht\\da\\Lupe.png";  // a missing frame leaves the panel without it
+        ASSERT_TRUE(o.Form_Load(nullptr));
+        if (ending == 0) {
+            Step(o, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(400, 300));
+            Step(o, WM_LBUTTONUP, 0, MAKELPARAM(400, 300));
+        } else {
+            Step(o, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(400, 300));
+            ::SendMessageW(o.hwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+            ::SendMessageW(o.hwnd(), WM_KEYUP, VK_ESCAPE, 0);
+        }
+        EXPECT_FALSE(App().SelectionActive) << ending;
+        EXPECT_TRUE(captured_.GetPicture().Empty()) << ending;
+        EXPECT_FALSE(o.IsAlive()) << ending;
+    }
+    captured_.SetPicture({});
+    EXPECT_EQ(win::LiveHandles(win::HandleKind::Gdi), gdi);
+    EXPECT_EQ(win::LiveHandles(win::HandleKind::User), user);
+}
+
+}  // namespace
