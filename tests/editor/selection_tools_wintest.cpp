@@ -318,8 +318,9 @@ TEST_F(SelectionToolsTest, TextBoxTypesThreeLinesCommitsThemAndEscapeLeavesNoTra
         return std::wstring(text);
     };
 
-    // Escape after typing: the box goes, nothing is drawn, no undo step.
-    ClickAt(host->Screen(40, 50));
+    // Escape after typing: the box goes, nothing is drawn, no undo step. (Away from the next
+    // click's place, so that the two clicks never make a double-click.)
+    ClickAt(host->Screen(90, 20));
     ASSERT_TRUE(PumpFor([&] { return box() && ::IsWindowVisible(box()); }));
     tooltest::TypeText(L"zzz");
     EXPECT_TRUE(PumpFor([&] { return boxText() == L"zzz"; }));
