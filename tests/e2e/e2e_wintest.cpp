@@ -361,10 +361,10 @@ TEST_F(EndToEnd, ScreenModeTakesTheWholeScreenUnderADatedName) {
 
 // --- the overlays -----------------------------------------------------------------------------
 
-void MouseButton(bool down) {
+void MouseButton(DWORD flags) {
     INPUT in{};
     in.type = INPUT_MOUSE;
-    in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    in.mi.dwFlags = flags;
     ::SendInput(1, &in, sizeof in);
 }
 
@@ -427,14 +427,14 @@ TEST_F(EndToEnd, SelectionModeCutsTheDraggedRectangleWhicheverWayItIsDraggedAndE
         MovePointer({from.x + 20, from.y + 20}, from, 2);
         // The press goes to the window the system finds under the pointer.
         ASSERT_TRUE(PumpUntil([&] { return ::WindowFromPoint(from) == velkaro.Window(kSelectionClass); }, 10000));
-        MouseButton(true);
+        MouseButton(MOUSEEVENTF_LEFTDOWN);
         Pump(100);
         MovePointer(from, to);
         if (escape) {
             PressKey(VK_ESCAPE);
             EXPECT_TRUE(PumpUntil([&] { return velkaro.Window(kSelectionClass) == nullptr; }, 10000));
         }
-        MouseButton(false);
+        MouseButton(MOUSEEVENTF_LEFTUP);
         ASSERT_TRUE(PumpUntil([&] { return velkaro.Window(kSelectionClass) == nullptr; }, 10000));
     };
 
@@ -480,9 +480,9 @@ TEST_F(EndToEnd, ObjectModeTakesTheControlOrWindowUnderAClickAndEscapeCancels) {
         ASSERT_TRUE(OpenOverlay(velkaro, front, kObjectClass));
         MovePointer({at.x - 40, at.y - 30}, at, 4);
         ASSERT_TRUE(PumpUntil([&] { return ::WindowFromPoint(at) == velkaro.Window(kObjectClass); }, 10000));
-        MouseButton(true);
+        MouseButton(MOUSEEVENTF_LEFTDOWN);
         Pump(50);
-        MouseButton(false);
+        MouseButton(MOUSEEVENTF_LEFTUP);
     };
     // The program shows its main window after a pick; keep it off the test window.
     auto hideMain = [&] {
@@ -765,13 +765,6 @@ public:
 private:
     const Program& program_;
 };
-
-void MouseButton(DWORD flags) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = flags;
-    ::SendInput(1, &in, sizeof in);
-}
 
 POINT CentreOf(HWND w) {
     RECT r{};
