@@ -363,7 +363,7 @@ TEST_F(SelectionToolsTest, TextBoxTypesThreeLinesCommitsThemAndEscapeLeavesNoTra
 
     // Up arrow in a one-line text adds a line; the font dialog's choice reaches the open box.
     host->Load(kToolText);
-    ClickAt(host->Screen(40, 50));
+    ClickAt(host->Screen(60, 200));  // away from the last click: no double-click
     ASSERT_TRUE(PumpFor([&] { return ::IsWindowVisible(box()); }));
     tooltest::TypeText(L"a");
     EXPECT_TRUE(PumpFor([&] { return boxText() == L"a"; }));
