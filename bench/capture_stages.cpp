@@ -68,6 +68,8 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<std::uint8_t> file;
     for (int run = 0; run < kRuns; ++run) {
         HWND desktop = nullptr;
+        // As in a capture run, the canvas lets go of the previous capture before the copy.
+        captured.SetPicture({});
         win::Picture picture;
         copy.push_back(Time([&] { picture = CaptureByMode(kCaptureDesktop, desktop); }));
         blank.push_back(Time([&] { IsBlankCapture(picture); }));

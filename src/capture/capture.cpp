@@ -70,33 +70,40 @@ win::Palette SystemPalette(HDC dc) {
     return win::Palette(::CreatePalette(reinterpret_cast<LOGPALETTE*>(&log)));
 }
 
-ScreenCopy CopyFromScreen(HWND hwnd, bool useClientArea, int left, int top, int width, int height) {
-    ScreenCopy copy;
+// Copies the area of `hwnd`'s window (or client area; without a window, of the screen) into
+// `target`, a bitmap as large as the area. On a 256-colour display the copy goes through the
+// system palette, which is handed back.
+bool CopyScreenInto(HBITMAP target, HWND hwnd, bool useClientArea, int left, int top, int width, int height,
+                    win::Palette& palette) {
     if (hwnd) ::SetFocus(hwnd);
     std::optional<win::WindowDC> clientDC;
     std::optional<WholeWindowDC> windowDC;
     HDC source = useClientArea ? clientDC.emplace(hwnd).get() : windowDC.emplace(hwnd).get();
-    if (!source) return copy;
+    if (!source) return false;
+    win::MemoryDC memory = win::CreateMemoryDC(source);
+    if (!memory) return false;
+    win::SelectScope selectBitmap(memory.get(), target);
+    HPALETTE previousPalette = nullptr;
+    if ((::GetDeviceCaps(source, RASTERCAPS) & RC_PALETTE) && ::GetDeviceCaps(source, SIZEPALETTE) == 256) {
+        palette = SystemPalette(source);
+        previousPalette = ::SelectPalette(memory.get(), palette.get(), FALSE);
+        ::RealizePalette(memory.get());
+    }
+    if (hwnd) ::SetFocus(hwnd);
+    const bool copied = win::BitBltInBands(memory.get(), 0, 0, width, height, source, left, top, SRCCOPY | kCaptureBlt);
+    if (previousPalette) ::SelectPalette(memory.get(), previousPalette, FALSE);
+    return copied;
+}
 
+ScreenCopy CopyFromScreen(HWND hwnd, bool useClientArea, int left, int top, int width, int height) {
     // A 32-bit top-down DIB section: the blank test and the JPEG encoder read its pixels in
     // place, with no further copy.
-    win::MemoryDC memory = win::CreateMemoryDC(source);
+    ScreenCopy copy;
     void* bits = nullptr;
-    copy.bitmap = win::CreateDib(width, height, 32, /*topDown=*/true, &bits, source);
+    copy.bitmap = win::CreateDib(width, height, 32, /*topDown=*/true, &bits);
     copy.dibRowsTopDown = true;
-    if (!memory || !copy.bitmap) return {};
-    {
-        win::SelectScope selectBitmap(memory.get(), copy.bitmap.get());
-        HPALETTE previousPalette = nullptr;
-        if ((::GetDeviceCaps(source, RASTERCAPS) & RC_PALETTE) && ::GetDeviceCaps(source, SIZEPALETTE) == 256) {
-            copy.palette = SystemPalette(source);
-            previousPalette = ::SelectPalette(memory.get(), copy.palette.get(), FALSE);
-            ::RealizePalette(memory.get());
-        }
-        if (hwnd) ::SetFocus(hwnd);
-        ::BitBlt(memory.get(), 0, 0, width, height, source, left, top, SRCCOPY | kCaptureBlt);
-        if (previousPalette) ::SelectPalette(memory.get(), previousPalette, FALSE);
-    }
+    if (!copy.bitmap || !CopyScreenInto(copy.bitmap.get(), hwnd, useClientArea, left, top, width, height, copy.palette))
+        return {};
     return copy;
 }
 
@@ -239,15 +246,43 @@ bool IsBlankCapture(const win::Picture& picture) {
     return InnerRowsAlike(pixels.data(), width, height);
 }
 
+namespace {
+
+// The last screen copy. The next copy of the same size is made into its bitmap once nothing
+// else holds it (the canvas has let go of it): fresh memory for a whole screen can cost more to
+// touch than the copy itself, several times over on a virtual machine.
+win::Picture& LastCopy() {
+    static win::Picture last;
+    return last;
+}
+
+win::Picture CopyArea(HWND hwnd, bool useClientArea, int left, int top, int width, int height) {
+    if (Copier()) {
+        ScreenCopy copy = Copier()(hwnd, useClientArea, left, top, width, height);
+        return copy.bitmap ? MakeBitmapPicture(std::move(copy.bitmap), std::move(copy.palette), copy.dibRowsTopDown)
+                           : win::Picture();
+    }
+    win::Picture& last = LastCopy();
+    if (last.SoleHolder() && last.Width() == width && last.Height() == height) {
+        win::Palette palette;
+        if (CopyScreenInto(last.Handle(), hwnd, useClientArea, left, top, width, height, palette)) return last;
+    }
+    ScreenCopy copy = CopyFromScreen(hwnd, useClientArea, left, top, width, height);
+    last = copy.bitmap ? MakeBitmapPicture(std::move(copy.bitmap), std::move(copy.palette), copy.dibRowsTopDown)
+                       : win::Picture();
+    return last;
+}
+
+}  // namespace
+
 win::Picture CaptureArea(HWND hwnd, bool useClientArea, int left, int top, int width, int height) {
     if (width <= 0 || height <= 0) return {};
     win::Picture picture;
     for (int copies = 1; copies <= kMaxCopies; ++copies) {
-        ScreenCopy copy = Copier() ? Copier()(hwnd, useClientArea, left, top, width, height)
-                                   : CopyFromScreen(hwnd, useClientArea, left, top, width, height);
-        // A copy that failed outright is as useless as a blank one and is tried again, silently.
-        picture = copy.bitmap ? MakeBitmapPicture(std::move(copy.bitmap), std::move(copy.palette), copy.dibRowsTopDown)
-                              : win::Picture();
+        // A copy that failed outright is as useless as a blank one and is tried again, silently;
+        // the blank copy's bitmap takes the next one.
+        picture = {};
+        picture = CopyArea(hwnd, useClientArea, left, top, width, height);
         if (!IsBlankCapture(picture)) break;
     }
     return picture;

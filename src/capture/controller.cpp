@@ -182,7 +182,12 @@ void WaitUntil(const std::function<bool()>& done) {
 
 // --- the capture modes --------------------------------------------------------------------
 
+// The previous capture is let go before the screen is copied, so that its memory can take the
+// new copy.
+void LetGoOfPreviousCapture(win::Canvas& canvas) { canvas.SetPicture({}); }
+
 void CaptureWindowMode(win::Canvas& canvas) {
+    LetGoOfPreviousCapture(canvas);
     canvas.SetBackColor(RGB(255, 255, 255));
     canvas.SetAutoRedraw(true);
     if (const CaptureOutcome outcome = CaptureActiveWindow(); !outcome) Fail(outcome.error, kStepWindow);
@@ -192,6 +197,7 @@ void CaptureWindowMode(win::Canvas& canvas) {
 }
 
 void CaptureScreenMode(win::Canvas& canvas) {
+    LetGoOfPreviousCapture(canvas);
     const auto& monitors = App().Monitors;
     if (monitors.size() >= 2) {
         for (const MonitorInfo& m : monitors) canvas.Resize(m.bounds.right, m.bounds.bottom);
@@ -203,6 +209,7 @@ void CaptureScreenMode(win::Canvas& canvas) {
 }
 
 void CaptureClientMode(win::Canvas& canvas) {
+    LetGoOfPreviousCapture(canvas);
     HWND captured = nullptr;
     SetPictureFitted(canvas, CaptureByMode(kCaptureForegroundClient, captured));
     if (App().CaptureMouse) CapMouse(canvas, captured);
@@ -217,7 +224,7 @@ struct ObjectOverlayScope {
 
 void CaptureObjectMode(win::Canvas& canvas) {
     AppState& a = App();
-    canvas.SetPicture({});
+    LetGoOfPreviousCapture(canvas);
     if (!Windows().showObjectOverlay) throw RunCancelled{};
     a.TargetWindow = nullptr;
     ObjectOverlayScope overlay;
@@ -252,6 +259,8 @@ void CaptureObjectMode(win::Canvas& canvas) {
 void CaptureSelectionMode(win::Canvas& canvas) {
     AppState& a = App();
     if (!Windows().showSelectionOverlay) throw RunCancelled{};
+    // An earlier capture must not survive an overlay cancelled with Escape either.
+    LetGoOfPreviousCapture(canvas);
 
     // The overlay copies the screen itself; this only waits until a copy is not blank.
     const DWORD start = ::GetTickCount();
@@ -262,8 +271,6 @@ void CaptureSelectionMode(win::Canvas& canvas) {
         if (!win::DoEvents() || App().CapturedPic != g_runCanvas) throw RunCancelled{};
     }
 
-    // An earlier capture must not survive an overlay cancelled with Escape.
-    canvas.SetPicture({});
     a.SelectionActive = true;
     Windows().showSelectionOverlay();
     WaitUntil([&] { return !a.SelectionActive; });

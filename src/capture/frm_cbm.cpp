@@ -11,6 +11,7 @@
 
 #include "app/state.h"
 #include "capture/monitors.h"
+#include "win/picture.h"
 #include "win/timer.h"
 #include "win/units.h"
 
@@ -67,7 +68,7 @@ bool FrmCBM::Form_Load() {
         frozenBitmap_.reset(::CreateCompatibleBitmap(screen, std::max(formWidth_, 1L), std::max(formHeight_, 1L)));
         if (frozen_ && frozenBitmap_) {
             frozenOriginal_ = ::SelectObject(frozen_.get(), frozenBitmap_.get());
-            ::BitBlt(frozen_.get(), 0, 0, formWidth_, formHeight_, screen, 0, 0, SRCCOPY | CAPTUREBLT);
+            win::BitBltInBands(frozen_.get(), 0, 0, formWidth_, formHeight_, screen, 0, 0, SRCCOPY | CAPTUREBLT);
         }
     }
     ::SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, formWidth_, formHeight_, SWP_NOACTIVATE);

@@ -6,6 +6,7 @@
 
 #include <gdiplus.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +29,15 @@ struct GdiplusSession {
 bool EnsureGdiplus() {
     static GdiplusSession session;
     return session.ok;
+}
+
+bool BitBltInBands(HDC dest, int x, int y, int width, int height, HDC source, int srcX, int srcY, DWORD rop) {
+    constexpr long long kBandPixels = 96 * 1024;  // 384 KB at 32 bits
+    const int band = static_cast<int>(std::max(1LL, kBandPixels / std::max(width, 1)));
+    bool ok = true;
+    for (int row = 0; row < height; row += band)
+        ok &= ::BitBlt(dest, x, y + row, width, std::min(band, height - row), source, srcX, srcY + row, rop) != FALSE;
+    return ok;
 }
 
 Picture Picture::FromBitmap(Bitmap bitmap, bool dibRowsTopDown) {

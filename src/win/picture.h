@@ -30,6 +30,9 @@ public:
     int Width() const { return data_ ? data_->width : 0; }
     int Height() const { return data_ ? data_->height : 0; }
     bool DibRowsTopDown() const { return data_ && data_->dibRowsTopDown; }
+    // True when this is the picture's only holder: then nobody else sees its pixels, and its
+    // bitmap may take new ones.
+    bool SoleHolder() const { return data_ && data_.use_count() == 1; }
 
     // Writes a 24-bit BMP file. False when the picture is empty or the file cannot be written.
     bool SaveBmp(const std::wstring& path) const;
@@ -46,6 +49,12 @@ private:
     };
     std::shared_ptr<const Data> data_;
 };
+
+// BitBlt for large reads from a screen or window context, in bands of rows of under 400 KB each.
+// Some display drivers read a large area through a much slower path than several small ones,
+// with fresh memory for every read (under Wine, 1920 x 1080 in one piece took 60 to 100 ms, in
+// such bands 3 to 10 ms); the pixels are the same.
+bool BitBltInBands(HDC dest, int x, int y, int width, int height, HDC source, int srcX, int srcY, DWORD rop);
 
 // GDI+ is started once per process, on first use, and shut down at exit.
 bool EnsureGdiplus();

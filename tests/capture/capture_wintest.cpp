@@ -488,6 +488,36 @@ TEST_F(CaptureTest, PaletteColoursAreKept) {
     EXPECT_EQ(g.at(0, 1), Rgb(colours[3]));
 }
 
+// A screen copy may be made into the memory of an earlier one, but never of one still held.
+TEST_F(CaptureTest, APictureStillHeldKeepsItsPixelsWhenTheScreenIsCopiedAgain) {
+    PatternWindow window;
+    ASSERT_TRUE(window.Open(100, 100, 120, 90));
+    auto copyOfDesktop = [] {
+        HWND seen = nullptr;
+        return CaptureByMode(kCaptureDesktop, seen);
+    };
+    auto moveTo = [&](int x, int y) {
+        ::SetWindowPos(window.hwnd(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        Settle();
+    };
+
+    win::Picture held = copyOfDesktop();
+    const PixelGrid heldPx = PixelsOf(held);
+    ExpectPattern(heldPx, 100, 100, 120, 90);
+    for (const POINT at : {POINT{400, 300}, POINT{700, 200}, POINT{250, 450}}) {
+        moveTo(at.x, at.y);
+        {
+            // Made and let go of: the next copy may take its memory.
+            const win::Picture passing = copyOfDesktop();
+            ExpectPattern(PixelsOf(passing), at.x, at.y, 120, 90);
+        }
+        const win::Picture next = copyOfDesktop();
+        ExpectPattern(PixelsOf(next), at.x, at.y, 120, 90);
+        EXPECT_EQ(PixelsOf(held).px, heldPx.px) << "the held copy changed with the copy to " << at.x << "," << at.y;
+    }
+    EXPECT_TRUE(messages_.empty());
+}
+
 TEST_F(CaptureTest, RepeatedCapturesLeaveNoHandles) {
     PatternWindow window;
     ASSERT_TRUE(window.Open(500, 400, 200, 160, WS_OVERLAPPED | WS_CAPTION));
