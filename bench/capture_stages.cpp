@@ -20,32 +20,10 @@
 #include "win/canvas.h"
 #include "win/handles.h"
 
-namespace {
+#include "bench_timing.h"
 
-double Now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        ::QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    ::QueryPerformanceCounter(&t);
-    return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-template <typename F>
-double Time(F&& f) {
-    const double start = Now();
-    f();
-    return Now() - start;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-}  // namespace
+using bench::Median;
+using bench::Time;
 
 int wmain(int argc, wchar_t** argv) {
     using namespace velkaro;

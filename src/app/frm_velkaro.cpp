@@ -380,8 +380,7 @@ bool FrmVelkaro::OnPaint(HDC dc) {
 bool FrmVelkaro::OnMouseDown(int button, int, int, int) {
     // The window and its title label are the handle by which the borderless window is dragged.
     if (button != win::kLeftButton) return false;
-    ::ReleaseCapture();
-    ::SendMessageW(hwnd_, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    DragWithPointer();
     return true;
 }
 

@@ -546,27 +546,20 @@ void dcButton::AdoptSizeOf(const win::Picture& normal) {
     picSize_ = button::kPictureSizeCustom;
 }
 
-void dcButton::SetPictureHot(const win::Picture& picture) {
+// Without a normal picture, a hot or down picture becomes the normal one.
+void dcButton::SetStatePicture(win::Picture& slot, const win::Picture& picture) {
     if (picNormal_.Empty()) {
         picNormal_ = picture;
     } else {
-        picHot_ = picture;
+        slot = picture;
         if (!picture.Empty() && (picture.Width() != picNormal_.Width() || picture.Height() != picNormal_.Height()))
             AdoptSizeOf(picNormal_);
     }
     Repaint();
 }
 
-void dcButton::SetPictureDown(const win::Picture& picture) {
-    if (picNormal_.Empty()) {
-        picNormal_ = picture;
-    } else {
-        picDown_ = picture;
-        if (!picture.Empty() && (picture.Width() != picNormal_.Width() || picture.Height() != picNormal_.Height()))
-            AdoptSizeOf(picNormal_);
-    }
-    Repaint();
-}
+void dcButton::SetPictureHot(const win::Picture& picture) { SetStatePicture(picHot_, picture); }
+void dcButton::SetPictureDown(const win::Picture& picture) { SetStatePicture(picDown_, picture); }
 
 void dcButton::SetPictureAlignment(PictureAlign align) { align_ = align; Repaint(); }
 void dcButton::SetPictureSize(int sizeClass) {

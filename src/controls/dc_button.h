@@ -228,6 +228,7 @@ private:
     void RebuildFont();
     void UpdateToolTip();
     void AdoptSizeOf(const win::Picture& picture);
+    void SetStatePicture(win::Picture& slot, const win::Picture& picture);
     bool SetCursorShape();
 
     std::shared_ptr<bool> life_;  // expires with the object

@@ -172,6 +172,26 @@ protected:
     ToolHost& host_;
 };
 
+// Eraser, spray, brush and special fill: one dab at the press and one at every move with the
+// left button held, the undo step on release. Each of them says only what a dab does.
+class DabTool : public DrawingTool {
+public:
+    DabTool(ToolHost& host, int tool) : DrawingTool(host), tool_(tool) {}
+    void OnMouseDown(int button, int, double x, double y) final {
+        if (Left(button)) Dab(x, y);
+    }
+    void OnMouseMove(int buttons, int, double x, double y) final {
+        if (buttons & win::kLeftButton) Dab(x, y);
+    }
+    void OnMouseUp(int button, int, double, double) final { RecordOnRelease(button, tool_); }
+
+protected:
+    virtual void Dab(double x, double y) = 0;
+
+private:
+    int tool_;
+};
+
 // Tool 1: left press takes the foreground colour, right press the fill colour.
 class PickerTool : public DrawingTool {
 public:
@@ -186,19 +206,12 @@ public:
 };
 
 // Tool 2: a white square the pen's width wide, at the press and at every move.
-class EraserTool : public DrawingTool {
+class EraserTool : public DabTool {
 public:
-    using DrawingTool::DrawingTool;
-    void OnMouseDown(int button, int, double x, double y) override {
-        if (Left(button)) Erase(x, y);
-    }
-    void OnMouseMove(int buttons, int, double x, double y) override {
-        if (buttons & win::kLeftButton) Erase(x, y);
-    }
-    void OnMouseUp(int button, int, double, double) override { RecordOnRelease(button, kToolEraser); }
+    explicit EraserTool(ToolHost& host) : DabTool(host, kToolEraser) {}
 
 private:
-    void Erase(double x, double y) {
+    void Dab(double x, double y) override {
         const int w = PenWidth();
         const Pt p = At(x, y);
         Painter(canvas(), R2_COPYPEN, Back(), w).Box(p, {p.x + w, p.y - w});
@@ -324,19 +337,12 @@ private:
 };
 
 // Tool 10: dots scattered in a square of side 4 x pen width, a new handful at every event.
-class SprayTool : public DrawingTool {
+class SprayTool : public DabTool {
 public:
-    using DrawingTool::DrawingTool;
-    void OnMouseDown(int button, int, double x, double y) override {
-        if (Left(button)) Spray(x, y);
-    }
-    void OnMouseMove(int buttons, int, double x, double y) override {
-        if (buttons & win::kLeftButton) Spray(x, y);
-    }
-    void OnMouseUp(int button, int, double, double) override { RecordOnRelease(button, kToolSpray); }
+    explicit SprayTool(ToolHost& host) : DabTool(host, kToolSpray) {}
 
 private:
-    void Spray(double x, double y) {
+    void Dab(double x, double y) override {
         const int size = 4 * PenWidth();
         const Pt c = At(x, y);
         // Seeded from the clock at every event, as each spray is its own handful.
@@ -348,19 +354,12 @@ private:
 };
 
 // Tool 16: the chosen brush shape stamped at the press and at every move.
-class BrushTool : public DrawingTool {
+class BrushTool : public DabTool {
 public:
-    using DrawingTool::DrawingTool;
-    void OnMouseDown(int button, int, double x, double y) override {
-        if (Left(button)) Stamp(x, y);
-    }
-    void OnMouseMove(int buttons, int, double x, double y) override {
-        if (buttons & win::kLeftButton) Stamp(x, y);
-    }
-    void OnMouseUp(int button, int, double, double) override { RecordOnRelease(button, kToolBrush); }
+    explicit BrushTool(ToolHost& host) : DabTool(host, kToolBrush) {}
 
 private:
-    void Stamp(double x, double y) {
+    void Dab(double x, double y) override {
         const Pt c = At(x, y);
         const editor::BrushStamp s = editor::StampFor(host_.BrushShape(), c.x, c.y, PenWidth());
         const COLORREF fore = host_.ForeColor();
@@ -384,19 +383,12 @@ private:
 };
 
 // Tool 14: lightens the square around the pointer through the area effect.
-class SpecialFillTool : public DrawingTool {
+class SpecialFillTool : public DabTool {
 public:
-    using DrawingTool::DrawingTool;
-    void OnMouseDown(int button, int, double x, double y) override {
-        if (Left(button)) Apply(x, y);
-    }
-    void OnMouseMove(int buttons, int, double x, double y) override {
-        if (buttons & win::kLeftButton) Apply(x, y);
-    }
-    void OnMouseUp(int button, int, double, double) override { RecordOnRelease(button, kToolSpecialFill); }
+    explicit SpecialFillTool(ToolHost& host) : DabTool(host, kToolSpecialFill) {}
 
 private:
-    void Apply(double x, double y) {
+    void Dab(double x, double y) override {
         const auto box = editor::SpecialFillBox(editor::Rnd(x), editor::Rnd(y), host_.DotSize());
         host_.CommitPending();
         if (!box) return;

@@ -1066,19 +1066,9 @@ void FrmVorschau::OnScroll(HWND bar, int code) {
     SCROLLINFO si{sizeof si, SIF_ALL};
     ::GetScrollInfo(bar, SB_CTL, &si);
     const int small = vertical ? 100 : 10, large = vertical ? 1000 : 100;
-    int pos = si.nPos;
-    switch (code) {
-    case SB_LINEUP: pos -= small; break;
-    case SB_LINEDOWN: pos += small; break;
-    case SB_PAGEUP: pos -= large; break;
-    case SB_PAGEDOWN: pos += large; break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: pos = si.nTrackPos; break;
-    case SB_TOP: pos = si.nMin; break;
-    case SB_BOTTOM: pos = si.nMax; break;
-    default: return;
-    }
-    pos = std::clamp(pos, si.nMin, si.nMax);
+    const std::optional<int> wanted = win::ScrollRequest(code, si, small, large);
+    if (!wanted) return;
+    const int pos = std::clamp(*wanted, si.nMin, si.nMax);
     ::SetScrollPos(bar, SB_CTL, pos, TRUE);
     if (vertical) canvasTop_ = -kScrollUnit * pos;
     else canvasLeft_ = -kScrollUnit * pos;
@@ -1176,9 +1166,7 @@ bool FrmVorschau::OnPaint(HDC dc) {
 
 bool FrmVorschau::OnMouseDown(int button, int, int, int) {
     if (button != win::kLeftButton) return false;
-    // The window is dragged by any free area.
-    ::ReleaseCapture();
-    ::SendMessageW(hwnd_, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    DragWithPointer();  // by any free area
     return true;
 }
 

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "../../res/layout.h"
 #include "app/convert.h"
@@ -38,6 +40,12 @@ void SetChecked(HWND box, bool on) { ::SendMessageW(box, BM_SETCHECK, on ? BST_C
 const wchar_t* SwitchText(bool on) { return on ? L"1" : L"0"; }
 const wchar_t* FlagText(bool on) { return on ? L"1" : L""; }
 
+// A check box's state, taken over into the application state and stored.
+void StoreSwitch(bool& field, HWND box, const wchar_t* section, const wchar_t* key) {
+    field = Checked(box);
+    SaveSetting(section, key, SwitchText(field));
+}
+
 std::wstring TextOf(HWND control) {
     std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
     text.resize(static_cast<size_t>(::GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
@@ -46,12 +54,15 @@ std::wstring TextOf(HWND control) {
 
 int ListIndex(HWND list) { return static_cast<int>(::SendMessageW(list, CB_GETCURSEL, 0, 0)); }
 
-std::wstring ListText(HWND list) {
-    const int index = ListIndex(list);
-    if (index < 0) return L"";
+std::wstring ListEntry(HWND list, int index) {
     std::wstring text(static_cast<size_t>(::SendMessageW(list, CB_GETLBTEXTLEN, index, 0)) + 1, L'\0');
     text.resize(static_cast<size_t>(::SendMessageW(list, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()))));
     return text;
+}
+
+std::wstring ListText(HWND list) {
+    const int index = ListIndex(list);
+    return index < 0 ? L"" : ListEntry(list, index);
 }
 
 // Selects the entry whose text is exactly `text` (the empty entry too); a text that is not
@@ -59,9 +70,7 @@ std::wstring ListText(HWND list) {
 bool SelectListText(HWND list, const std::wstring& text) {
     const int count = static_cast<int>(::SendMessageW(list, CB_GETCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
-        std::wstring entry(static_cast<size_t>(::SendMessageW(list, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
-        entry.resize(static_cast<size_t>(::SendMessageW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(entry.data()))));
-        if (entry == text) {
+        if (ListEntry(list, i) == text) {
             ::SendMessageW(list, CB_SETCURSEL, i, 0);
             return true;
         }
@@ -258,17 +267,13 @@ void FrmOptions::Form_Load() {
 
     // 3. From the application state.
     ::SetWindowTextW(TNummer, std::to_wstring(a.FileNumber).c_str());
-    SetChecked(ckMinimized, a.StartMinimized);
-    SetChecked(ckAutostart, a.AutoStart);
-    SetChecked(ckTips, a.ShowTips);
-    SetChecked(ckSplash, a.ShowSplash);
-    SetChecked(optDrucktaste, a.HotkeyPrintScreen);
-    SetChecked(optHotkey, a.HotkeySingle);
-    SetChecked(optAuswahl, a.HotkeyPerMode);
-    SetChecked(ckHKCtrl, a.HotkeyCtrl);
-    SetChecked(ckHKAlt, a.HotkeyAlt);
-    SetChecked(ckAufforderung, a.AskFileName);
-    SetChecked(ckOutlook, a.UseOutlook);
+    const std::pair<HWND, bool> fromState[] = {
+        {ckMinimized, a.StartMinimized}, {ckAutostart, a.AutoStart}, {ckTips, a.ShowTips},
+        {ckSplash, a.ShowSplash}, {ckAufforderung, a.AskFileName}, {ckOutlook, a.UseOutlook},
+        {optDrucktaste, a.HotkeyPrintScreen}, {optHotkey, a.HotkeySingle}, {optAuswahl, a.HotkeyPerMode},
+        {ckHKCtrl, a.HotkeyCtrl}, {ckHKAlt, a.HotkeyAlt},
+    };
+    for (const auto& [box, on] : fromState) SetChecked(box, on);
     SelectListText(coHKTaste, a.HotkeyKey);
 
     // 4. The per-mode rows.
@@ -303,20 +308,14 @@ void FrmOptions::btnOK_Click() {
         a.FileFormat = format == 0 ? L"JPG" : L"BMP";
     }
     SaveSetting(L"Formats", L"Folder", TextOf(TPfad));  // taken over at the end, without duplicates
-    a.ShowAfterCapture = Checked(ckShowWindow);
-    SaveSetting(L"WindowPos", L"Show", SwitchText(a.ShowAfterCapture));
-    a.HideBeforeCapture = Checked(ckHideWindow);
-    SaveSetting(L"WindowPos", L"Hide", SwitchText(a.HideBeforeCapture));
-    a.AskFileName = Checked(ckAufforderung);
-    SaveSetting(L"SaveIndividual", L"Val", SwitchText(a.AskFileName));
-    a.UseOutlook = Checked(ckOutlook);
-    SaveSetting(L"Ausgabe", L"Outlook", SwitchText(a.UseOutlook));
-    a.ShowTips = Checked(ckTips);
-    SaveSetting(L"WindowPos", L"ShowTips", SwitchText(a.ShowTips));
+    StoreSwitch(a.ShowAfterCapture, ckShowWindow, L"WindowPos", L"Show");
+    StoreSwitch(a.HideBeforeCapture, ckHideWindow, L"WindowPos", L"Hide");
+    StoreSwitch(a.AskFileName, ckAufforderung, L"SaveIndividual", L"Val");
+    StoreSwitch(a.UseOutlook, ckOutlook, L"Ausgabe", L"Outlook");
+    StoreSwitch(a.ShowTips, ckTips, L"WindowPos", L"ShowTips");
     a.JpegQuality = ::GetScrollPos(HScroll1, SB_CTL);
     SaveSetting(L"Formats", L"Quality", std::to_wstring(a.JpegQuality));
-    a.UseNumbering = Checked(ckNummerierung);
-    SaveSetting(L"Formats", L"Numbering", SwitchText(a.UseNumbering));
+    StoreSwitch(a.UseNumbering, ckNummerierung, L"Formats", L"Numbering");
     const int zeros = ListIndex(coNullen);
     if (zeros >= 0) {
         a.NumberZeros = zeros;
@@ -327,12 +326,9 @@ void FrmOptions::btnOK_Click() {
         SaveSetting(L"Formats", L"Number", number);
         a.FileNumber = *value;
     }
-    a.AddDate = Checked(ckDatum);
-    SaveSetting(L"Formats", L"AddDate", SwitchText(a.AddDate));
-    a.StartMinimized = Checked(ckMinimized);
-    SaveSetting(L"WindowPos", L"StartMinimized", SwitchText(a.StartMinimized));
-    a.ShowSplash = Checked(ckSplash);
-    SaveSetting(L"WindowPos", L"ShowSplash", SwitchText(a.ShowSplash));
+    StoreSwitch(a.AddDate, ckDatum, L"Formats", L"AddDate");
+    StoreSwitch(a.StartMinimized, ckMinimized, L"WindowPos", L"StartMinimized");
+    StoreSwitch(a.ShowSplash, ckSplash, L"WindowPos", L"ShowSplash");
 
     // 3. Activation mode; the keyboard watcher uses it from its next tick.
     if (Checked(optDrucktaste)) {
@@ -424,19 +420,9 @@ LRESULT FrmOptions::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg != WM_HSCROLL || reinterpret_cast<HWND>(lp) != HScroll1) return SkinnedForm::OnMessage(msg, wp, lp);
     SCROLLINFO info{sizeof info, SIF_ALL};
     ::GetScrollInfo(HScroll1, SB_CTL, &info);
-    int value = info.nPos;
-    switch (LOWORD(wp)) {
-    case SB_LINELEFT: --value; break;
-    case SB_LINERIGHT: ++value; break;
-    case SB_PAGELEFT: value -= kLargeChange; break;
-    case SB_PAGERIGHT: value += kLargeChange; break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: value = info.nTrackPos; break;
-    case SB_LEFT: value = info.nMin; break;
-    case SB_RIGHT: value = info.nMax; break;
-    default: return 0;
-    }
-    value = std::clamp(value, info.nMin, info.nMax);
+    const std::optional<int> wanted = win::ScrollRequest(LOWORD(wp), info, 1, kLargeChange);
+    if (!wanted) return 0;
+    const int value = std::clamp(*wanted, info.nMin, info.nMax);
     ::SetScrollPos(HScroll1, SB_CTL, value, TRUE);
     HScroll1_Scroll(value);
     return 0;

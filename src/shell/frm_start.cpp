@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "../../res/layout.h"
 #include "app/actions.h"
@@ -157,17 +158,10 @@ LRESULT FrmTip::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_MOUSEWHEEL) {
         value -= GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA * large / 2;
     } else {
-        switch (LOWORD(wp)) {  // WM_VSCROLL of the bar, passed on by the viewport
-        case SB_LINEUP: value -= kSmallChangeTwips; break;
-        case SB_LINEDOWN: value += kSmallChangeTwips; break;
-        case SB_PAGEUP: value -= large; break;
-        case SB_PAGEDOWN: value += large; break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: value = info.nTrackPos; break;
-        case SB_TOP: value = 0; break;
-        case SB_BOTTOM: value = info.nMax; break;
-        default: return 0;
-        }
+        // WM_VSCROLL of the bar, passed on by the viewport.
+        const std::optional<int> wanted = win::ScrollRequest(LOWORD(wp), info, kSmallChangeTwips, large);
+        if (!wanted) return 0;
+        value = *wanted;
     }
     VScroll_Change(value);
     return 0;

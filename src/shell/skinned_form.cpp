@@ -84,8 +84,7 @@ bool SkinnedForm::OnPaint(HDC dc) {
 bool SkinnedForm::OnMouseDown(int button, int, int, int) {
     // The background is the handle by which the borderless window is dragged.
     if (button != win::kLeftButton) return false;
-    ::ReleaseCapture();
-    ::SendMessageW(hwnd_, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    DragWithPointer();
     return true;
 }
 

@@ -30,6 +30,14 @@ int ShiftFromKeys(WPARAM keys) {
     if (::GetKeyState(VK_MENU) < 0) shift |= kAlt;
     return shift;
 }
+// The button of a press, release or double-click message.
+int ButtonOf(UINT msg) {
+    switch (msg) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: return kLeftButton;
+    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK: return kRightButton;
+    default: return kMiddleButton;
+    }
+}
 }  // namespace
 
 Window::~Window() { Destroy(); }
@@ -51,6 +59,25 @@ RECT Window::WindowRect() const {
     RECT r{};
     ::GetWindowRect(hwnd_, &r);
     return r;
+}
+
+std::optional<int> ScrollRequest(int code, const SCROLLINFO& info, int smallChange, int largeChange) {
+    switch (code) {
+    case SB_LINEUP: return info.nPos - smallChange;
+    case SB_LINEDOWN: return info.nPos + smallChange;
+    case SB_PAGEUP: return info.nPos - largeChange;
+    case SB_PAGEDOWN: return info.nPos + largeChange;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: return info.nTrackPos;
+    case SB_TOP: return info.nMin;
+    case SB_BOTTOM: return info.nMax;
+    default: return std::nullopt;
+    }
+}
+
+void Window::DragWithPointer() {
+    ::ReleaseCapture();
+    ::SendMessageW(hwnd_, WM_NCLBUTTONDOWN, HTCAPTION, 0);
 }
 
 void Window::Move(int x, int y, int width, int height, bool repaint) {
@@ -147,25 +174,19 @@ LRESULT Window::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
         break;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN: {
-        int b = msg == WM_LBUTTONDOWN ? kLeftButton : msg == WM_RBUTTONDOWN ? kRightButton : kMiddleButton;
-        if (OnMouseDown(b, ShiftFromKeys(wp), x, y)) return 0;
+    case WM_MBUTTONDOWN:
+        if (OnMouseDown(ButtonOf(msg), ShiftFromKeys(wp), x, y)) return 0;
         break;
-    }
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
-    case WM_MBUTTONUP: {
-        int b = msg == WM_LBUTTONUP ? kLeftButton : msg == WM_RBUTTONUP ? kRightButton : kMiddleButton;
-        if (OnMouseUp(b, ShiftFromKeys(wp), x, y)) return 0;
+    case WM_MBUTTONUP:
+        if (OnMouseUp(ButtonOf(msg), ShiftFromKeys(wp), x, y)) return 0;
         break;
-    }
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDBLCLK: {
-        int b = msg == WM_LBUTTONDBLCLK ? kLeftButton : msg == WM_RBUTTONDBLCLK ? kRightButton : kMiddleButton;
-        if (OnDoubleClick(b, ShiftFromKeys(wp), x, y)) return 0;
+    case WM_MBUTTONDBLCLK:
+        if (OnDoubleClick(ButtonOf(msg), ShiftFromKeys(wp), x, y)) return 0;
         break;
-    }
     case WM_MOUSEMOVE:
         if (OnMouseMove(ButtonsFromKeys(wp), ShiftFromKeys(wp), x, y)) return 0;
         break;

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "win/handles.h"
@@ -70,6 +71,9 @@ protected:
     // Everything not handled below arrives here; the default is DefWindowProc.
     virtual LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp);
     LRESULT Default(UINT msg, WPARAM wp, LPARAM lp);
+    // Moves the window with the pointer until the left button is released, as a press on a
+    // title bar does: the way a borderless window is dragged by its background.
+    void DragWithPointer();
 
     // Handlers return true when they handled the message.
     virtual bool OnCreate() { return true; }
@@ -101,5 +105,10 @@ private:
 };
 
 HINSTANCE Instance();
+
+// Where a scroll bar's notification `code` (SB_LINEUP to SB_BOTTOM, the same values as the
+// LEFT/RIGHT names) asks the bar to go, from its state `info` (SIF_ALL) and its small and
+// large steps; not yet clamped to the range. Nothing for a code that asks for no move.
+std::optional<int> ScrollRequest(int code, const SCROLLINFO& info, int smallChange, int largeChange);
 
 }  // namespace win
