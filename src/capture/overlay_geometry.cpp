@@ -155,6 +155,22 @@ std::vector<ScreenRect> ChangedAreas(const std::optional<SelectionFrame>& before
     return out;
 }
 
+std::vector<ScreenRect> DisjointAreas(const std::vector<ScreenRect>& areas) {
+    std::vector<ScreenRect> out;
+    for (const ScreenRect& a : areas) {
+        // What of `a` no earlier rectangle covers yet.
+        std::vector<ScreenRect> rest{a}, next;
+        for (const ScreenRect& o : out) {
+            next.clear();
+            for (const ScreenRect& r : rest) Subtract(r, o, next);
+            rest.swap(next);
+        }
+        for (const ScreenRect& r : rest)
+            if (!RectEmpty(r)) out.push_back(r);
+    }
+    return out;
+}
+
 GridShape GridFor(long width, long height, long step) {
     if (step <= 0) return {};
     const long lastColumn = RoundEven(static_cast<double>(width) / step - 1);

@@ -68,6 +68,10 @@ struct SelectionFrame {
 // the whole surface.
 std::vector<ScreenRect> ChangedAreas(const std::optional<SelectionFrame>& before, const SelectionFrame& after);
 
+// Rectangles covering the same pixels as `areas`, none overlapping another, so that a frame
+// drawn area by area blends each translucent pixel once.
+std::vector<ScreenRect> DisjointAreas(const std::vector<ScreenRect>& areas);
+
 // --- object overlay ------------------------------------------------------------------------
 
 inline constexpr long kGridStep = 8;
