@@ -81,7 +81,7 @@ Layer GdiplusLayer(long w, long h, Draw draw) {
 }
 
 // Room round the circle and the help box's outline for their anti-aliased edges.
-constexpr long kLayerMargin = 4;
+constexpr long kLayerMargin = kSoftEdge;
 
 // Bold "Arial" 10 pt; the font mapper picks the nearest face where Arial is missing.
 win::Font LabelFont() {
@@ -214,6 +214,7 @@ bool FrmSelection::Form_Load(HWND owner) {
 
     zoom_ = 1;
     shown_.reset();
+    lastKeyPoll_ = ::GetTickCount() - kKeyPollMs;
     TrackPointer();
     Render();
     tmrMouseMove_.Start(1);
@@ -270,7 +271,14 @@ void FrmSelection::TrackPointer() {
 }
 
 void FrmSelection::tmrMouseMove_Timer() {
-    PollKeys();
+    // The keys are polled at the pace of the program's keyboard watcher, not at every tick: a
+    // key is held far longer than that, and each poll is a trip into the system that a frame
+    // after a pointer move would otherwise wait for.
+    const DWORD now = ::GetTickCount();
+    if (now - lastKeyPoll_ >= kKeyPollMs) {
+        lastKeyPoll_ = now;
+        PollKeys();
+    }
     if (unloaded_) return;
     TrackPointer();
     Render();

@@ -130,6 +130,8 @@ private:
     bool dragging_ = false, pressed_ = false, magnifierOn_ = true, helpOn_ = false;
     int zoom_ = 0;
     std::array<bool, 7> keyDown_{};  // per entry of the overlay's key table
+    static constexpr DWORD kKeyPollMs = 20;
+    DWORD lastKeyPoll_ = 0;
     std::optional<SelectionFrame> shown_;  // what the back buffer holds
     long frames_ = 0;
     bool unloaded_ = false;

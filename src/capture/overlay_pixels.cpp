@@ -16,16 +16,21 @@ namespace {
 
 ScreenRect ClipTo(const Surface& s, const ScreenRect& clip) { return Intersect(s.Bounds(), clip); }
 
-uint32_t Channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFF; }
+// Per channel (c1 * w1 + c2 * w2 + 127) div 255 with w1 + w2 = 255, red and blue side by side
+// in 16-bit lanes: no lane reaches 65535, where (t + (t >> 8) + 1) >> 8 equals t div 255.
+uint32_t Mix(uint32_t c1, uint32_t w1, uint32_t c2, uint32_t w2) {
+    uint32_t rb = (c1 & 0xFF00FF) * w1 + (c2 & 0xFF00FF) * w2 + 0x7F007F;
+    rb = ((rb + ((rb >> 8) & 0xFF00FF) + 0x10001) >> 8) & 0xFF00FF;
+    uint32_t g = ((c1 >> 8) & 0xFF) * w1 + ((c2 >> 8) & 0xFF) * w2 + 0x7F;
+    g = (g + (g >> 8) + 1) >> 8;
+    return rb | (g << 8);
+}
 
 }  // namespace
 
 uint32_t BlendOver(uint32_t pixel, uint32_t colour, int alpha) {
-    const uint32_t a = static_cast<uint32_t>(std::clamp(alpha, 0, 255)), rest = 255 - a;
-    uint32_t out = 0;
-    for (int shift : {0, 8, 16})
-        out |= ((Channel(colour, shift) * a + Channel(pixel, shift) * rest + 127) / 255) << shift;
-    return out;
+    const uint32_t a = static_cast<uint32_t>(std::clamp(alpha, 0, 255));
+    return Mix(colour, a, pixel, 255 - a);
 }
 
 void Blit(const Surface& to, long x, long y, const Surface& from, const ScreenRect& clip) {
@@ -46,11 +51,12 @@ void DrawLayer(const Surface& to, long x, long y, const Layer& layer, const Scre
         for (long col = r.Left; col < r.Right; ++col) {
             const uint32_t s = src[col - x], a = s >> 24;
             if (a == 0) continue;  // premultiplied: nothing to add
-            const uint32_t d = dst[col], rest = 255 - a;
-            uint32_t out = 0;
-            for (int shift : {0, 8, 16})
-                out |= std::min<uint32_t>(Channel(s, shift) + (Channel(d, shift) * rest + 127) / 255, 255) << shift;
-            dst[col] = out;
+            if (a == 255) {
+                dst[col] = s & 0xFFFFFF;
+                continue;
+            }
+            // Premultiplied colours never exceed their alpha, so no channel can pass 255.
+            dst[col] = (s & 0xFFFFFF) + Mix(dst[col], 255 - a, 0, a);
         }
     }
 }
@@ -85,12 +91,26 @@ void DrawAxisLine(const Surface& to, const AxisLine& line, uint32_t colour, int 
                                       : ScreenRect{lo / 4, c - w, hi / 4 + 1, c + w + 1};
     const ScreenRect r = Intersect(ClipTo(to, clip), reach);
     if (RectEmpty(r)) return;
+    // Across the line the cover is the same all along; along it, a plain line is whole
+    // between its two end pixels.
+    int alphaFor[5];
+    for (int q = 0; q <= 4; ++q) alphaFor[q] = (alpha * q + 2) / 4;
+    auto along = [&](long i) { return line.dashed || i == lo / 4 || i == hi / 4 ? halvesAlong(i) : 2; };
+    const long acrossFrom = vertical ? r.Left : r.Top, acrossTo = vertical ? r.Right : r.Bottom;
+    std::vector<int> across;
+    for (long j = acrossFrom; j < acrossTo; ++j) across.push_back(halvesAcross(j));
+    auto draw = [&](uint32_t& p, int quarters) {
+        if (quarters > 0) p = alphaFor[quarters] == 255 ? colour & 0xFFFFFF : BlendOver(p, colour, alphaFor[quarters]);
+    };
+    // Row by row, so a long vertical line passes over each row of the surface once.
     for (long y = r.Top; y < r.Bottom; ++y) {
         uint32_t* row = to.Row(y);
-        for (long x = r.Left; x < r.Right; ++x) {
-            const int quarters = vertical ? halvesAlong(y) * halvesAcross(x) : halvesAlong(x) * halvesAcross(y);
-            if (quarters == 0) continue;
-            row[x] = BlendOver(row[x], colour, (alpha * quarters + 2) / 4);
+        if (vertical) {
+            const int a = along(y);
+            for (long x = r.Left; x < r.Right; ++x) draw(row[x], a * across[static_cast<size_t>(x - r.Left)]);
+        } else {
+            const int c = across[static_cast<size_t>(y - r.Top)];
+            for (long x = r.Left; x < r.Right && c > 0; ++x) draw(row[x], along(x) * c);
         }
     }
 }
