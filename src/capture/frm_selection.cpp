@@ -10,6 +10,12 @@
 // handlers draw only when the state differs from the frame on show, and then only inside the
 // areas ChangedAreas names (old and new places of the parts that changed), clipped, presenting
 // just those areas. Clipped drawing of every part gives the same pixels as a full redraw.
+//
+// Within those areas a frame is mostly plain loops over the buffer's pixels (overlay_pixels):
+// the straight lines, the copies from the clean buffer and the pictures that never change
+// (magnifier frame, circle, help box), which GDI+ draws once at load into layers with alpha.
+// Per frame only the magnifier's stretch, the dragged copy of the frozen screen and the texts
+// go through GDI: a call into a drawing library has a fixed cost that dozens per frame add up.
 #include "capture/frm_selection.h"
 
 #include <gdiplus.h>
@@ -18,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "app/state.h"
 #include "capture/capture.h"
@@ -46,49 +53,64 @@ constexpr HelpRow kHelpRows[] = {
 
 Gdiplus::Color Argb(COLORREF c, BYTE alpha) { return Gdiplus::Color(alpha, GetRValue(c), GetGValue(c), GetBValue(c)); }
 
-void DrawLineGdip(Gdiplus::Graphics& g, long x1, long y1, long x2, long y2, COLORREF c, BYTE alpha, float width) {
-    Gdiplus::Pen pen(Argb(c, alpha), width);
-    g.DrawLine(&pen, static_cast<INT>(x1), static_cast<INT>(y1), static_cast<INT>(x2), static_cast<INT>(y2));
+constexpr uint32_t kRed = 0xFF0000;  // as the buffers hold it, 0x00RRGGBB
+
+// A picture drawn once by GDI+ on a transparent surface of w x h pixels, anti-aliased, kept
+// with its alpha. Empty when GDI+ cannot draw it.
+template <class Draw>
+Layer GdiplusLayer(long w, long h, Draw draw) {
+    Gdiplus::Bitmap bitmap(static_cast<INT>(w), static_cast<INT>(h), PixelFormat32bppPARGB);
+    if (bitmap.GetLastStatus() != Gdiplus::Ok) return {};
+    {
+        Gdiplus::Graphics g(&bitmap);
+        g.Clear(Gdiplus::Color(0, 0, 0, 0));
+        g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        if (!draw(g)) return {};
+        g.Flush(Gdiplus::FlushIntentionSync);
+    }
+    Gdiplus::BitmapData data{};
+    const Gdiplus::Rect all(0, 0, static_cast<INT>(w), static_cast<INT>(h));
+    if (bitmap.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data) != Gdiplus::Ok) return {};
+    Layer layer{std::vector<uint32_t>(static_cast<size_t>(w) * static_cast<size_t>(h)), w, h};
+    for (long row = 0; row < h; ++row)
+        std::memcpy(layer.argb.data() + static_cast<size_t>(row) * static_cast<size_t>(w),
+                    static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(row) * data.Stride,
+                    static_cast<size_t>(w) * 4);
+    bitmap.UnlockBits(&data);
+    return layer;
 }
 
-void DrawTextGdip(Gdiplus::Graphics& g, const std::wstring& text, const Gdiplus::Font& font, long x, long y, long w,
-                  long h, COLORREF c, BYTE alpha) {
-    Gdiplus::SolidBrush brush(Argb(c, alpha));
-    Gdiplus::StringFormat format;
-    format.SetAlignment(Gdiplus::StringAlignmentNear);
-    const Gdiplus::RectF box(static_cast<Gdiplus::REAL>(x), static_cast<Gdiplus::REAL>(y), static_cast<Gdiplus::REAL>(w),
-                             static_cast<Gdiplus::REAL>(h));
-    g.DrawString(text.c_str(), static_cast<INT>(text.size()), &font, box, &format, &brush);
-}
+// Room round the circle and the help box's outline for their anti-aliased edges.
+constexpr long kLayerMargin = kSoftEdge;
 
-void DrawLabelPair(Gdiplus::Graphics& g, const Gdiplus::Font& font, long x, long y, long dx, const std::wstring& first,
-                   const std::wstring& second) {
-    DrawTextGdip(g, first, font, x, y, 200, 150, RGB(255, 255, 0), 255);
-    DrawTextGdip(g, second, font, x + dx, y, 200, 150, RGB(255, 255, 0), 255);
-}
-
-void DrawHelpBox(Gdiplus::Graphics& g, long x, long y, long w, long h) {
-    const Gdiplus::Rect box(static_cast<INT>(x), static_cast<INT>(y), static_cast<INT>(w), static_cast<INT>(h));
-    Gdiplus::LinearGradientBrush fill(box, Argb(RGB(0, 0, 0), 128), Argb(RGB(0, 0, 255), 128), 90.0f);
-    g.FillRectangle(&fill, box);
-    Gdiplus::Pen pen(Argb(RGB(0, 0, 255), 128), 2);
-    g.DrawRectangle(&pen, box);
-}
-
-std::unique_ptr<Gdiplus::Font> LabelFont() {
-    // Bold "Arial" 10 pt; a system without Arial gets its sans-serif face instead.
-    auto font = std::make_unique<Gdiplus::Font>(L"Arial", 10.0f, Gdiplus::FontStyleBold, Gdiplus::UnitPoint);
-    if (font->GetLastStatus() == Gdiplus::Ok) return font;
+// Bold "Arial" 10 pt; the font mapper picks the nearest face where Arial is missing.
+win::Font LabelFont() {
     win::WindowDC screen(nullptr);
     LOGFONTW lf{};
     lf.lfHeight = -::MulDiv(10, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
     lf.lfWeight = FW_BOLD;
     lf.lfCharSet = DEFAULT_CHARSET;
-    lstrcpynW(lf.lfFaceName, L"MS Shell Dlg 2", LF_FACESIZE);
-    win::Font system(::CreateFontIndirectW(&lf));
-    if (!system) return nullptr;
-    font = std::make_unique<Gdiplus::Font>(screen.get(), system.get());
-    return font->GetLastStatus() == Gdiplus::Ok ? std::move(font) : nullptr;
+    lf.lfQuality = ANTIALIASED_QUALITY;
+    lf.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
+    lstrcpynW(lf.lfFaceName, L"Arial", LF_FACESIZE);
+    return win::Font(::CreateFontIndirectW(&lf));
+}
+
+// A text in its layout box (left-aligned from the box's top-left corner), inside the areas only.
+void DrawLabel(HDC dc, const std::wstring& text, long x, long y, long w, long h, COLORREF colour,
+               const std::vector<ScreenRect>& areas) {
+    const ScreenRect box{x, y, x + w, y + h};
+    ::SetTextColor(dc, colour);
+    for (const ScreenRect& a : areas) {
+        const ScreenRect c = Intersect(a, box);
+        if (RectEmpty(c)) continue;
+        const RECT clip{c.Left, c.Top, c.Right, c.Bottom};
+        ::ExtTextOutW(dc, x, y, ETO_CLIPPED, &clip, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+    }
+}
+
+bool Touches(const std::vector<ScreenRect>& areas, const ScreenRect& r) {
+    return std::any_of(areas.begin(), areas.end(), [&](const ScreenRect& a) { return !RectEmpty(Intersect(a, r)); });
 }
 
 std::wstring ProgramFolder() {
@@ -97,16 +119,6 @@ std::wstring ProgramFolder() {
     std::wstring folder(path, n);
     const size_t slash = folder.find_last_of(L"\\/");
     return slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash);
-}
-
-// A region covering all the areas.
-win::Region RegionOf(const std::vector<ScreenRect>& areas) {
-    win::Region all(::CreateRectRgn(0, 0, 0, 0));
-    for (const ScreenRect& a : areas) {
-        win::Region one(::CreateRectRgn(a.Left, a.Top, a.Right, a.Bottom));
-        ::CombineRgn(all.get(), all.get(), one.get(), RGN_OR);
-    }
-    return all;
 }
 
 }  // namespace
@@ -196,15 +208,13 @@ bool FrmSelection::Form_Load(HWND owner) {
     }
 
     gdiplus_ = win::EnsureGdiplus();
-    if (gdiplus_) {
-        labelFont_ = LabelFont();
-        if (FramePicturePath.empty()) FramePicturePath = ProgramFolder() + L"\\Lupe.png";
-        auto frame = std::make_unique<Gdiplus::Bitmap>(FramePicturePath.c_str());
-        if (frame->GetLastStatus() == Gdiplus::Ok && frame->GetWidth() > 0) framePicture_ = std::move(frame);
-    }
+    labelFont_ = LabelFont();
+    if (!lens_.Create(130, 130)) lens_.Free();
+    PrepareLayers();
 
     zoom_ = 1;
     shown_.reset();
+    lastKeyPoll_ = ::GetTickCount() - kKeyPollMs;
     TrackPointer();
     Render();
     tmrMouseMove_.Start(1);
@@ -221,7 +231,8 @@ void FrmSelection::FreeAll() {
     dcPicOriginal_ = nullptr;
     dcPic_.reset();
     screenPicture_ = {};
-    framePicture_.reset();
+    lens_.Free();
+    frameLayer_ = circleLayer_ = helpLayer_ = {};
     labelFont_.reset();
     shown_.reset();
 }
@@ -260,7 +271,14 @@ void FrmSelection::TrackPointer() {
 }
 
 void FrmSelection::tmrMouseMove_Timer() {
-    PollKeys();
+    // The keys are polled at the pace of the program's keyboard watcher, not at every tick: a
+    // key is held far longer than that, and each poll is a trip into the system that a frame
+    // after a pointer move would otherwise wait for.
+    const DWORD now = ::GetTickCount();
+    if (now - lastKeyPoll_ >= kKeyPollMs) {
+        lastKeyPoll_ = now;
+        PollKeys();
+    }
     if (unloaded_) return;
     TrackPointer();
     Render();
@@ -284,108 +302,120 @@ void FrmSelection::RenderFullFrame(OffscreenBuffer& target) const {
     DrawFrame(target, {{0, 0, sw_, sh_}});
 }
 
-void FrmSelection::DrawFrame(const OffscreenBuffer& target, const std::vector<ScreenRect>& areas) const {
+void FrmSelection::PrepareLayers() {
+    frameLayer_ = circleLayer_ = helpLayer_ = {};
+    if (!gdiplus_) return;
+    if (FramePicturePath.empty()) FramePicturePath = ProgramFolder() + L"\\Lupe.png";
+    Gdiplus::Bitmap frame(FramePicturePath.c_str());
+    if (frame.GetLastStatus() == Gdiplus::Ok && frame.GetWidth() > 0)
+        frameLayer_ = GdiplusLayer(kMagnifierWidth, kMagnifierHeight, [&](Gdiplus::Graphics& g) {
+            return g.DrawImage(&frame, Gdiplus::Rect(0, 0, kMagnifierWidth, kMagnifierHeight)) == Gdiplus::Ok;
+        });
+    // The circle of diameter 100 round the pointer, the pointer at (50, 50) of its box.
+    constexpr long m = kLayerMargin;
+    circleLayer_ = GdiplusLayer(100 + 2 * m + 1, 100 + 2 * m + 1, [](Gdiplus::Graphics& g) {
+        Gdiplus::Pen pen(Argb(RGB(255, 0, 0), 255), 1);
+        return g.DrawEllipse(&pen, static_cast<INT>(m), static_cast<INT>(m), 100, 100) == Gdiplus::Ok;
+    });
+    // The box: a vertical gradient from black to blue, both half transparent, and a blue outline.
+    helpLayer_ = GdiplusLayer(kHelpBoxWidth + 2 * m, kHelpBoxHeight + 2 * m, [](Gdiplus::Graphics& g) {
+        const Gdiplus::Rect box(static_cast<INT>(m), static_cast<INT>(m), kHelpBoxWidth, kHelpBoxHeight);
+        Gdiplus::LinearGradientBrush fill(box, Argb(RGB(0, 0, 0), 128), Argb(RGB(0, 0, 255), 128), 90.0f);
+        Gdiplus::Pen pen(Argb(RGB(0, 0, 255), 128), 2);
+        return g.FillRectangle(&fill, box) == Gdiplus::Ok && g.DrawRectangle(&pen, box) == Gdiplus::Ok;
+    });
+}
+
+void FrmSelection::DrawFrame(const OffscreenBuffer& target, const std::vector<ScreenRect>& changed) const {
     const SelectionFrame f = State();
     const long x = f.x, y = f.y;
     HDC dc = target.dc();
-    const win::Region clip = RegionOf(areas);
-    ::SelectClipRgn(dc, clip.get());
-    for (const ScreenRect& a : areas)
-        ::BitBlt(dc, a.Left, a.Top, RectWidth(a), RectHeight(a), cleanBuffer_.dc(), a.Left, a.Top, SRCCOPY);
-    ::GdiFlush();
+    const Surface to = target.surface();
+    // Drawn area by area, so no translucent pixel may lie in two of them.
+    const std::vector<ScreenRect> areas = DisjointAreas(changed);
+    auto lines = [&](std::initializer_list<AxisLine> list, int alpha) {
+        for (const AxisLine& line : list)
+            for (const ScreenRect& a : areas) DrawAxisLine(to, line, kRed, alpha, a);
+    };
+    auto layer = [&](const Layer& l, long lx, long ly) {
+        for (const ScreenRect& a : areas) DrawLayer(to, lx, ly, l, a);
+    };
+    ::GdiFlush();  // the pixels are touched directly from here on
+    for (const ScreenRect& a : areas) Blit(to, 0, 0, cleanBuffer_.surface(), a);
 
-    if (gdiplus_) {
-        // The drawing layer works on the buffer's pixels directly, so a shape costs its own size,
-        // not the screen's. Copies of the frozen screen go through GDI in between.
-        Gdiplus::Bitmap surface(target.width(), target.height(), target.width() * 4, PixelFormat32bppRGB,
-                                reinterpret_cast<BYTE*>(target.bits()));
-        const Gdiplus::Region clipRegion(clip.get());
-        std::unique_ptr<Gdiplus::Graphics> g;
-        auto begin = [&] {
-            g = std::make_unique<Gdiplus::Graphics>(&surface);
-            g->SetClip(&clipRegion);
-            g->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-        };
-        auto gdi = [&](const auto& copy) {
-            g->Flush(Gdiplus::FlushIntentionSync);
-            g.reset();
-            copy();
-            ::GdiFlush();
-            begin();
-        };
-        begin();
-        constexpr COLORREF red = RGB(255, 0, 0);
+    win::SelectScope font(dc, labelFont_.get());
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextAlign(dc, TA_LEFT | TA_TOP);
 
-        // Thin full-length lines, and thick arms that stop at the gap round the pointer.
-        DrawLineGdip(*g, x, 0, x, f.sh, red, 127, 1);
-        DrawLineGdip(*g, x, 0, x, y - kCrosshairGap, red, 255, 2);
-        DrawLineGdip(*g, x, y + kCrosshairGap, x, f.sh, red, 255, 2);
-        DrawLineGdip(*g, 0, y, f.sw, y, red, 127, 1);
-        DrawLineGdip(*g, 0, y, x - kCrosshairGap, y, red, 255, 2);
-        DrawLineGdip(*g, x + kCrosshairGap, y, f.sw, y, red, 255, 2);
+    // Thin full-length lines, and thick arms that stop at the gap round the pointer.
+    lines({{x, 0, x, f.sh, 1}}, 127);
+    lines({{x, 0, x, y - kCrosshairGap, 2}, {x, y + kCrosshairGap, x, f.sh, 2}}, 255);
+    lines({{0, y, f.sw, y, 1}}, 127);
+    lines({{0, y, x - kCrosshairGap, y, 2}, {x + kCrosshairGap, y, f.sw, y, 2}}, 255);
 
-        const ScreenRect selection = DraggedRect({f.pressX, f.pressY}, {x, y});
-        if (f.magnifierOn) {
-            const ScreenPoint p = MagnifierPosition(x, y, f.sh);
+    const ScreenRect selection = DraggedRect({f.pressX, f.pressY}, {x, y});
+    if (f.magnifierOn) {
+        const ScreenPoint p = MagnifierPosition(x, y, f.sh);
+        const ScreenRect lens{p.x + 9, p.y + 25, p.x + 9 + 130, p.y + 25 + 130};
+        if (dcPic_ && lens_ && Touches(areas, lens)) {
+            // Stretched beside the frame onto what lies under it, then copied in area by area.
             const ScreenRect source = MagnifierSource(x, y, f.zoom, f.scale);
-            if (dcPic_)
-                gdi([&] {
-                    ::SetStretchBltMode(dc, COLORONCOLOR);
-                    ::StretchBlt(dc, p.x + 9, p.y + 25, 130, 130, dcPic_.get(), source.Left, source.Top,
-                                 RectWidth(source), RectHeight(source), SRCCOPY);
-                });
-            DrawLineGdip(*g, p.x + 10, p.y + 90, p.x + 140, p.y + 90, red, 255, 1);
-            DrawLineGdip(*g, p.x + 75, p.y + 20, p.x + 75, p.y + 160, red, 255, 1);
-            if (framePicture_)
-                g->DrawImage(framePicture_.get(), Gdiplus::Rect(static_cast<INT>(p.x), static_cast<INT>(p.y),
-                                                                kMagnifierWidth, kMagnifierHeight));
-            if (labelFont_) {
-                DrawTextGdip(*g, std::to_wstring(x) + L" X " + std::to_wstring(y), *labelFont_, p.x + 45, p.y + 5, 150,
-                             70, RGB(255, 255, 255), 255);
-                // The size of the selection as it will be cut out, whichever way it is dragged.
-                if (f.dragging)
-                    DrawTextGdip(*g, std::to_wstring(RectWidth(selection)) + L" X " + std::to_wstring(RectHeight(selection)),
-                                 *labelFont_, p.x + 45, p.y + 155, 150, 70, RGB(255, 255, 255), 255);
-            }
+            Blit(lens_.surface(), -lens.Left, -lens.Top, to, lens_.surface().Bounds());
+            ::SetStretchBltMode(lens_.dc(), COLORONCOLOR);
+            ::StretchBlt(lens_.dc(), 0, 0, 130, 130, dcPic_.get(), source.Left, source.Top, RectWidth(source),
+                         RectHeight(source), SRCCOPY);
+            ::GdiFlush();
+            for (const ScreenRect& a : areas) Blit(to, lens.Left, lens.Top, lens_.surface(), a);
         }
-
-        if (f.dragging && lngCapMode_ == 0 && !RectEmpty(selection)) {
-            if (f.scale <= 1 && dcPic_) {
-                const ScreenRect source = ToDevicePixels(selection, f.scale);
-                gdi([&] {
-                    ::BitBlt(dc, selection.Left, selection.Top, RectWidth(selection), RectHeight(selection),
-                             dcPic_.get(), source.Left, source.Top, SRCCOPY);
-                });
-            }
-            // The dashed outline, side by side round the rectangle as one outline would run (top,
-            // right, bottom, left), the dashes carried on from side to side: each side is then a
-            // thin shape for the drawing layer instead of one the size of the selection.
-            const ScreenRect& r = selection;
-            const POINT corners[] = {{r.Left, r.Top}, {r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}};
-            long run = 0;
-            for (int side = 0; side < 4; ++side) {
-                const POINT a = corners[side], b = corners[(side + 1) % 4];
-                Gdiplus::Pen pen(Argb(red, 255), 1);
-                pen.SetDashStyle(Gdiplus::DashStyleDash);
-                pen.SetDashOffset(static_cast<Gdiplus::REAL>(run));
-                g->DrawLine(&pen, static_cast<INT>(a.x), static_cast<INT>(a.y), static_cast<INT>(b.x), static_cast<INT>(b.y));
-                run += std::abs(b.x - a.x) + std::abs(b.y - a.y);
-            }
+        lines({{p.x + 10, p.y + 90, p.x + 140, p.y + 90, 1}, {p.x + 75, p.y + 20, p.x + 75, p.y + 160, 1}}, 255);
+        layer(frameLayer_, p.x, p.y);
+        if (labelFont_) {
+            DrawLabel(dc, std::to_wstring(x) + L" X " + std::to_wstring(y), p.x + 45, p.y + 5, 150, 70,
+                      RGB(255, 255, 255), areas);
+            // The size of the selection as it will be cut out, whichever way it is dragged.
+            if (f.dragging)
+                DrawLabel(dc, std::to_wstring(RectWidth(selection)) + L" X " + std::to_wstring(RectHeight(selection)),
+                          p.x + 45, p.y + 155, 150, 70, RGB(255, 255, 255), areas);
         }
-
-        if (f.helpOn) {
-            const long bx = HelpBoxLeft(x, f.sw);
-            DrawHelpBox(*g, bx, 0, kHelpBoxWidth, kHelpBoxHeight);
-            if (labelFont_)
-                for (const HelpRow& row : kHelpRows) DrawLabelPair(*g, *labelFont_, bx, row.y, row.dx, row.label, row.text);
-        }
-
-        Gdiplus::Pen circle(Argb(red, 255), 1);
-        g->DrawEllipse(&circle, static_cast<INT>(x - 50), static_cast<INT>(y - 50), 100, 100);
-        g->Flush(Gdiplus::FlushIntentionSync);
-        g.reset();
+        ::GdiFlush();
     }
-    ::SelectClipRgn(dc, nullptr);
+
+    if (f.dragging && lngCapMode_ == 0 && !RectEmpty(selection)) {
+        if (f.scale <= 1 && dcPic_) {
+            const ScreenRect source = ToDevicePixels(selection, f.scale);
+            for (const ScreenRect& a : areas) {
+                const ScreenRect piece = Intersect(a, selection);
+                if (RectEmpty(piece)) continue;
+                ::BitBlt(dc, piece.Left, piece.Top, RectWidth(piece), RectHeight(piece), dcPic_.get(),
+                         source.Left + piece.Left - selection.Left, source.Top + piece.Top - selection.Top, SRCCOPY);
+            }
+            ::GdiFlush();
+        }
+        // The dashed outline side by side round the rectangle as one outline would run (top,
+        // right, bottom, left), the dashes carried on from side to side.
+        const ScreenRect& r = selection;
+        const POINT corners[] = {{r.Left, r.Top}, {r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}};
+        long run = 0;
+        for (int side = 0; side < 4; ++side) {
+            const POINT a = corners[side], b = corners[(side + 1) % 4];
+            lines({{a.x, a.y, b.x, b.y, 1, true, run}}, 255);
+            run += std::abs(b.x - a.x) + std::abs(b.y - a.y);
+        }
+    }
+
+    if (f.helpOn) {
+        const long bx = HelpBoxLeft(x, f.sw);
+        layer(helpLayer_, bx - kLayerMargin, -kLayerMargin);
+        if (labelFont_) {
+            for (const HelpRow& row : kHelpRows) {
+                DrawLabel(dc, row.label, bx, row.y, 200, 150, RGB(255, 255, 0), areas);
+                DrawLabel(dc, row.text, bx + row.dx, row.y, 200, 150, RGB(255, 255, 0), areas);
+            }
+            ::GdiFlush();
+        }
+    }
+
+    layer(circleLayer_, x - 50 - kLayerMargin, y - 50 - kLayerMargin);
 }
 
 bool FrmSelection::OnPaint(HDC dc) {

@@ -14,15 +14,11 @@
 #include <vector>
 
 #include "capture/overlay_geometry.h"
+#include "capture/overlay_pixels.h"
 #include "win/handles.h"
 #include "win/picture.h"
 #include "win/timer.h"
 #include "win/window.h"
-
-namespace Gdiplus {
-class Bitmap;
-class Font;
-}  // namespace Gdiplus
 
 namespace velkaro {
 
@@ -42,6 +38,7 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     explicit operator bool() const { return bits_ != nullptr; }
+    Surface surface() const { return {bits_, width_, height_}; }
 
 private:
     win::MemoryDC dc_;
@@ -103,7 +100,9 @@ private:
     void TrackPointer();
     // Draws what changed since the last frame and presents just those areas.
     void Render();
-    void DrawFrame(const OffscreenBuffer& target, const std::vector<ScreenRect>& areas) const;
+    void DrawFrame(const OffscreenBuffer& target, const std::vector<ScreenRect>& changed) const;
+    // The pictures that look the same in every frame, drawn once with the drawing layer.
+    void PrepareLayers();
     void WriteSelection(const ScreenRect& selection);
     // The overlay's keys act at release, whether the overlay has the keyboard or not: a program
     // started by a polled hotkey may not be allowed to take the foreground.
@@ -116,8 +115,11 @@ private:
     win::MemoryDC dcPic_;  // the frozen screen at full device resolution
     HGDIOBJ dcPicOriginal_ = nullptr;
     OffscreenBuffer cleanBuffer_, backBuffer_;
-    std::unique_ptr<Gdiplus::Bitmap> framePicture_;
-    std::unique_ptr<Gdiplus::Font> labelFont_;
+    // The magnifier's frame picture at its panel size, the circle round the pointer and the
+    // help box without its texts; empty where they cannot be drawn.
+    Layer frameLayer_, circleLayer_, helpLayer_;
+    win::Font labelFont_;
+    mutable OffscreenBuffer lens_;  // the enlarged pixels, stretched here first
     bool gdiplus_ = false;
     win::Timer tmrMouseMove_;
 
@@ -128,6 +130,8 @@ private:
     bool dragging_ = false, pressed_ = false, magnifierOn_ = true, helpOn_ = false;
     int zoom_ = 0;
     std::array<bool, 7> keyDown_{};  // per entry of the overlay's key table
+    static constexpr DWORD kKeyPollMs = 20;
+    DWORD lastKeyPoll_ = 0;
     std::optional<SelectionFrame> shown_;  // what the back buffer holds
     long frames_ = 0;
     bool unloaded_ = false;

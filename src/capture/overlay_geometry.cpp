@@ -18,8 +18,10 @@ namespace {
 
 long RoundEven(double v) { return std::lrint(v); }
 
-// Anti-aliased edges and pens up to two pixels wide reach this far beyond the ideal shape.
-constexpr long kEdge = 3;
+// Anti-aliased edges reach this far beyond the ideal shape. The straight lines are drawn
+// exactly (overlay_pixels): a pen two pixels wide reaches one pixel beside its line.
+constexpr long kEdge = kSoftEdge;
+constexpr long kPenReach = 1;
 
 ScreenRect Inflate(const ScreenRect& r, long by) { return {r.Left - by, r.Top - by, r.Right + by, r.Bottom + by}; }
 ScreenRect Box(long x, long y, long w, long h) { return {x, y, x + w, y + h}; }
@@ -55,24 +57,26 @@ std::array<Part, 5> PartsOf(const SelectionFrame& f) {
     std::array<Part, 5> parts;
     // Crosshair: the gap in each line depends on the other coordinate.
     parts[0] = {true,
-                {{f.x - kEdge, 0, f.x + kEdge + 1, f.sh}, {0, f.y - kEdge, f.sw, f.y + kEdge + 1}},
+                {{f.x - kPenReach, 0, f.x + kPenReach + 1, f.sh}, {0, f.y - kPenReach, f.sw, f.y + kPenReach + 1}},
                 {f.x, f.y}};
     if (f.magnifierOn) {
         const ScreenPoint p = MagnifierPosition(f.x, f.y, f.sh);
-        // The panel and the layout boxes of its two texts, which reach beyond it.
+        // The panel and the layout boxes of its two texts, which reach beyond it; everything in
+        // it is drawn inside these bounds.
         const ScreenRect panel = {p.x, p.y, p.x + 45 + 150, p.y + 155 + 70};
-        parts[1] = {true, {Inflate(panel, kEdge)},
+        parts[1] = {true, {panel},
                     {f.x, f.y, f.zoom, f.dragging, f.dragging ? f.pressX : 0, f.dragging ? f.pressY : 0}};
     }
     if (f.dragging) {
         const ScreenRect r = DraggedRect({f.pressX, f.pressY}, {f.x, f.y});
         if (!RectEmpty(r)) {
             // The dashes run round the whole outline, so a change of size moves them on every side.
+            // A one-pixel pen along whole pixel rows and columns stays on them.
             parts[2] = {true,
-                        {Inflate({r.Left, r.Top, r.Right + 1, r.Top + 1}, kEdge),
-                         Inflate({r.Left, r.Bottom, r.Right + 1, r.Bottom + 1}, kEdge),
-                         Inflate({r.Left, r.Top, r.Left + 1, r.Bottom + 1}, kEdge),
-                         Inflate({r.Right, r.Top, r.Right + 1, r.Bottom + 1}, kEdge)},
+                        {{r.Left, r.Top, r.Right + 1, r.Top + 1},
+                         {r.Left, r.Bottom, r.Right + 1, r.Bottom + 1},
+                         {r.Left, r.Top, r.Left + 1, r.Bottom + 1},
+                         {r.Right, r.Top, r.Right + 1, r.Bottom + 1}},
                         {r.Left, r.Top, r.Right, r.Bottom}};
         }
     }
@@ -151,6 +155,40 @@ std::vector<ScreenRect> ChangedAreas(const std::optional<SelectionFrame>& before
         const ScreenRect c = Intersect(r, surface);
         if (RectEmpty(c)) continue;
         if (std::none_of(out.begin(), out.end(), [&](const ScreenRect& o) { return o == c; })) out.push_back(c);
+    }
+    // Two rectangles become their bounding box when that adds no more than a 16-pixel band
+    // along its longer side: the old and new crosshair lines after a small move, the old and
+    // new magnifier panel or circle.
+    auto area = [](const ScreenRect& r) { return RectWidth(r) * RectHeight(r); };
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < out.size() && !merged; ++i)
+            for (size_t j = i + 1; j < out.size() && !merged; ++j) {
+                const ScreenRect& a = out[i];
+                const ScreenRect& b = out[j];
+                const ScreenRect box{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+                                     std::max(a.Bottom, b.Bottom)};
+                if (area(box) - area(a) - area(b) > 16 * std::max(RectWidth(box), RectHeight(box))) continue;
+                out[i] = box;
+                out.erase(out.begin() + static_cast<ptrdiff_t>(j));
+                merged = true;
+            }
+    }
+    return out;
+}
+
+std::vector<ScreenRect> DisjointAreas(const std::vector<ScreenRect>& areas) {
+    std::vector<ScreenRect> out;
+    for (const ScreenRect& a : areas) {
+        // What of `a` no earlier rectangle covers yet.
+        std::vector<ScreenRect> rest{a}, next;
+        for (const ScreenRect& o : out) {
+            next.clear();
+            for (const ScreenRect& r : rest) Subtract(r, o, next);
+            rest.swap(next);
+        }
+        for (const ScreenRect& r : rest)
+            if (!RectEmpty(r)) out.push_back(r);
     }
     return out;
 }

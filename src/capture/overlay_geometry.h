@@ -20,6 +20,8 @@ inline constexpr long kMagnifierWidth = 150, kMagnifierHeight = 180;
 inline constexpr long kHelpBoxWidth = 320, kHelpBoxHeight = 220;
 inline constexpr long kCrosshairGap = 50;  // the thick arms stop this far from the pointer
 inline constexpr int kMaxZoom = 100;
+// How far the anti-aliased edges of the circle and the help box reach beyond their ideal shapes.
+inline constexpr long kSoftEdge = 3;
 
 // Top-left corner of the magnifier panel for the pointer at (x, y) on a surface `sh` high:
 // left of the pointer from x = 150 on, above it in the lowest 180 pixels.
@@ -65,8 +67,13 @@ struct SelectionFrame {
 // (crosshair lines, magnifier, selection, help box, circle) that changed, where it was and where
 // it is, with room for anti-aliased edges; for the brightened selection only the area that
 // went in or out. Clipped to the surface; empty when nothing changed. With `before` absent,
-// the whole surface.
+// the whole surface. Rectangles close to each other come merged (they may overlap): each
+// costs a pass over its rows besides its pixels, to draw and to present.
 std::vector<ScreenRect> ChangedAreas(const std::optional<SelectionFrame>& before, const SelectionFrame& after);
+
+// Rectangles covering the same pixels as `areas`, none overlapping another, so that a frame
+// drawn area by area blends each translucent pixel once.
+std::vector<ScreenRect> DisjointAreas(const std::vector<ScreenRect>& areas);
 
 // --- object overlay ------------------------------------------------------------------------
 

@@ -42,6 +42,16 @@ uint32_t Dim(uint32_t c) {
     return (ch((c >> 16) & 255) << 16) | (ch((c >> 8) & 255) << 8) | ch(c & 255);
 }
 
+// Red at `alpha` over `c`, each channel rounded: the "over" rule of a translucent pen.
+uint32_t RedOver(uint32_t c, long alpha) {
+    uint32_t out = 0;
+    for (int shift : {0, 8, 16}) {
+        const double red = shift == 16 ? 255.0 : 0.0;
+        out |= static_cast<uint32_t>(std::lround((red * alpha + ((c >> shift) & 255) * (255.0 - alpha)) / 255.0)) << shift;
+    }
+    return out;
+}
+
 class SelectionOverlay : public testing::Test {
 protected:
     void SetUp() override {
@@ -89,6 +99,23 @@ TEST_F(SelectionOverlay, FramesDrawnPieceByPieceEqualAFullRedrawAndReachTheScree
     ASSERT_EQ(clean.width(), sw_);
     for (const POINT p : {POINT{20, sh_ - 20}, POINT{sw_ / 2 + 333, sh_ - 77}})
         EXPECT_EQ(clean.bits()[static_cast<size_t>(p.y) * sw_ + p.x] & 0xFFFFFF, Dim(PatternAt(p.x, p.y)));
+
+    // The crosshair, far from the other parts: a thin line at half strength through the gap
+    // round the pointer, and beyond it a two-pixel arm over it, its outer columns half covered.
+    {
+        const auto at = [&](int x, int y) { return o.BackBuffer().bits()[static_cast<size_t>(y) * sw_ + x] & 0xFFFFFF; };
+        const auto dimmed = [](int x, int y) { return Dim(PatternAt(x, y)); };
+        const int below = sh_ - 20, right = sw_ - 20;
+        EXPECT_EQ(at(700, below), 0xFF0000u);
+        EXPECT_EQ(at(701, below), RedOver(dimmed(701, below), 128));
+        EXPECT_EQ(at(699, below), RedOver(dimmed(699, below), 128));
+        EXPECT_EQ(at(702, below), dimmed(702, below));
+        EXPECT_EQ(at(700, 420), RedOver(dimmed(700, 420), 127));
+        EXPECT_EQ(at(701, 420), dimmed(701, 420));
+        EXPECT_EQ(at(right, 400), 0xFF0000u);
+        EXPECT_EQ(at(right, 401), RedOver(dimmed(right, 401), 128));
+        EXPECT_EQ(at(720, 400), RedOver(dimmed(720, 400), 127));
+    }
 
     // The enlarged pixels: the square round the pointer, stretched as GDI stretches it.
     {
