@@ -5,6 +5,8 @@
 JOBS ?= $(shell nproc)
 BUILD := build
 MAKEFLAGS += --no-print-directory
+# New build folders use Ninja; a folder configured before keeps the generator it was made with.
+generator = $(if $(wildcard $(1)/CMakeCache.txt),,-G Ninja)
 
 .PHONY: all deps build native win win-configure run test bench fuzz clean
 
@@ -14,11 +16,11 @@ deps:
 	@tools/install-deps.sh
 
 native: deps
-	@cmake -S . -B $(BUILD)/native -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	@cmake -S . -B $(BUILD)/native $(call generator,$(BUILD)/native) -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	@cmake --build $(BUILD)/native -j $(JOBS)
 
 win-configure: deps
-	@cmake -S . -B $(BUILD)/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD)/win $(call generator,$(BUILD)/win) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
 
 win: win-configure
 	@cmake --build $(BUILD)/win -j $(JOBS)
@@ -36,7 +38,7 @@ test: build
 # Installs what the benchmarks need (the same step as for the tests), builds them and the program,
 # and runs them; each prints its result as its last lines.
 bench: win-configure
-	@cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DVELKARO_SANITIZE=OFF -DVELKARO_TESTS=OFF -DVELKARO_BENCH=ON >/dev/null
+	@cmake -S . -B $(BUILD)/bench $(call generator,$(BUILD)/bench) -DCMAKE_BUILD_TYPE=Release -DVELKARO_SANITIZE=OFF -DVELKARO_TESTS=OFF -DVELKARO_BENCH=ON >/dev/null
 	@cmake --build $(BUILD)/bench -j $(JOBS)
 	@cmake --build $(BUILD)/win -j $(JOBS) --target Velkaro capture_stages
 	@$(BUILD)/bench/bench/jpeg_bench

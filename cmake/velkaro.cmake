@@ -14,6 +14,23 @@ function(velkaro_win_sources)
     endif()
 endfunction()
 
+# velkaro_test_base(): what every test program of a build shares, made once. Natively: the
+# precompiled GoogleTest headers, whose parsing took longer than most test files themselves. On
+# Windows: the programs' entry point (mingw-w64's GCC loses the system-header status of code in
+# a precompiled header and warns about library internals inlined into the tests, so the Windows
+# tests parse GoogleTest themselves).
+function(velkaro_test_base)
+    if(WIN32)
+        add_library(velkaro_test_base OBJECT ${CMAKE_SOURCE_DIR}/tests/win/test_main.cpp)
+        target_link_libraries(velkaro_test_base PUBLIC velkaro_win gtest gmock)
+    else()
+        add_library(velkaro_test_base OBJECT ${CMAKE_SOURCE_DIR}/tests/test_base.cpp)
+        target_link_libraries(velkaro_test_base PUBLIC velkaro_core gtest gmock)
+        target_precompile_headers(velkaro_test_base PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    endif()
+    target_include_directories(velkaro_test_base PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+endfunction()
+
 # velkaro_native_test(name SOURCES file... [LIBS lib...])
 # A test of the portable core; runs natively under the sanitizers, one ctest entry per case.
 function(velkaro_native_test name)
@@ -24,6 +41,7 @@ function(velkaro_native_test name)
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE velkaro_core gtest_main gmock ${T_LIBS})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_precompile_headers(${name} REUSE_FROM velkaro_test_base)
     gtest_discover_tests(${name} TEST_PREFIX "native." DISCOVERY_TIMEOUT 60
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
@@ -42,20 +60,22 @@ function(velkaro_win_test name)
         set(T_TIMEOUT 300)
     endif()
     add_executable(${name} ${T_SOURCES})
-    target_link_libraries(${name} PRIVATE velkaro_win gtest gmock ${T_LIBS})
+    # gtest's main is ours (tests/win/test_main.cpp), compiled once in velkaro_test_base.
+    target_link_libraries(${name} PRIVATE velkaro_test_base velkaro_win gtest gmock ${T_LIBS})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     if(NOT MSVC)
-        # gtest's main is ours (tests/win/test_main.cpp); plain main, not wmain.
+        # Plain main, not wmain.
         target_link_options(${name} PRIVATE -mconsole)
     endif()
-    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/win/test_main.cpp)
     if(T_WRAPPER)
         add_test(NAME win.${name} COMMAND ${T_WRAPPER} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>
                  --gtest_color=no)
     else()
         add_test(NAME win.${name} COMMAND ${name} --gtest_color=no)
     endif()
-    set_tests_properties(win.${name} PROPERTIES RESOURCE_LOCK desktop TIMEOUT ${T_TIMEOUT}
+    # The Windows programs run one after the other and take far longer than the native cases:
+    # started first, they have the short native cases run beside them instead of before them.
+    set_tests_properties(win.${name} PROPERTIES RESOURCE_LOCK desktop TIMEOUT ${T_TIMEOUT} COST ${T_TIMEOUT}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 

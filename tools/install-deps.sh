@@ -6,7 +6,7 @@ need=""
 have_cmd() { command -v "$1" >/dev/null 2>&1; }
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok installed"; }
 
-for p in cmake g++ make pkg-config googletest \
+for p in cmake ninja-build g++ make pkg-config googletest \
          g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 \
          wine wine64 xvfb xdotool x11-utils imagemagick libjpeg-turbo-progs libjpeg62-turbo-dev \
          fonts-liberation fontconfig procps scrot bc python3; do

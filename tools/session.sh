@@ -27,6 +27,10 @@ wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Times New Roman' /d 'Li
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /d 'Liberation Mono' /f >/dev/null 2>&1
 # No crash dialogs waiting for a click in a headless run.
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+# There is no window manager on this display. Wine hands its top-level windows to one all the
+# same and then waits 2 s, on every hide and every close, for an answer that never comes; with
+# unmanaged windows it places, stacks and activates them itself, and a window goes at once.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 
 # Start the RPC service (COM's running-object table) and then the desktop process, both
 # detached from every output: started on demand by a test, they would inherit that test's

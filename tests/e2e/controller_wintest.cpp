@@ -28,16 +28,6 @@ using testing::IsEmpty;
 
 namespace {
 
-win::Picture PatternPicture(int width, int height) {
-    win::Bitmap bitmap = win::CreateScreenBitmap(width, height);
-    win::MemoryDC dc = win::CreateMemoryDC();
-    {
-        win::SelectScope select(dc.get(), bitmap.get());
-        PaintPattern(dc.get(), width, height);
-    }
-    return win::Picture::FromBitmap(std::move(bitmap));
-}
-
 win::Picture SolidPicture(int width, int height, COLORREF colour) {
     win::Bitmap bitmap = win::CreateScreenBitmap(width, height);
     win::MemoryDC dc = win::CreateMemoryDC();

@@ -11,10 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "ui_support.h"
 #include "win/handles.h"
 #include "win/picture.h"
 
 namespace e2e {
+
+using uitest::Pump;
+using uitest::PumpUntil;
 
 // A picture as 0x00RRGGBB words, rows top-down.
 struct Pixels {
@@ -40,6 +44,17 @@ inline void PaintPattern(HDC dc, int width, int height) {
             RECT r{bx, by, bx + 16, by + 16};
             ::FillRect(dc, &r, brush.get());
         }
+}
+
+// The pattern as a picture of its own, for a window that is to show it.
+inline win::Picture PatternPicture(int width, int height) {
+    win::Bitmap bitmap = win::CreateScreenBitmap(width, height);
+    win::MemoryDC dc = win::CreateMemoryDC();
+    {
+        win::SelectScope select(dc.get(), bitmap.get());
+        PaintPattern(dc.get(), width, height);
+    }
+    return win::Picture::FromBitmap(std::move(bitmap));
 }
 
 inline uint32_t ToRgbWord(COLORREF c) {
@@ -119,30 +134,6 @@ inline std::wstring FreshFolder(const std::wstring& name) {
     for (const std::wstring& f : FilesIn(folder)) ::DeleteFileW((folder + L"\\" + f).c_str());
     ::CreateDirectoryW(folder.c_str(), nullptr);
     return folder;
-}
-
-// Dispatches this thread's messages for `ms` milliseconds.
-inline void Pump(DWORD ms) {
-    const DWORD start = ::GetTickCount();
-    do {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    } while (::GetTickCount() - start < ms);
-}
-
-// Dispatches messages until `done` or the time is up; returns `done()`.
-template <class F>
-bool PumpUntil(F done, DWORD ms) {
-    const DWORD start = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - start >= ms) return done();
-        Pump(20);
-    }
-    return true;
 }
 
 inline void SendKey(WORD vk, bool down) {

@@ -26,6 +26,10 @@
 #include "win/handles.h"
 
 using namespace e2e;
+using uitest::CentreOf;
+using uitest::ClickAt;
+using uitest::MouseButton;
+using uitest::TextOf;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -361,24 +365,12 @@ TEST_F(EndToEnd, ScreenModeTakesTheWholeScreenUnderADatedName) {
 
 // --- the overlays -----------------------------------------------------------------------------
 
-void MouseButton(DWORD flags) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = flags;
-    ::SendInput(1, &in, sizeof in);
-}
-
 // Moves the pointer in steps, as a hand does, dispatching between the steps.
 void MovePointer(POINT from, POINT to, int steps = 8) {
     for (int i = 1; i <= steps; ++i) {
         const POINT p{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps};
         ::SetCursorPos(p.x, p.y);
-        // The system takes the new position in its own time; a button event before that would
-        // carry the old one.
-        PumpUntil([&] {
-            POINT now{};
-            return ::GetCursorPos(&now) && now.x == p.x && now.y == p.y;
-        }, 1000);
+        PumpUntil([&] { return uitest::PointerAt(p); }, 1000);
         Pump(20);
     }
 }
@@ -651,12 +643,6 @@ TEST_F(Deliveries, WithoutTheFileOutputEachHandOverWritesItsOwnTemporaryFile) {
 
 HWND DialogItem(HWND dialog, int id) { return ::GetDlgItem(dialog, id); }
 
-std::wstring WindowText(HWND hwnd) {
-    wchar_t text[1024] = L"";
-    ::SendMessageTimeoutW(hwnd, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, nullptr);
-    return text;
-}
-
 // The file-name field of the system's save dialog: the combo box of an explorer-style dialog, or
 // the plain edit field.
 HWND FileNameField(HWND dialog) {
@@ -708,7 +694,7 @@ TEST_F(EndToEnd, HeldKeyDuringASaveDialogStartsNoSecondCaptureAndTheTypedNameIsK
     ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return !velkaro.Dialogs().empty(); }));
     const HWND again = velkaro.Dialogs().front();
     Pump(200);
-    EXPECT_EQ(WindowText(FileNameField(again)), L"Eigenes Bild");
+    EXPECT_EQ(TextOf(FileNameField(again)), L"Eigenes Bild");
     ::PostMessageW(again, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(DialogItem(again, IDCANCEL)));
     ASSERT_TRUE(PumpUntil([&] { return velkaro.Dialogs().empty(); }, 10000));
     Pump(300);
@@ -765,20 +751,6 @@ public:
 private:
     const Program& program_;
 };
-
-POINT CentreOf(HWND w) {
-    RECT r{};
-    ::GetWindowRect(w, &r);
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-void ClickAt(POINT p) {
-    ::SetCursorPos(p.x, p.y);
-    Pump(50);
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
-    Pump(50);
-    MouseButton(MOUSEEVENTF_LEFTUP);
-}
 
 // Drags the handle by (dx, dy) with the real mouse, in steps as a hand does.
 void DragBy(HWND handle, int dx, int dy) {

@@ -22,6 +22,9 @@
 #include "update/test_server.h"
 
 using namespace e2e;
+using uitest::CentreOf;
+using uitest::ClickAt;
+using uitest::TextOf;
 
 namespace {
 
@@ -31,37 +34,14 @@ constexpr wchar_t kTipClass[] = L"Velkaro.FrmTip";
 constexpr wchar_t kSplashClass[] = L"Velkaro.FrmSplash";
 constexpr wchar_t kInfoClass[] = L"Velkaro.FrmInfo";
 
-std::wstring TextOf(HWND w) {
-    wchar_t text[1024] = L"";
-    ::SendMessageTimeoutW(w, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, nullptr);
-    return text;
-}
-
 bool Checked(HWND box) { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
-void MouseButton(bool down) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-    ::SendInput(1, &in, sizeof in);
-}
-
-void ClickAt(POINT p) {
-    ::SetCursorPos(p.x, p.y);
-    Pump(50);
-    MouseButton(true);
-    Pump(30);
-    MouseButton(false);
+// A click in the middle of a window, and a moment for the program to take it before the keys
+// that follow.
+void Click(HWND w) {
+    ClickAt(CentreOf(w));
     Pump(100);
 }
-
-POINT Centre(HWND w) {
-    RECT r{};
-    ::GetWindowRect(w, &r);
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-void Click(HWND w) { ClickAt(Centre(w)); }
 
 void Tap(WORD vk) {
     SendKey(vk, true);

@@ -16,6 +16,7 @@
 #include "editor/frm_vorschau.h"
 #include "editor/selection_tools.h"
 #include "editor/tool_test_support.h"
+#include "ui_support.h"
 #include "win/units.h"
 
 namespace velkaro {
@@ -23,22 +24,14 @@ namespace {
 
 using buttontest::PumpFor;
 using buttontest::Tap;
+using e2e::PatternPicture;
 using tooltest::ClickAt;
 using tooltest::DragFrom;
 using tooltest::PixelsOf;
 using tooltest::TypeText;
+using uitest::TextOf;
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-
-win::Picture PatternPicture(int width, int height) {
-    win::Bitmap bitmap = win::CreateScreenBitmap(width, height);
-    win::MemoryDC dc = win::CreateMemoryDC();
-    {
-        win::SelectScope select(dc.get(), bitmap.get());
-        e2e::PaintPattern(dc.get(), width, height);
-    }
-    return win::Picture::FromBitmap(std::move(bitmap));
-}
 
 void Shot(const wchar_t* name) {
     wchar_t folder[MAX_PATH] = L"";
@@ -84,8 +77,7 @@ protected:
         return p;
     }
     static void Button(FrmVorschau& e, int index) {
-        const RECT r = e.optTools[index].WindowRect();
-        ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        ClickAt(uitest::CentreOf(e.optTools[index].hwnd()));
     }
     static HWND Child(FrmVorschau& e, const wchar_t* cls, int minWidth = 0) {
         for (HWND c = ::GetWindow(e.picPaint().hwnd(), GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
@@ -146,11 +138,7 @@ TEST_F(EditorToolsTest, TextThreeLinesEscapeAndTheFontKeptAcrossAClose) {
     TypeText(L"zwei");
     Tap(VK_RETURN);
     TypeText(L"drei");
-    ASSERT_TRUE(PumpFor([&] {
-        wchar_t text[64]{};
-        ::GetWindowTextW(::GetWindow(box(), GW_CHILD), text, 64);
-        return std::wstring(text) == L"eins\r\nzwei\r\ndrei";
-    }));
+    ASSERT_TRUE(PumpFor([&] { return TextOf(::GetWindow(box(), GW_CHILD)) == L"eins\r\nzwei\r\ndrei"; }));
     Shot(L"text-box");
     Button(e, kToolPen);
     EXPECT_EQ(box(), nullptr);
@@ -265,9 +253,7 @@ TEST_F(EditorToolsTest, SelectionMovesDuplicatesCopiesPastesAndCrops) {
     EXPECT_EQ(e.picPaint().PixelWidth(), 39);
     EXPECT_EQ(e.picPaint().PixelHeight(), 29);
     EXPECT_EQ(e.SizeLabelText(), L"Breite/Höhe: 39 X 29 Pixel");
-    wchar_t label[64]{};
-    ::GetWindowTextW(e.LSize, label, 64);
-    EXPECT_EQ(std::wstring(label), L"Breite/Höhe: 39 X 29 Pixel");
+    EXPECT_EQ(TextOf(e.LSize), L"Breite/Höhe: 39 X 29 Pixel");
     EXPECT_FALSE(e.optTools[kActionCrop].Enabled());
     ExpectCanvas(e, [](int x, int y) { return e2e::PatternColour(x + 11, y + 11); }, "cropped");
 }

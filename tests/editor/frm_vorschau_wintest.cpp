@@ -27,16 +27,11 @@ namespace {
 
 using e2e::FilesIn;
 using e2e::FreshFolder;
-
-win::Picture PatternPicture(int width, int height) {
-    win::Bitmap bitmap = win::CreateScreenBitmap(width, height);
-    win::MemoryDC dc = win::CreateMemoryDC();
-    {
-        win::SelectScope select(dc.get(), bitmap.get());
-        e2e::PaintPattern(dc.get(), width, height);
-    }
-    return win::Picture::FromBitmap(std::move(bitmap));
-}
+using e2e::PatternPicture;
+using uitest::MouseButton;
+using uitest::Pump;
+using uitest::PumpUntil;
+using uitest::TextOf;
 
 uint32_t Rgb(COLORREF c) { return e2e::ToRgbWord(c); }
 
@@ -47,29 +42,6 @@ std::vector<uint32_t> CanvasPixels(const win::Canvas& canvas) {
     return out;
 }
 
-std::wstring ControlText(HWND h) {
-    wchar_t buffer[256] = L"";
-    ::GetWindowTextW(h, buffer, 256);
-    return buffer;
-}
-
-void Mouse(DWORD flags) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = flags;
-    ::SendInput(1, &in, sizeof in);
-}
-
-void Pump(DWORD ms) {
-    const DWORD start = ::GetTickCount();
-    win::PumpUntil([&] { return ::GetTickCount() - start >= ms; }, 5);
-}
-
-bool PumpFor(const std::function<bool()>& done, DWORD ms = 5000) {
-    const DWORD start = ::GetTickCount();
-    win::PumpUntil([&] { return done() || ::GetTickCount() - start >= ms; }, 5);
-    return done();
-}
 
 class EditorTest : public test::StoreTest {
 protected:
@@ -141,7 +113,7 @@ protected:
 TEST_F(EditorTest, PictureLabelAndTheUndoRing) {
     FrmVorschau& e = Open(640, 480);
     win::Canvas& canvas = e.picPaint();
-    EXPECT_EQ(ControlText(e.LSize), L"Breite/Höhe: 640 X 480 Pixel");
+    EXPECT_EQ(TextOf(e.LSize), L"Breite/Höhe: 640 X 480 Pixel");
     EXPECT_EQ(CanvasPixels(canvas), e2e::PatternPixels(640, 480).data);
     EXPECT_FALSE(e.Modified());
     EXPECT_FALSE(e.optTools[kActionUndo].Enabled());
@@ -187,19 +159,19 @@ TEST_F(EditorTest, SizeHandleUnderTheMouseThenUndo) {
     const POINT start{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     ::SetCursorPos(start.x, start.y);
     Pump(30);
-    Mouse(MOUSEEVENTF_LEFTDOWN);
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
     Pump(30);
     for (int i = 1; i <= 4; ++i) {
         ::SetCursorPos(start.x + 10 * i, start.y + 8 * i);
-        Mouse(MOUSEEVENTF_MOVE);
+        MouseButton(MOUSEEVENTF_MOVE);
         Pump(30);
     }
-    Mouse(MOUSEEVENTF_LEFTUP);
+    MouseButton(MOUSEEVENTF_LEFTUP);
     win::Canvas& canvas = e.picPaint();
-    ASSERT_TRUE(PumpFor([&] { return e.optTools[kActionUndo].Enabled(); }));
+    ASSERT_TRUE(PumpUntil([&] { return e.optTools[kActionUndo].Enabled(); }, 5000));
     EXPECT_EQ(canvas.PixelWidth(), 340);
     EXPECT_EQ(canvas.PixelHeight(), 232);
-    EXPECT_EQ(ControlText(e.LSize), L"Breite/Höhe: 340 X 232 Pixel");
+    EXPECT_EQ(TextOf(e.LSize), L"Breite/Höhe: 340 X 232 Pixel");
     EXPECT_EQ(canvas.Point(320, 100), RGB(255, 255, 255));  // the new area is white
     EXPECT_EQ(canvas.Point(150, 100), e2e::PatternColour(150, 100));
     // The handles sit on the new edges.
@@ -212,7 +184,7 @@ TEST_F(EditorTest, SizeHandleUnderTheMouseThenUndo) {
     EXPECT_EQ(canvas.PixelWidth(), 300);
     EXPECT_EQ(canvas.PixelHeight(), 200);
     EXPECT_EQ(CanvasPixels(canvas), e2e::PatternPixels(300, 200).data);
-    EXPECT_EQ(ControlText(e.LSize), L"Breite/Höhe: 300 X 200 Pixel");
+    EXPECT_EQ(TextOf(e.LSize), L"Breite/Höhe: 300 X 200 Pixel");
 }
 
 TEST_F(EditorTest, MinimumSizeAndScrollBarsReachTheWholeCanvas) {
@@ -435,7 +407,7 @@ TEST_F(EditorTest, OpenAsksFirstLoadsNothingOnCancelAndKeepsThePictureOnABadFile
     EXPECT_EQ(CanvasPixels(e.picPaint()), e2e::PatternPixels(32, 16).data);
     EXPECT_FALSE(e.Modified());
     EXPECT_FALSE(e.optTools[kActionUndo].Enabled());
-    EXPECT_EQ(ControlText(e.LSize), L"Breite/Höhe: 32 X 16 Pixel");
+    EXPECT_EQ(TextOf(e.LSize), L"Breite/Höhe: 32 X 16 Pixel");
 }
 
 // The shadow is computed from undo slot 0: 12 pixels more each way, the picture at the top left,
@@ -545,9 +517,9 @@ TEST_F(EditorTest, ToolSeamFiltersAndForwardsCanvasInput) {
     ::GetWindowRect(e.picPaint().hwnd(), &c);
     auto click = [&](DWORD down, DWORD up, int dx) {
         ::SetCursorPos(c.left + 30 + dx, c.top + 30);
-        Mouse(MOUSEEVENTF_MOVE);
-        Mouse(down);
-        Mouse(up);
+        MouseButton(MOUSEEVENTF_MOVE);
+        MouseButton(down);
+        MouseButton(up);
     };
     // An empty canvas takes no presses, and so the first-press latch stays off.
     click(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 0);
@@ -560,11 +532,11 @@ TEST_F(EditorTest, ToolSeamFiltersAndForwardsCanvasInput) {
     // Two right clicks: two presses (no double-click); the releases wait for the first left press.
     click(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, 10);
     click(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, 10);
-    ASSERT_TRUE(PumpFor([&] { return pen.size() >= 4; }));
+    ASSERT_TRUE(PumpUntil([&] { return pen.size() >= 4; }, 5000));
     EXPECT_EQ(pen, "D2D2");
     pen.clear();
     click(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 40);
-    ASSERT_TRUE(PumpFor([&] { return pen.find("U1") != std::string::npos; }));
+    ASSERT_TRUE(PumpUntil([&] { return pen.find("U1") != std::string::npos; }, 5000));
     EXPECT_EQ(pen.substr(0, 2), "D1");
 
     // A press on another tool's button commits the current tool, then every tool's pending work;
@@ -573,10 +545,10 @@ TEST_F(EditorTest, ToolSeamFiltersAndForwardsCanvasInput) {
     RECT b{};
     ::GetWindowRect(e.optTools[kToolLine].hwnd(), &b);
     ::SetCursorPos((b.left + b.right) / 2, (b.top + b.bottom) / 2);
-    Mouse(MOUSEEVENTF_MOVE);
-    Mouse(MOUSEEVENTF_LEFTDOWN);
-    Mouse(MOUSEEVENTF_LEFTUP);
-    ASSERT_TRUE(PumpFor([&] { return e.optTools[kToolLine].Value(); }));
+    MouseButton(MOUSEEVENTF_MOVE);
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    MouseButton(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(PumpUntil([&] { return e.optTools[kToolLine].Value(); }, 5000));
     EXPECT_EQ(pen, "CA");
     EXPECT_EQ(others, "RA");
     EXPECT_EQ(e.CurrentTool(), kToolLine);

@@ -19,6 +19,7 @@
 #include "shell/frm_tooltip.h"
 #include "shell/options_core.h"
 #include "shell_fixture.h"
+#include "ui_support.h"
 #include "win/handles.h"
 #include "win/units.h"
 
@@ -26,14 +27,11 @@ namespace {
 
 using namespace velkaro;
 using shelltest::PumpFor;
+using uitest::CentreOf;
+using uitest::ClickAt;
+using uitest::TextOf;
 
 bool Checked(HWND box) { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
-
-std::wstring TextOf(HWND control) {
-    wchar_t text[512] = L"";
-    ::GetWindowTextW(control, text, 512);
-    return text;
-}
 
 std::wstring ListText(HWND list) {
     const LRESULT i = ::SendMessageW(list, CB_GETCURSEL, 0, 0);
@@ -49,26 +47,9 @@ void SelectList(HWND list, const wchar_t* text) {
         if (std::wstring(names[i]) == text) ::SendMessageW(list, CB_SETCURSEL, i, 0);
 }
 
-void MouseButton(bool down) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-    ::SendInput(1, &in, sizeof in);
-}
-
-// A real click at a point of the screen.
-void ClickAt(POINT p) {
-    ::SetCursorPos(p.x, p.y);
-    PumpFor(30);
-    MouseButton(true);
-    MouseButton(false);
-}
-
 // A real click in the middle of a window; `done` says when its effect has arrived.
 bool Click(HWND control, const std::function<bool()>& done) {
-    RECT r{};
-    ::GetWindowRect(control, &r);
-    ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    ClickAt(CentreOf(control));
     PumpFor(3000, done);
     return done();
 }
