@@ -257,20 +257,18 @@ win::Picture& LastCopy() {
 }
 
 win::Picture CopyArea(HWND hwnd, bool useClientArea, int left, int top, int width, int height) {
-    if (Copier()) {
-        ScreenCopy copy = Copier()(hwnd, useClientArea, left, top, width, height);
-        return copy.bitmap ? MakeBitmapPicture(std::move(copy.bitmap), std::move(copy.palette), copy.dibRowsTopDown)
-                           : win::Picture();
-    }
     win::Picture& last = LastCopy();
-    if (last.SoleHolder() && last.Width() == width && last.Height() == height) {
+    if (!Copier() && last.SoleHolder() && last.Width() == width && last.Height() == height) {
         win::Palette palette;
         if (CopyScreenInto(last.Handle(), hwnd, useClientArea, left, top, width, height, palette)) return last;
     }
-    ScreenCopy copy = CopyFromScreen(hwnd, useClientArea, left, top, width, height);
-    last = copy.bitmap ? MakeBitmapPicture(std::move(copy.bitmap), std::move(copy.palette), copy.dibRowsTopDown)
-                       : win::Picture();
-    return last;
+    ScreenCopy copy = Copier() ? Copier()(hwnd, useClientArea, left, top, width, height)
+                               : CopyFromScreen(hwnd, useClientArea, left, top, width, height);
+    win::Picture picture = copy.bitmap
+                               ? MakeBitmapPicture(std::move(copy.bitmap), std::move(copy.palette), copy.dibRowsTopDown)
+                               : win::Picture();
+    if (!Copier()) last = picture;
+    return picture;
 }
 
 }  // namespace

@@ -157,24 +157,10 @@ protected:
 
         // A quiet start straight into the notification area, Print Screen as the trigger, the
         // file output alone with automatic names, no preview.
-        Set(L"WindowPos", L"ShowSplash", L"0");
-        Set(L"WindowPos", L"ShowWelcome", L"1");
-        Set(L"WindowPos", L"ShowTips", L"0");
+        StoreQuietStart(out_);
         Set(L"WindowPos", L"StartMinimized", L"1");
-        Set(L"WindowPos", L"Hide", L"1");
-        Set(L"WindowPos", L"Show", L"0");
-        Set(L"Aktivierung", L"Mode", L"0");
-        Set(L"Preview", L"Show", L"0");
-        Set(L"SaveIndividual", L"Val", L"0");
         Set(L"CapMode", L"MouseCap", L"0");
-        Set(L"Formats", L"Folder", out_);
-        Set(L"Formats", L"Format", L"0");
         Set(L"Formats", L"Quality", L"100");
-        Set(L"Formats", L"Filename", L"Aufnahme");
-        Set(L"Formats", L"Numbering", L"1");
-        Set(L"Formats", L"Zeros", L"3");
-        Set(L"Formats", L"Number", L"7");
-        Set(L"Formats", L"AddDate", L"0");
         // The update check asks a local port where nobody listens, never the maker's server.
         Set(L"Update", L"Url", L"http://127.0.0.1:9/Velkaro/Update.txt");
         Outputs({.file = true});
@@ -185,7 +171,7 @@ protected:
     }
 
     static void Set(const wchar_t* section, const wchar_t* key, const std::wstring& value) {
-        ASSERT_TRUE(velkaro::SaveSetting(section, key, value));
+        StoreSetting(section, key, value);
     }
     struct OutputSwitches {
         bool file = false, word = false, clipboard = false, mail = false, application = false;

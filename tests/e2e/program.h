@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/settings.h"
 #include "e2e/e2e_support.h"
 
 #ifndef VELKARO_EXE
@@ -36,6 +37,32 @@ inline std::wstring DataFolder() {
 }
 
 inline constexpr wchar_t kMainClass[] = L"Velkaro.FrmVelkaro";
+
+// One value in the program's store, for the program to read when it starts.
+inline void StoreSetting(const wchar_t* section, const wchar_t* key, const std::wstring& value) {
+    ASSERT_TRUE(velkaro::SaveSetting(section, key, value));
+}
+
+// The store of a quiet start: no splash, welcome or tips, hidden before a capture and not shown
+// after it, Print Screen as the trigger, no preview, and files named automatically from
+// "Aufnahme007" on in `folder`. Tests store what they need otherwise afterwards.
+inline void StoreQuietStart(const std::wstring& folder) {
+    StoreSetting(L"WindowPos", L"ShowSplash", L"0");
+    StoreSetting(L"WindowPos", L"ShowWelcome", L"1");
+    StoreSetting(L"WindowPos", L"ShowTips", L"0");
+    StoreSetting(L"WindowPos", L"Hide", L"1");
+    StoreSetting(L"WindowPos", L"Show", L"0");
+    StoreSetting(L"Aktivierung", L"Mode", L"0");
+    StoreSetting(L"Preview", L"Show", L"0");
+    StoreSetting(L"SaveIndividual", L"Val", L"0");
+    StoreSetting(L"Formats", L"Folder", folder);
+    StoreSetting(L"Formats", L"Format", L"0");
+    StoreSetting(L"Formats", L"Filename", L"Aufnahme");
+    StoreSetting(L"Formats", L"Numbering", L"1");
+    StoreSetting(L"Formats", L"Zeros", L"3");
+    StoreSetting(L"Formats", L"Number", L"7");
+    StoreSetting(L"Formats", L"AddDate", L"0");
+}
 
 class Program {
 public:

@@ -153,23 +153,9 @@ protected:
         ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Velkaro");
         ::RegDeleteKeyValueW(HKEY_CURRENT_USER, velkaro::kRunKey, velkaro::kAutoStartValue);
         out_ = FreshFolder(L"velkaro_shell_out");
-        Set(L"WindowPos", L"ShowSplash", L"0");
-        Set(L"WindowPos", L"ShowWelcome", L"1");
-        Set(L"WindowPos", L"ShowTips", L"0");
+        StoreQuietStart(out_);
         Set(L"WindowPos", L"StartMinimized", L"0");
-        Set(L"WindowPos", L"Hide", L"1");
-        Set(L"WindowPos", L"Show", L"0");
-        Set(L"Aktivierung", L"Mode", L"0");
-        Set(L"Preview", L"Show", L"0");
-        Set(L"SaveIndividual", L"Val", L"0");
         Set(L"CapMode", L"Mode", L"5");
-        Set(L"Formats", L"Folder", out_);
-        Set(L"Formats", L"Format", L"0");
-        Set(L"Formats", L"Filename", L"Aufnahme");
-        Set(L"Formats", L"Numbering", L"1");
-        Set(L"Formats", L"Zeros", L"3");
-        Set(L"Formats", L"Number", L"7");
-        Set(L"Formats", L"AddDate", L"0");
         Set(L"Ausgabe", L"File", L"1");
     }
     void TearDown() override {
@@ -177,7 +163,7 @@ protected:
         ::RegDeleteKeyValueW(HKEY_CURRENT_USER, velkaro::kRunKey, velkaro::kAutoStartValue);
     }
     static void Set(const wchar_t* section, const wchar_t* key, const std::wstring& value) {
-        ASSERT_TRUE(velkaro::SaveSetting(section, key, value));
+        StoreSetting(section, key, value);
     }
     static HWND Item(HWND dialog, UINT id) { return ::GetDlgItem(dialog, static_cast<int>(id)); }
     bool Written(const std::wstring& name) const { return FileExists(out_ + L"\\" + name); }
