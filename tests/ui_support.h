@@ -63,16 +63,38 @@ inline bool PointerAt(POINT p) {
     return ::GetCursorPos(&now) && now.x == p.x && now.y == p.y;
 }
 
+// Moves the pointer to `p` and waits until the system has it there, so that a button event sent
+// next carries this position.
+inline bool MovePointerTo(POINT p) {
+    ::SetCursorPos(p.x, p.y);
+    return PumpUntil([&] { return PointerAt(p); }, 1000);
+}
+
 // A left click at a point of the screen. The window there sees the pointer arrive before the
 // button goes down, as under a hand. Down and up are queued together: a control of this very
 // thread that runs a loop of its own while the button is down (a scroll bar) would otherwise
 // wait in it for an up that is never sent.
 inline void ClickAt(POINT p) {
-    ::SetCursorPos(p.x, p.y);
-    PumpUntil([&] { return PointerAt(p); }, 1000);
+    MovePointerTo(p);
     Pump(30);
     MouseButton(MOUSEEVENTF_LEFTDOWN);
     MouseButton(MOUSEEVENTF_LEFTUP);
+}
+
+// A left-button drag from `from` to `to` through the input queue, as a hand makes it: press where
+// the pointer has arrived, move in `steps` waited steps, release at the end. Each step waits for
+// the pointer, so no press, move or release carries an older position.
+inline void Drag(POINT from, POINT to, int steps = 4) {
+    MovePointerTo(from);
+    Pump(30);
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    Pump(30);
+    for (int i = 1; i <= steps; ++i) {
+        MovePointerTo({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+        Pump(20);
+    }
+    MouseButton(MOUSEEVENTF_LEFTUP);
+    Pump(30);
 }
 
 }  // namespace uitest
