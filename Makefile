@@ -1,6 +1,7 @@
 # Two commands do everything on a fresh Debian machine:
 #   make run    installs what is missing, builds and starts Velkaro (under Wine)
 #   make test   installs what is missing, builds everything and runs every test headless
+#   make dist   installs what is missing, builds the program and writes the release files to dist/
 
 JOBS ?= $(shell nproc)
 BUILD := build
@@ -8,7 +9,7 @@ MAKEFLAGS += --no-print-directory
 # New build folders use Ninja; a folder configured before keeps the generator it was made with.
 generator = $(if $(wildcard $(1)/CMakeCache.txt),,-G Ninja)
 
-.PHONY: all deps build native win win-configure run test bench fuzz clean
+.PHONY: all deps build native win win-configure run test dist bench fuzz clean
 
 all: build
 
@@ -34,6 +35,14 @@ run: win-configure
 
 test: build
 	@tools/session.sh $(BUILD)/wineprefix-test ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The release files: the installer, the portable zip, the program's debugging information and
+# the checksums, made in the Windows build (which the tests use too) and copied to dist/.
+dist: win-configure
+	@git diff --quiet HEAD 2>/dev/null || echo "Note: the working tree has changes that are not committed."
+	@cmake --build $(BUILD)/win -j $(JOBS) --target dist
+	@rm -rf dist && cp -r $(BUILD)/win/dist dist
+	@ls -l dist
 
 # Installs what the benchmarks need (the same step as for the tests), builds them and the program,
 # and runs them; each prints its result as its last lines.
@@ -66,4 +75,4 @@ fuzz:
 	done
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) dist

@@ -1,6 +1,6 @@
 // The real Velkaro.exe as a test starts it: a process of its own, found by its windows, and
-// ended through its main window like a user would. Test programs that include this header
-// define VELKARO_EXE, the program's path on the build machine.
+// ended through its main window like a user would. Test programs that start the build's own
+// program define VELKARO_EXE, its path on the build machine; others name the program file.
 #pragma once
 
 #include <windows.h>
@@ -11,10 +11,6 @@
 
 #include "app/settings.h"
 #include "e2e/e2e_support.h"
-
-#ifndef VELKARO_EXE
-#error "VELKARO_EXE names the program under test"
-#endif
 
 namespace e2e {
 
@@ -66,8 +62,10 @@ inline void StoreQuietStart(const std::wstring& folder) {
 
 class Program {
 public:
-    Program() {
-        const std::wstring exe = WindowsPath(VELKARO_EXE);
+#ifdef VELKARO_EXE
+    Program() : Program(WindowsPath(VELKARO_EXE)) {}
+#endif
+    explicit Program(const std::wstring& exe) {
         STARTUPINFOW si{sizeof si};
         std::wstring cmd = L"\"" + exe + L"\"";
         ok_ = ::CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_);
@@ -89,6 +87,7 @@ public:
 
     bool ok() const { return ok_ && MainWindow(); }
     DWORD id() const { return pi_.dwProcessId; }
+    HANDLE process() const { return pi_.hProcess; }
 
     HWND MainWindow() const {
         const std::vector<HWND> found = Windows(kMainClass, false);

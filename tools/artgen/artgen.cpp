@@ -418,6 +418,21 @@ Image AboutPicture() {
     return im;
 }
 
+// The side picture of the installer's first and last pages (164 x 314): the splash's dark
+// field and bands, the emblem near the top and the orange edge on the right.
+Image InstallerPicture() {
+    constexpr int w = 164, h = 314;
+    Image im(w, h, kInk);
+    im.Fill(Rect(0, 0, w, h), [](double x, double y) { return Mix(Rgb{44, 58, 96}, Rgb{24, 30, 48}, (x + y) / (w + h)); });
+    for (int i = 0; i < 4; ++i) {
+        const double a = 90 + i * 80;
+        im.Fill(Polygon({{a, 0}, {a + 30, 0}, {a - 150, h}, {a - 180, h}}), Rgb{56, 70, 110});
+    }
+    im.Fill(Rect(w - 5, 0, w, h), kOrange);
+    Emblem(im, (w - 5 - 96) / 2.0, 28, 96);
+    return im;
+}
+
 // --- writers ------------------------------------------------------------------------------
 uint8_t Byte(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
 
@@ -750,7 +765,7 @@ int main(int argc, char** argv) {
               WriteBmp(dir + "/skin_tooltip.bmp", Skin(kTooltipWidth, kTooltipHeight, 1.0, true)) &&
               WriteBmp(dir + "/skin_tip.bmp", Skin(kTipWidth, kTipHeight, 1.0, true)) &&
               WriteBmp(dir + "/splash.bmp", SplashPicture()) && WriteBmp(dir + "/welcome.bmp", WelcomePicture()) &&
-              WriteBmp(dir + "/about.bmp", AboutPicture()) &&
+              WriteBmp(dir + "/about.bmp", AboutPicture()) && WriteBmp(dir + "/installer.bmp", InstallerPicture()) &&
               WriteIcon(dir + "/velkaro.ico", {16, 24, 32, 48, 64}) && WriteCaptureSound(dir + "/capture.wav") &&
               WriteCanvasPointer(dir + "/canvas.cur") && WritePng(dir + "/Lupe.png", MagnifierFrame());
 
