@@ -12,8 +12,9 @@ tools=$(cd "$(dirname "$0")/../../tools" && pwd)
 start_xvfb 140
 
 export WINEPREFIX=$PWD/wineprefix-release WINEDEBUG=-all WINEARCH=win64
-# No .desktop files in the build machine's menus for the shortcuts the installer makes.
-export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+# No .desktop files in the build machine's menus for the shortcuts the installer makes, and no
+# sound driver (there is no sound card to complain about).
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe,winealsa.drv="
 cleanup() {
     wineserver -k >/dev/null 2>&1
     kill $xvfb_pid 2>/dev/null
