@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs what building, running and testing Velkaro needs on Debian, and only what is missing
-# ("fuzz": also what the fuzz targets need). nsis and zip make the release files of `make dist`.
+# ("fuzz": also what the fuzz targets need). nsis and zip make the release files of `make dist`;
+# unzip unpacks the portable zip for its test.
 set -e
 need=""
 have_cmd() { command -v "$1" >/dev/null 2>&1; }
