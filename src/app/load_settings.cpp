@@ -42,6 +42,11 @@ std::wstring DataFolderUnder(const std::wstring& base) {
     return folder;
 }
 
+int StoredJpegQuality() {
+    const int quality = Int16Setting(L"Formats", L"Quality", 100);
+    return quality >= 1 && quality <= 100 ? quality : kJpegDefaultQuality;
+}
+
 std::wstring ComputeDataFolder() {
     const std::wstring os = OsVersionName();
     return DataFolderUnder((os == L"ME" || os == L"98") ? ProgramFolder() : SpecialFolderPath(CSIDL_APPDATA));
@@ -78,8 +83,7 @@ void LoadSettings() {
     // ignores, so the file gets the encoder's own quality.
     const int format = Int16Setting(L"Formats", L"Format", 0);
     a.FileFormat = format == 1 ? L"BMP" : L"JPG";
-    const int quality = Int16Setting(L"Formats", L"Quality", 100);
-    a.JpegQuality = quality >= 1 && quality <= 100 ? quality : kJpegDefaultQuality;
+    a.JpegQuality = StoredJpegQuality();
     a.UseNumbering = Switch(L"Formats", L"Numbering", L"0");
     // Zeros outside 1 to 10 stand as stored: the name rule writes the plain number for them.
     a.NumberZeros = Int16Setting(L"Formats", L"Zeros", 0);

@@ -11,6 +11,10 @@ namespace velkaro {
 // quality outside 1 to 100 as the encoder's own quality.
 void LoadSettings();
 
+// The JPEG quality the store holds (Formats/Quality): its number when it lies in 1 to 100,
+// the encoder's own quality for any other number, 100 when there is none.
+int StoredJpegQuality();
+
 // The folder for temporary files and updates: application data + "\Velkaro", created when
 // missing (one level).
 std::wstring ComputeDataFolder();

@@ -440,8 +440,9 @@ bool FrmSelection::OnMouseDown(int, int, int x, int y) {
     return true;
 }
 
-bool FrmSelection::OnMouseMove(int buttons, int, int, int) {
-    if (buttons & win::kLeftButton) dragging_ = true;
+bool FrmSelection::OnMouseMove(int, int, int, int) {
+    // Only a press on the overlay starts a drag: a button held since before the overlay opened
+    // belongs to something else.
     TrackPointer();
     Render();
     return true;

@@ -17,6 +17,7 @@
 
 #include "../../res/layout.h"
 #include "app/convert.h"
+#include "app/load_settings.h"
 #include "app/messages.h"
 #include "app/settings.h"
 #include "app/state.h"
@@ -247,11 +248,10 @@ void FrmOptions::Form_Load() {
     ::SetWindowTextW(TPfad, GetSetting(L"Formats", L"Folder", SpecialFolderPath(39)).c_str());
     SetChecked(ckShowWindow, GetSetting(L"WindowPos", L"Show", L"1") == L"1");
     SetChecked(ckHideWindow, GetSetting(L"WindowPos", L"Hide", L"1") == L"1");
-    const int quality = ToInt16(GetSetting(L"Formats", L"Quality", L"100")).value_or(100);
-    if (quality >= 1 && quality <= 100) {
-        ::SetScrollPos(HScroll1, SB_CTL, quality, TRUE);
-        ::SetWindowTextW(TKompress, std::to_wstring(quality).c_str());
-    }
+    // The quality the program saves with; OK stores what the bar shows.
+    const int quality = StoredJpegQuality();
+    ::SetScrollPos(HScroll1, SB_CTL, quality, TRUE);
+    ::SetWindowTextW(TKompress, std::to_wstring(quality).c_str());
     SetChecked(ckNummerierung, GetSetting(L"Formats", L"Numbering", L"0") == L"1");
     const int zeros = ToInt16(GetSetting(L"Formats", L"Zeros", L"0")).value_or(0);
     if (zeros >= 0 && zeros <= 10) {

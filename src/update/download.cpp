@@ -7,7 +7,9 @@
 // `Start` follows; every piece that arrives passes through the response parser, its body
 // bytes are appended to the local file and `Progress` follows; when the server closes the
 // connection, `Finished`. A limit of the parser, a reset connection or the time limit ends
-// the download instead, silently, and takes the half file away.
+// the download instead, silently, and takes the half file away. So does a close before the
+// length the header announced: the system does not always tell a reset from a close, so the
+// received length decides.
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -34,8 +36,10 @@ constexpr UINT kSocketMessage = WM_APP + 1;
 constexpr UINT kLookupMessage = WM_APP + 2;
 constexpr wchar_t kHostClass[] = L"Velkaro.FrmWinsock";
 constexpr int kReceiveChunk = 4096;
-// The error number of an argument the routine cannot use.
+// The error number of an argument the routine cannot use, and the texts of the error box.
 constexpr int kInvalidArgument = 5;
+constexpr wchar_t kInvalidArgumentText[] = L"Ungültiger Prozeduraufruf oder ungültiges Argument";
+constexpr wchar_t kOutOfMemoryText[] = L"Nicht genügend Speicher";
 
 struct SocketTraits {
     using type = SOCKET;
@@ -118,7 +122,7 @@ std::wstring SystemText(DWORD code) {
     wchar_t* text = nullptr;
     ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    if (!text) return L"Unknown error";
+    if (!text) return L"Unbekannter Fehler";
     win::LocalMemory owner(text);
     std::wstring s(text);
     while (!s.empty() && (s.back() == L'\r' || s.back() == L'\n' || s.back() == L' ')) s.pop_back();
@@ -198,7 +202,7 @@ private:
 bool clsDownload::Impl::DoDownload(const std::wstring& strURL, const std::wstring& strLocalFile) {
     Release();  // a new download replaces the one that was running
     UrlParts parts;
-    if (!SplitUrl(Narrow(strURL), parts)) return StartError(kInvalidArgument, L"Invalid procedure call or argument");
+    if (!SplitUrl(Narrow(strURL), parts)) return StartError(kInvalidArgument, kInvalidArgumentText);
     if (layer_.error()) return StartError(layer_.error(), SystemText(layer_.error()));
     if (!::DeleteFileW(strLocalFile.c_str())) {
         const DWORD error = ::GetLastError();
@@ -222,7 +226,7 @@ bool clsDownload::Impl::DoDownload(const std::wstring& strURL, const std::wstrin
         std::thread(LookUp, lookup_, url_.host, std::to_string(url_.port)).detach();
     } catch (const std::system_error& e) {
         Release();
-        return StartError(e.code().value(), L"Out of memory");
+        return StartError(e.code().value(), kOutOfMemoryText);
     }
     timeout_.Start(kTimeLimitMs);
     return true;
@@ -333,10 +337,14 @@ void clsDownload::Impl::TrySend() {
 }
 
 // Takes one piece from the socket; false when there was none, or when the download ended or
-// was dropped meanwhile.
+// was dropped meanwhile. A connection that breaks (reset) ends the download as a failure.
 bool clsDownload::Impl::Receive() {
     char buffer[kReceiveChunk];
     const int received = ::recv(socket_.get(), buffer, sizeof buffer, 0);
+    if (received == SOCKET_ERROR && ::WSAGetLastError() != WSAEWOULDBLOCK) {
+        Abandon();
+        return false;
+    }
     if (received <= 0) return false;
     Store(parser_.Feed(std::string_view(buffer, static_cast<size_t>(received))));
     if (parser_.Failed()) {

@@ -7,10 +7,10 @@
 //     Progress  after each piece of data (bytes of the body so far, announced length);
 //     Finished  the server closed the connection after a complete response.
 // Failures of the network are silent: a refused or reset connection, a name that does not
-// resolve, a response past the limits of ResponseParser, or more than kTimeLimitMs for the
-// whole download end it without an event, with socket and window released and the local
-// file removed. Only an error while starting (an address it cannot ask, no socket layer, a
-// local file it cannot replace) is reported, in a message box.
+// resolve, a response past the limits of ResponseParser or shorter than its announced length,
+// or more than kTimeLimitMs for the whole download end it without an event, with socket and
+// window released and the local file removed. Only an error while starting (an address it
+// cannot ask, no socket layer, a local file it cannot replace) is reported, in a message box.
 //
 // Event handlers may drop the object.
 #pragma once

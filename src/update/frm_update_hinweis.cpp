@@ -23,7 +23,7 @@ constexpr int kMargin = 14, kButtonWidth = 88, kButtonHeight = 26, kButtonGap = 
 constexpr int kIconSize = 32, kIconGap = 12;
 }  // namespace
 
-FrmUpdateHinweis::FrmUpdateHinweis() {
+FrmUpdateHinweis::FrmUpdateHinweis() : OpenPage(OpenMaximized) {
     TLoad.SetHandler([this] { TLoad_Timer(); });
     TWarten.SetHandler([this] { TWarten_Timer(); });
     TAusblenden.SetHandler([this] { TAusblenden_Timer(); });
@@ -121,8 +121,12 @@ void FrmUpdateHinweis::TAusblenden_Timer() {
 }
 
 void FrmUpdateHinweis::btnOK_Click() {
-    // The page is the program's own; nothing of the downloaded file takes part.
-    OpenMaximized(hwnd_, kDownloadPage);
+    // The page is the program's own; nothing of the downloaded file takes part. While the
+    // shell starts the browser it may dispatch messages: the notice may sink away and a check
+    // may end meanwhile; HandlerRunning keeps this object from being replaced under us.
+    ++handlersRunning_;
+    OpenPage(hwnd_, kDownloadPage);
+    --handlersRunning_;
     Unload();
 }
 

@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <string>
+
 #include "controls/dc_button.h"
 #include "win/handles.h"
 #include "win/timer.h"
@@ -33,6 +36,13 @@ public:
 
     // How far, in twips, the window has risen above the bottom edge of the screen.
     int Offset() const { return offset_; }
+    // True while the handler of "Update" runs. The shell it calls may dispatch messages, so
+    // anything may happen meanwhile, but this object must stay.
+    bool HandlerRunning() const { return handlersRunning_ > 0; }
+
+    // Opens the download page with the notice as owner: the shell (OpenMaximized), or what a
+    // test puts here.
+    std::function<void(HWND owner, const std::wstring& page)> OpenPage;
 
     HWND LUpdateHinweis = nullptr;
     dcButton btnOK, btnLater;
@@ -55,6 +65,7 @@ private:
     int PlaceAtOffset();
 
     int offset_ = 0;
+    int handlersRunning_ = 0;
     win::Font labelFont_;
     win::Brush white_;
 };

@@ -169,6 +169,12 @@ std::string ResponseParser::Finish() {
         Fail(Failure::HeaderUnfinished);
         return {};
     case State::Body:
+        // More than announced is kept as it came; less is a response cut off on its way.
+        if (headerSeen_ && bytesLoaded_ < static_cast<size_t>(fileSize_)) {
+            Fail(Failure::BodyCutShort);
+            return {};
+        }
+        break;
     case State::Done:
         break;
     }

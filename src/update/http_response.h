@@ -3,7 +3,9 @@
 //
 // The downloader trusts nothing it receives. A response is taken apart the same way however
 // the network cuts it into pieces, its header may not grow past kMaxHeader and its body not
-// past kMaxBody; past either limit the response has failed and nothing of it counts.
+// past kMaxBody; past either limit the response has failed and nothing of it counts. Nor does
+// a response that ends before the length its header announced: a connection cut off in the
+// middle of the body looks like any other end of it.
 #pragma once
 
 #include <cstddef>
@@ -35,12 +37,13 @@ public:
     static constexpr size_t kMaxHeader = 16 * 1024;
     static constexpr size_t kMaxBody = 64 * 1024;
 
-    enum class Failure { None, HeaderTooLong, HeaderUnfinished, BodyTooLong };
+    enum class Failure { None, HeaderTooLong, HeaderUnfinished, BodyTooLong, BodyCutShort };
 
     // Takes the next piece as it arrived; returns the bytes of it that belong to the body, in
     // order, to be appended to the local file. Returns nothing once the response has failed.
     std::string Feed(std::string_view piece);
-    // The server closed the connection: returns the body bytes still held back.
+    // The server closed the connection: returns the body bytes still held back. A body shorter
+    // than its announced length fails here.
     std::string Finish();
 
     bool Failed() const { return failure_ != Failure::None; }

@@ -36,8 +36,11 @@ UpdateState& State() {
 
 void ShowNotice() {
     UpdateState& s = State();
-    // One notice at a time: a second check while it is up has nothing new to say.
-    if (s.notice && s.notice->IsAlive()) return;
+    // One notice at a time: a second check while it is up has nothing new to say. Nor while
+    // the handler of its "Update" runs (the shell may dispatch messages meanwhile, and the notice
+    // may have sunk away already): the user is on the way to the download page, and the notice
+    // must not be dropped under its own handler.
+    if (s.notice && (s.notice->IsAlive() || s.notice->HandlerRunning())) return;
     s.notice = std::make_unique<FrmUpdateHinweis>();
     if (s.notice->Form_Load()) s.notice->ShowAtBottomRight();
 }

@@ -197,6 +197,33 @@ TEST_F(SelectionOverlay, FramesDrawnPieceByPieceEqualAFullRedrawAndReachTheScree
     EXPECT_EQ(wrong, 0);
 }
 
+// A button held down since before the overlay opened (the user was still dragging something
+// elsewhere): its moves and its release select nothing; the next press on the overlay does.
+TEST_F(SelectionOverlay, OnlyAPressOnTheOverlayStartsADrag) {
+    captured_.SetPicture({});
+    FrmSelection o;
+    o.FramePicturePath = L"Z:\\nicht\\da\\Lupe.png";
+    ::SetCursorPos(300, 200);
+    ASSERT_TRUE(o.Form_Load(nullptr));
+    MoveTo(o, 340, 230, true);
+    MoveTo(o, 420, 290, true);
+    EXPECT_FALSE(o.Dragging());
+    ExpectSameAsFullRedraw(o, "moves with the button held");
+    Step(o, WM_LBUTTONUP, 0, MAKELPARAM(420, 290));
+    EXPECT_TRUE(o.IsAlive());
+    EXPECT_TRUE(App().SelectionActive);
+    EXPECT_TRUE(captured_.GetPicture().Empty());
+
+    Step(o, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(420, 290));
+    EXPECT_TRUE(o.Dragging());
+    MoveTo(o, 470, 330, true);
+    Step(o, WM_LBUTTONUP, 0, MAKELPARAM(470, 330));
+    EXPECT_FALSE(App().SelectionActive);
+    const PixelGrid cut = PixelsOf(captured_.GetPicture());
+    EXPECT_EQ(cut.width, 50);
+    EXPECT_EQ(cut.height, 40);
+}
+
 TEST_F(SelectionOverlay, AClickWithoutDragAndEscapeLeaveNoPictureAndNothingBehind) {
     const long gdi = win::LiveHandles(win::HandleKind::Gdi), user = win::LiveHandles(win::HandleKind::User);
     for (UINT ending : {0u, 1u}) {

@@ -288,7 +288,13 @@ TEST_F(EndToEnd, TheBalloonOfOneCaptureIsNotInTheNext) {
     ASSERT_TRUE(PumpUntil([&] { return !(balloons = ShellBalloons()).empty(); }, 5000)) << "no balloon was shown";
     const RECT b = balloons[0];
 
-    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return Written(L"Aufnahme008.jpg"); }));
+    // The balloon must still be up when the key goes down, or there is nothing to take down.
+    std::optional<bool> upAtPress;
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] {
+        if (!upAtPress) upAtPress = !ShellBalloons().empty();
+        return Written(L"Aufnahme008.jpg");
+    }));
+    ASSERT_TRUE(*upAtPress) << "the first balloon had gone before the second capture";
     const Pixels shot = DecodeFile(out_ + L"\\Aufnahme008.jpg");
     ASSERT_EQ(shot.width, width);
     Pixels inBalloon{b.right - b.left, b.bottom - b.top, {}}, pattern = inBalloon;
@@ -354,9 +360,7 @@ TEST_F(EndToEnd, ScreenModeTakesTheWholeScreenUnderADatedName) {
 // Moves the pointer in steps, as a hand does, dispatching between the steps.
 void MovePointer(POINT from, POINT to, int steps = 8) {
     for (int i = 1; i <= steps; ++i) {
-        const POINT p{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps};
-        ::SetCursorPos(p.x, p.y);
-        PumpUntil([&] { return uitest::PointerAt(p); }, 1000);
+        uitest::MovePointerTo({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
         Pump(20);
     }
 }
@@ -741,17 +745,7 @@ private:
 // Drags the handle by (dx, dy) with the real mouse, in steps as a hand does.
 void DragBy(HWND handle, int dx, int dy) {
     const POINT start = CentreOf(handle);
-    ::SetCursorPos(start.x, start.y);
-    Pump(50);
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
-    Pump(50);
-    for (int i = 1; i <= 4; ++i) {
-        ::SetCursorPos(start.x + dx * i / 4, start.y + dy * i / 4);
-        MouseButton(MOUSEEVENTF_MOVE);
-        Pump(50);
-    }
-    MouseButton(MOUSEEVENTF_LEFTUP);
-    Pump(100);
+    uitest::Drag(start, {start.x + dx, start.y + dy});
 }
 
 // The program's top-level windows by class, visibility and title, for a failure message.
@@ -895,16 +889,7 @@ TEST_F(EndToEnd, RectangleDrawnInThePreviewReachesTheFile) {
     POINT from{40, 40}, to{120, 100};
     ::ClientToScreen(canvas, &from);
     ::ClientToScreen(canvas, &to);
-    ::SetCursorPos(from.x, from.y);
-    Pump(50);
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
-    Pump(50);
-    for (int i = 1; i <= 5; ++i) {
-        ::SetCursorPos(from.x + (to.x - from.x) * i / 5, from.y + (to.y - from.y) * i / 5);
-        MouseButton(MOUSEEVENTF_MOVE);
-        Pump(50);
-    }
-    MouseButton(MOUSEEVENTF_LEFTUP);
+    uitest::Drag(from, to, 5);
     Pump(200);
     ClickAt(CentreOf(editor.DeliveryButtons()[8]));  // OK
     ASSERT_TRUE(WaitForOutput(L"Aufnahme007.jpg"));

@@ -157,16 +157,7 @@ TEST_F(EditorTest, SizeHandleUnderTheMouseThenUndo) {
     RECT r{};
     ::GetWindowRect(e.picPaintResize[2].hwnd(), &r);
     const POINT start{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    ::SetCursorPos(start.x, start.y);
-    Pump(30);
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
-    Pump(30);
-    for (int i = 1; i <= 4; ++i) {
-        ::SetCursorPos(start.x + 10 * i, start.y + 8 * i);
-        MouseButton(MOUSEEVENTF_MOVE);
-        Pump(30);
-    }
-    MouseButton(MOUSEEVENTF_LEFTUP);
+    uitest::Drag(start, {start.x + 40, start.y + 32});
     win::Canvas& canvas = e.picPaint();
     ASSERT_TRUE(PumpUntil([&] { return e.optTools[kActionUndo].Enabled(); }, 5000));
     EXPECT_EQ(canvas.PixelWidth(), 340);
@@ -516,8 +507,7 @@ TEST_F(EditorTest, ToolSeamFiltersAndForwardsCanvasInput) {
     RECT c{};
     ::GetWindowRect(e.picPaint().hwnd(), &c);
     auto click = [&](DWORD down, DWORD up, int dx) {
-        ::SetCursorPos(c.left + 30 + dx, c.top + 30);
-        MouseButton(MOUSEEVENTF_MOVE);
+        uitest::MovePointerTo({c.left + 30 + dx, c.top + 30});
         MouseButton(down);
         MouseButton(up);
     };
@@ -544,8 +534,7 @@ TEST_F(EditorTest, ToolSeamFiltersAndForwardsCanvasInput) {
     pen.clear();
     RECT b{};
     ::GetWindowRect(e.optTools[kToolLine].hwnd(), &b);
-    ::SetCursorPos((b.left + b.right) / 2, (b.top + b.bottom) / 2);
-    MouseButton(MOUSEEVENTF_MOVE);
+    uitest::MovePointerTo({(b.left + b.right) / 2, (b.top + b.bottom) / 2});
     MouseButton(MOUSEEVENTF_LEFTDOWN);
     MouseButton(MOUSEEVENTF_LEFTUP);
     ASSERT_TRUE(PumpUntil([&] { return e.optTools[kToolLine].Value(); }, 5000));

@@ -96,6 +96,9 @@ public:
         for (auto& tl : tools)
             if (tl) tl->Reset();
         undoSteps = 0;
+        sizeChanges = 0;
+        enabled.clear();
+        errors.clear();
         tool = t;
     }
 
@@ -221,10 +224,15 @@ TEST_F(SelectionToolsTest, DragMakesAPieceInsideTheFrameAndATinyDragMakesNone) {
     ExpectCanvas(Pattern, "after a selection committed unmoved");
     EXPECT_EQ(host->undoSteps, 0);
 
-    // Drags of one pixel along either axis make no selection and leave no frame.
+    // Drags of one pixel along either axis make no selection and leave no frame. Each presses
+    // at a point of its own: a second press at the same point would be a double-click.
     host->ClickTool(kToolSelect);
-    for (auto [dx, dy] : {std::pair{1, 30}, std::pair{30, 1}, std::pair{0, 0}}) {
-        DragCanvas(100, 100, 100 + dx, 100 + dy);
+    const struct {
+        POINT from;
+        int dx, dy;
+    } tiny[] = {{{100, 100}, 1, 30}, {{160, 200}, 30, 1}, {{240, 120}, 0, 0}};
+    for (const auto& [from, dx, dy] : tiny) {
+        DragCanvas(from.x, from.y, from.x + dx, from.y + dy);
         EXPECT_EQ(FloatingPiece(), nullptr) << dx << "," << dy;
     }
     ExpectCanvas(Pattern, "after tiny drags");

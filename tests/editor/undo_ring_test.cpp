@@ -2,8 +2,9 @@
 // plain ring that keeps every slot whole.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "editor/undo_ring.h"
 
@@ -38,8 +39,10 @@ TEST(UndoRingIndex, UndoTwiceThenANewStepDropsRedo) {
 TEST(UndoRingIndex, WrapMovesTheOldestSlotOn) {
     UndoRingIndex ring;
     for (int i = 0; i < 25; ++i) ring.Push();
-    EXPECT_EQ(ring.Pos(), 25 % 11);
-    EXPECT_EQ(ring.Oldest(), UndoRingIndex::Next(ring.Pos()));
+    // 25 steps round eleven slots: the newest in slot 3, the oldest still reachable in slot 4.
+    EXPECT_EQ(ring.Pos(), 3);
+    EXPECT_EQ(ring.Newest(), 3);
+    EXPECT_EQ(ring.Oldest(), 4);
     int undos = 0;
     while (ring.Undo()) ++undos;
     EXPECT_EQ(undos, 10);
@@ -70,45 +73,56 @@ UndoImage Edit(const UndoImage& in, std::mt19937& rng) {
     return out;
 }
 
-// Random pushes, undos and redos; after each step the shown picture and every slot equal those
-// of a ring that keeps whole copies, also slot 0 once redo can no longer reach it.
-TEST(UndoRing, MatchesARingOfWholeCopies) {
+// Random pushes, undos and redos against a plain history: a list of the pictures undo and redo
+// can reach (at most eleven, the oldest dropped first) and the place in it. A step made at depth
+// d (steps since the reset) lives in slot d mod 11. After each action the shown picture and
+// every reachable slot equal the history's, and slot 0 keeps the last picture written to it
+// also once redo can no longer reach it.
+TEST(UndoRing, MatchesAPlainHistoryOfWholeCopies) {
+    struct Step {
+        int depth;
+        UndoImage image;
+    };
     std::mt19937 rng(12345);
     for (int run = 0; run < 20; ++run) {
         UndoRing ring;
-        std::array<std::optional<UndoImage>, kUndoSlots> whole;
-        UndoRingIndex index;
-        UndoImage start = Filled(24, 18, 0x808080);
+        const UndoImage start = Filled(24, 18, 0x808080);
         ring.Reset(start);
-        whole[0] = start;
-        UndoImage shown = start;
+        std::vector<Step> history{{0, start}};
+        size_t at = 0;
+        UndoImage slotZero = start;
         std::uniform_int_distribution<int> action(0, 5);
         for (int step = 0; step < 60; ++step) {
             const int a = action(rng);
             if (a <= 2) {
-                shown = Edit(shown, rng);
+                const UndoImage shown = Edit(history[at].image, rng);
                 ring.Push(shown);
-                index.Push();
-                whole[index.Pos()] = shown;
+                const int depth = history[at].depth + 1;
+                history.resize(at + 1);
+                history.push_back({depth, shown});
+                if (history.size() > 11) history.erase(history.begin());
+                at = history.size() - 1;
+                if (depth % 11 == 0) slotZero = shown;
             } else if (a <= 4) {
                 const UndoImage* r = ring.Undo();
-                ASSERT_EQ(r != nullptr, index.Undo());
+                ASSERT_EQ(r != nullptr, at > 0);
                 if (r) {
-                    EXPECT_EQ(*r, *whole[index.Pos()]);
+                    --at;
+                    EXPECT_EQ(*r, history[at].image);
                 }
             } else {
                 const UndoImage* r = ring.Redo();
-                ASSERT_EQ(r != nullptr, index.Redo());
+                ASSERT_EQ(r != nullptr, at + 1 < history.size());
                 if (r) {
-                    EXPECT_EQ(*r, *whole[index.Pos()]);
+                    ++at;
+                    EXPECT_EQ(*r, history[at].image);
                 }
             }
-            ASSERT_EQ(ring.Index().Pos(), index.Pos());
-            EXPECT_EQ(ring.Current(), *whole[index.Pos()]);
-            for (int s = 0; s < kUndoSlots; ++s)
-                if (index.InChain(s) || s == 0) {
-                    EXPECT_EQ(ring.Slot(s), whole[s]) << "run " << run << " step " << step << " slot " << s;
-                }
+            const std::string where = "run " + std::to_string(run) + " step " + std::to_string(step);
+            ASSERT_EQ(ring.Index().Pos(), history[at].depth % 11) << where;
+            EXPECT_EQ(ring.Current(), history[at].image) << where;
+            for (const Step& h : history) EXPECT_EQ(ring.Slot(h.depth % 11), h.image) << where;
+            EXPECT_EQ(ring.Slot(0), slotZero) << where;
         }
     }
 }

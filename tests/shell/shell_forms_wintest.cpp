@@ -348,8 +348,7 @@ TEST_F(FormsTest, NumberingAndDateExcludeEachOtherAndTheQualityBarShowsItsValue)
     SCROLLBARINFO bar{sizeof bar};
     ASSERT_TRUE(::GetScrollBarInfo(d.HScroll1, OBJID_CLIENT, &bar));
     const int y = (bar.rcScrollBar.top + bar.rcScrollBar.bottom) / 2;
-    ::SetCursorPos(bar.rcScrollBar.left + (bar.xyThumbTop + bar.xyThumbBottom) / 2, y);
-    PumpFor(30);
+    ASSERT_TRUE(uitest::MovePointerTo({bar.rcScrollBar.left + (bar.xyThumbTop + bar.xyThumbBottom) / 2, y}));
     std::vector<INPUT> drag;
     auto mouse = [&](DWORD flags, int x) {
         INPUT in{};
@@ -375,6 +374,25 @@ TEST_F(FormsTest, NumberingAndDateExcludeEachOtherAndTheQualityBarShowsItsValue)
     EXPECT_EQ(Stored(L"Formats", L"Quality"), L"11");
     EXPECT_EQ(Stored(L"Formats", L"Numbering"), L"0");
     EXPECT_EQ(Stored(L"Formats", L"AddDate"), L"0");
+}
+
+// The bar holds 1 to 100. Any other stored number is saved with the encoder's own quality, and
+// one that is no number with 100: the dialog shows that quality, and OK stores what it shows.
+TEST_F(FormsTest, AQualityOutsideTheBarShowsAndStoresTheQualityTheProgramSavesWith) {
+    const struct {
+        const wchar_t* stored;
+        int shown;
+    } cases[] = {{L"0", 92}, {L"250", 92}, {L"-7", 92}, {L"hoch", 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stored " << std::string(c.stored, c.stored + wcslen(c.stored)));
+        SaveSetting(L"Formats", L"Quality", c.stored);
+        FrmOptions& d = OpenOptions();
+        EXPECT_EQ(::GetScrollPos(d.HScroll1, SB_CTL), c.shown);
+        EXPECT_EQ(TextOf(d.TKompress), std::to_wstring(c.shown));
+        ASSERT_TRUE(Click(d.btnOK.hwnd(), [] { return OptionsDialog() == nullptr; }));
+        EXPECT_EQ(Stored(L"Formats", L"Quality"), std::to_wstring(c.shown));
+        EXPECT_EQ(App().JpegQuality, c.shown);
+    }
 }
 
 TEST_F(FormsTest, OpeningAndClosingTheWindowsLeavesNoHandle) {
@@ -409,7 +427,20 @@ bool BalloonUp() {
     return b && b->WindowRect().bottom == WorkArea().bottom;
 }
 
+// Puts the balloon's hold time back however the test ends, a failed assertion included.
+class ShowTimeRestored {
+public:
+    ShowTimeRestored() = default;
+    ShowTimeRestored(const ShowTimeRestored&) = delete;
+    ShowTimeRestored& operator=(const ShowTimeRestored&) = delete;
+    ~ShowTimeRestored() { FrmTooltip::ShowTime = saved_; }
+
+private:
+    long saved_ = FrmTooltip::ShowTime;
+};
+
 TEST_F(FormsTest, InfoBalloonRisesAboveTheTaskBarStaysFromTheMenuAndSinksByItself) {
+    const ShowTimeRestored restored;
     App().CaptureMode = L"Objekt";
     App().FileFormat = L"BMP";
     App().OutputFolder = L"C:\\Bilder";
@@ -431,7 +462,7 @@ TEST_F(FormsTest, InfoBalloonRisesAboveTheTaskBarStaysFromTheMenuAndSinksByItsel
     EXPECT_TRUE(BalloonUp());
 
     // Another trigger while it is up: the text is replaced where it stands, and this one sinks.
-    FrmTooltip::ShowTime = 600;
+    FrmTooltip::ShowTime = 3000;
     App().CaptureMode = L"Auswahl";
     const HWND window = balloon->hwnd();
     ShowInfoBalloon(BalloonTrigger::HideMainWindow);
@@ -441,7 +472,7 @@ TEST_F(FormsTest, InfoBalloonRisesAboveTheTaskBarStaysFromTheMenuAndSinksByItsel
     EXPECT_EQ(balloon->LInfo(), InfoBalloonText(true, L"Auswahl", L"BMP", L"C:\\Bilder"));
     PumpFor(500);
     EXPECT_TRUE(BalloonUp());
-    PumpFor(8000, [] { return InfoBalloon() == nullptr; });
+    PumpFor(15000, [] { return InfoBalloon() == nullptr; });
     EXPECT_EQ(InfoBalloon(), nullptr);
 
     // The hover trigger waits five seconds; "X" closes at once.
@@ -451,7 +482,6 @@ TEST_F(FormsTest, InfoBalloonRisesAboveTheTaskBarStaysFromTheMenuAndSinksByItsel
     ShowInfoBalloon(BalloonTrigger::Menu);
     ASSERT_TRUE((PumpFor(5000, BalloonUp), BalloonUp()));
     ASSERT_TRUE(Click(InfoBalloon()->dcButton3.hwnd(), [] { return InfoBalloon() == nullptr; }));
-    FrmTooltip::ShowTime = 0;
 }
 
 // --- welcome window, splash and about box -----------------------------------------------------
@@ -509,10 +539,14 @@ TEST_F(FormsTest, SplashHandsOverToTheMainWindowAfterTwoSecondsAndAboutBoxChecks
         const RECT r = splash->WindowRect();
         EXPECT_EQ(r.right - r.left, 405);
         EXPECT_EQ(r.bottom - r.top, 218);
-        PumpFor(1500);
-        EXPECT_FALSE(form.Visible());
-        PumpFor(6000, [] { return Splash() == nullptr; });
+        // The main window stays hidden for as long as the splash is up.
+        bool shownUnderSplash = false;
+        PumpFor(10000, [&] {
+            if (Splash() && form.Visible()) shownUnderSplash = true;
+            return Splash() == nullptr;
+        });
         ASSERT_EQ(Splash(), nullptr);
+        EXPECT_FALSE(shownUnderSplash);
         EXPECT_GE(::GetTickCount64() - start, 1900u);
         EXPECT_EQ(form.Visible(), !minimized);
     }

@@ -13,6 +13,8 @@ Paths:
     /raw/<text>       no header at all, only <text> CR LF
     /missing          404 with an HTML error page
     /bigheader        a header that never ends (32 KiB of fields) and then a version
+    /short/<text>     200 announcing 100 bytes more than <text> CR LF, which it sends, then close
+    /reset/<text>     the same, then a reset (RST) instead of a close
     /endless          200 and a body without end, as fast as the client takes it
     /trickle          200 and one byte of body per second, without end
     /silent           reads the request and never answers
@@ -20,6 +22,7 @@ The hostile paths may go on ("/silent/2"), so that each test can tell its reques
 """
 import os
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -86,6 +89,14 @@ def serve(conn, log_path):
         elif path.startswith("/missing"):
             conn.sendall(b"HTTP/1.0 404 Not Found\r\nContent-Type: text/html\r\nContent-Length: %d\r\n\r\n"
                          % len(ERROR_PAGE) + ERROR_PAGE)
+        elif path.startswith("/short/") or path.startswith("/reset/"):
+            body = text_after(path[:7])
+            conn.sendall(ok + b"Content-Type: text/plain\r\nContent-Length: %d\r\n\r\n" % (len(body) + 100) + body)
+            if path.startswith("/reset/"):
+                # Time for the client to take the piece, then a reset in the middle of the body.
+                time.sleep(0.3)
+                conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                return
         elif path.startswith("/bigheader"):
             conn.sendall(ok + b"".join(b"X-Field-%04d: %s\r\n" % (i, b"f" * 40) for i in range(640))
                          + b"\r\n1.99.0\r\n")

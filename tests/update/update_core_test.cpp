@@ -144,9 +144,10 @@ TEST(ResponseParser, GivesTheSameResultForEveryCutOfTheStream) {
         {"empty", "", {"", 0, false}},
         {"header only", Header("Content-Length: 0\r\n"), {"", 0, true}},
         {"body looks like a header", Header("") + "HTTP/1.1 200 OK\r\n\r\nx", {"HTTP/1.1 200 OK\r\n\r\nx", 0, true}},
-        {"blanks before the length", Header("Content-Length: \t  42xyz\r\n") + "1", {"1", 42, true}},
+        {"blanks before the length", Header("Content-Length: \t  4xyz\r\n") + "1234", {"1234", 4, true}},
         {"length garbage", Header("Content-Length: abc\r\n") + "1", {"1", 0, true}},
-        {"length of the largest 32-bit value", Header("Content-Length: 2147483647\r\n") + "1", {"1", 2147483647, true}},
+        {"length of the largest 32-bit value", Header("Content-Length: 2147483647\r\n") + "1",
+         {"", 2147483647, true, F::BodyCutShort}},
         {"length past 32 bits", Header("Content-Length: 2147483648\r\n") + "1", {"1", 0, true}},
         {"length overflow", Header("Content-Length: 99999999999999999999999999999\r\n") + "1", {"1", 0, true}},
         {"header of the limit", fullHeader + "1.2.4", {"1.2.4", 0, true}},
@@ -160,6 +161,13 @@ TEST(ResponseParser, GivesTheSameResultForEveryCutOfTheStream) {
         {"body past the limit", Header("Content-Length: 65537\r\n") + bigBody + "b",
          {"", 65537, true, F::BodyTooLong}},
         {"headerless body past the limit", bigBody + "b", {"", 0, false, F::BodyTooLong}},
+        // A connection cut off before the announced length: nothing of it counts, however much
+        // of it looks like a version.
+        {"body shorter than announced", Header("Content-Length: 107\r\n") + "1.99.0\r\n",
+         {"", 107, true, F::BodyCutShort}},
+        {"header alone of an announced body", Header("Content-Length: 7\r\n"), {"", 7, true, F::BodyCutShort}},
+        {"body one byte short", Header("Content-Length: 8\r\n") + "1.2.4\r\n", {"", 8, true, F::BodyCutShort}},
+        {"body longer than announced", Header("Content-Length: 3\r\n") + "1.2.4\r\n", {"1.2.4\r\n", 3, true}},
     };
     for (const auto& c : cases) {
         for (const std::vector<size_t>& cuts : Splits(c.stream.size())) {
@@ -169,7 +177,7 @@ TEST(ResponseParser, GivesTheSameResultForEveryCutOfTheStream) {
             ASSERT_EQ(got.failure, c.expected.failure) << where;
             ASSERT_EQ(got.body, c.expected.body) << where;
             ASSERT_EQ(got.headerSeen, c.expected.headerSeen) << where;
-            // A failure after the header keeps the length it announced; it is never used.
+            // A failure after the header keeps the length it announced.
             ASSERT_EQ(got.fileSize, c.expected.fileSize) << where;
         }
     }

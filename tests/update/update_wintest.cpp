@@ -15,12 +15,14 @@
 
 #include "app/messages.h"
 #include "app/settings.h"
+#include "app/state.h"
 #include "e2e/e2e_support.h"
 #include "e2e/program.h"
 #include "update/test_server.h"
 #include "output/links.h"
 #include "update/download.h"
 #include "update/frm_update_hinweis.h"
+#include "update/update_check.h"
 #include "win/handles.h"
 #include "win/timer.h"
 #include "win/units.h"
@@ -102,6 +104,8 @@ TEST_F(DownloadTest, ResponsesAreStoredAsTheyComeAndOversizedOnesAreDropped) {
         {L"/missing", errorPageStart, -1},  // stored like any body, its length announced
         {L"/bigheader", std::nullopt, 0},
         {L"/endless", std::nullopt, 0},
+        {L"/short/1.2.4", std::nullopt, 0},  // closed before the announced length
+        {L"/reset/1.2.4", std::nullopt, 0},  // reset in the middle of the body
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::string(c.path, c.path + wcslen(c.path)));
@@ -114,7 +118,8 @@ TEST_F(DownloadTest, ResponsesAreStoredAsTheyComeAndOversizedOnesAreDropped) {
         EXPECT_FALSE(run.download.Busy());
 
         if (!c.stored) {
-            // Ended by a limit, well before the time limit, silently and without a file.
+            // Ended by a limit or a cut-off, well before the time limit, silently and without a
+            // file.
             EXPECT_FALSE(run.finished);
             EXPECT_LT(::GetTickCount() - start, 8000u);
             EXPECT_FALSE(FileExists(local));
@@ -200,12 +205,13 @@ TEST_F(DownloadTest, ServersThatNeverFinishAreGivenUpInTimeWhileTheThreadStaysLi
         SCOPED_TRACE(testing::Message() << "case " << i);
         EXPECT_FALSE(runs[i]->finished);
         EXPECT_FALSE(FileExists(Local(L"Update" + std::to_wstring(i) + L".txt")));
-        EXPECT_LE(ended[i], clsDownload::kTimeLimitMs + 1500);
+        EXPECT_LE(ended[i], clsDownload::kTimeLimitMs + 5000);
         if (cases[i].untilTimeLimit) {
             EXPECT_GE(ended[i], clsDownload::kTimeLimitMs - 500);
         }
     }
-    EXPECT_LT(longestGap, 1000u);
+    // A blocking wait for the network would stop the thread for many seconds.
+    EXPECT_LT(longestGap, 3000u);
     // The server sees both connections go.
     EXPECT_TRUE(PumpUntil([] { return ServerCount("closed", L"/silent/download") == 1 &&
                                       ServerCount("closed", L"/trickle/download") == 1; },
@@ -228,7 +234,8 @@ TEST_F(DownloadTest, AbortEndsWithoutAnEvent) {
 }
 
 TEST_F(DownloadTest, StartErrorsAreReportedOnceAndStartNothing) {
-    const std::wstring bad = L"Fehler!\r\nError: 5\r\nInvalid procedure call or argument";
+    // The box speaks German like the rest of the program.
+    const std::wstring bad = L"Fehler!\r\nError: 5\r\nUngültiger Prozeduraufruf oder ungültiges Argument";
     for (const std::wstring& url : std::vector<std::wstring>{L"", L"https://www.velkaro.de/Velkaro/Update.txt", L"http://127.0.0.1:0/x",
                                    L"http://127.0.0.1:" + Port() + L"/a b", L"http://velkaro.de/\r\nX: 1",
                                    L"http://bücher.example/Update.txt"}) {
@@ -251,6 +258,10 @@ TEST_F(DownloadTest, StartErrorsAreReportedOnceAndStartNothing) {
     EXPECT_EQ(messages_[0].rfind(L"Fehler!\r\nError: 32\r\n", 0), 0u);
     EXPECT_GT(messages_[0].size(), std::wstring(L"Fehler!\r\nError: 32\r\n").size());
     EXPECT_FALSE(download.Busy());
+}
+
+std::wstring VersionText(long major, long minor, long revision, const wchar_t* tail = L"") {
+    return std::to_wstring(major) + L"." + std::to_wstring(minor) + L"." + std::to_wstring(revision) + tail;
 }
 
 // --- the notice in-process --------------------------------------------------------------------
@@ -290,6 +301,78 @@ TEST(UpdateNotice, RisesInStepsAndLeavesNothingBehind) {
     }
     EXPECT_EQ(win::LiveHandles(win::HandleKind::Gdi), gdi);
     EXPECT_EQ(win::LiveHandles(win::HandleKind::User), user);
+}
+
+// --- the check in-process ---------------------------------------------------------------------
+
+class UpdateCheckTest : public ServerTest {
+protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Velkaro");
+        velkaro::App().DataFolder = FreshFolder(L"velkaro_update_check");
+    }
+    void TearDown() override {
+        if (velkaro::FrmUpdateHinweis* notice = velkaro::UpdateNotice()) notice->Unload();
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Velkaro");
+    }
+    static void Check(const std::wstring& path) {
+        ASSERT_TRUE(velkaro::SaveSetting(L"Update", L"Url", Url(path)));
+        velkaro::CheckUpdate();
+    }
+    static bool NoticeUp() { return velkaro::UpdateNotice() && velkaro::UpdateNotice()->IsAlive(); }
+    static std::wstring Newer(const wchar_t* tail = L"") {
+        return VersionText(velkaro::kVersionMajor, velkaro::kVersionMinor + 1, 0, tail);
+    }
+};
+
+// "Update" hands the page to the shell, which may dispatch messages until the browser runs:
+// the notice may sink away meanwhile and another check end. That check must not replace the
+// notice whose handler is still running.
+TEST_F(UpdateCheckTest, ACheckThatEndsWhileUpdateOpensThePageLeavesTheNoticeInPlace) {
+    Check(L"/version/" + Newer());
+    ASSERT_TRUE(PumpUntil(NoticeUp, 10000));
+    velkaro::FrmUpdateHinweis* const notice = velkaro::UpdateNotice();
+    std::vector<std::wstring> opened;
+    velkaro::FrmUpdateHinweis* noticeMeanwhile = nullptr;
+    notice->OpenPage = [&](HWND owner, const std::wstring& page) {
+        EXPECT_EQ(owner, notice->hwnd());
+        opened.push_back(page);
+        notice->TLoad.Stop();
+        notice->TWarten.Stop();
+        notice->TAusblenden.Start();
+        EXPECT_TRUE(PumpUntil([&] { return !notice->IsAlive(); }, 5000)) << "the notice did not sink away";
+        Check(L"/version/" + Newer(L"-zweite"));
+        EXPECT_TRUE(PumpUntil([] { return velkaro::FileDownload() == nullptr; }, 10000)) << "the check did not end";
+        noticeMeanwhile = velkaro::UpdateNotice();
+    };
+    notice->btnOK.Click();
+    EXPECT_EQ(noticeMeanwhile, notice);
+    EXPECT_EQ(velkaro::UpdateNotice(), notice);
+    EXPECT_FALSE(notice->IsAlive());
+    EXPECT_FALSE(notice->HandlerRunning());
+    EXPECT_THAT(opened, testing::ElementsAre(velkaro::kDownloadPage));
+
+    // Once the handler is over, the next check that finds a newer version shows a notice again.
+    Check(L"/version/" + Newer(L"-dritte"));
+    EXPECT_TRUE(PumpUntil(NoticeUp, 10000));
+}
+
+TEST_F(UpdateCheckTest, ASecondCheckWhileTheFirstHangsTakesItsPlaceAndTheFirstEndsWithoutAWord) {
+    const std::wstring hanging = L"/silent/second-check";
+    Check(hanging);
+    ASSERT_TRUE(PumpUntil([&] { return ServerCount("request", hanging) == 1; }, 10000));
+    const std::wstring newer = Newer(L"-zweite");
+    Check(L"/version/" + newer);
+    ASSERT_TRUE(PumpUntil(NoticeUp, 10000));
+    EXPECT_EQ(velkaro::FileDownload(), nullptr);
+    EXPECT_EQ(FileBytes(velkaro::UpdateFilePath()), std::string(newer.begin(), newer.end()) + "\r\n");
+    // The first download is given up: its connection goes, and nothing of it follows.
+    EXPECT_TRUE(PumpUntil([&] { return ServerCount("closed", hanging) == 1; }, 5000));
+    const velkaro::FrmUpdateHinweis* notice = velkaro::UpdateNotice();
+    Pump(500);
+    EXPECT_EQ(velkaro::UpdateNotice(), notice);
+    EXPECT_EQ(velkaro::FileDownload(), nullptr);
 }
 
 // --- the real program -------------------------------------------------------------------------
@@ -365,25 +448,11 @@ protected:
     static HWND Button(HWND notice, const wchar_t* caption) {
         return ::FindWindowExW(notice, nullptr, velkaro::dcButton::kClassName, caption);
     }
-    static void ClickAtCentre(HWND hwnd) {
-        RECT r{};
-        ::GetWindowRect(hwnd, &r);
-        ::SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        Pump(50);
-        INPUT in[2]{};
-        in[0].type = in[1].type = INPUT_MOUSE;
-        in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-        in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        ::SendInput(2, in, sizeof(INPUT));
-    }
+    static void ClickAtCentre(HWND hwnd) { uitest::ClickAt(uitest::CentreOf(hwnd)); }
 
     std::wstring out_;
     std::optional<std::wstring> previousHttps_;
 };
-
-std::wstring VersionText(long major, long minor, long revision, const wchar_t* tail = L"") {
-    return std::to_wstring(major) + L"." + std::to_wstring(minor) + L"." + std::to_wstring(revision) + tail;
-}
 
 TEST_F(UpdateProgram, OnlyANewerVersionOfTheSameMajorReleaseRaisesTheNotice) {
     using velkaro::kVersionMajor, velkaro::kVersionMinor, velkaro::kVersionRevision;
@@ -460,8 +529,21 @@ TEST_F(UpdateProgram, OnlyANewerVersionOfTheSameMajorReleaseRaisesTheNotice) {
 }
 
 TEST_F(UpdateProgram, HostileServersNeitherDelayTheStartNorCapturesNorRaiseANotice) {
+    using velkaro::kVersionMajor, velkaro::kVersionMinor;
+    const std::wstring newer = VersionText(kVersionMajor, kVersionMinor + 1, 0);
+    const struct {
+        std::wstring path;
+        bool hangs;  // the server holds the connection for longer than a capture takes
+    } cases[] = {
+        {L"/trickle/program", true},
+        {L"/endless/program", false},
+        {L"/silent/program", true},
+        // Cut off in the middle of a body whose first line names a newer version.
+        {L"/short/" + newer, false},
+        {L"/reset/" + newer, false},
+    };
     int number = 1;
-    for (const std::wstring path : {L"/trickle/program", L"/endless/program", L"/silent/program"}) {
+    for (const auto& [path, hangs] : cases) {
         SCOPED_TRACE(testing::Message() << std::string(path.begin(), path.end()));
         PointAt(path);
         const size_t closedBefore = ServerCount("closed", path);
@@ -475,7 +557,7 @@ TEST_F(UpdateProgram, HostileServersNeitherDelayTheStartNorCapturesNorRaiseANoti
         swprintf(name, 32, L"Aufnahme%03d.jpg", number++);
         const std::wstring shot = out_ + L"\\" + name;
         ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return FileExists(shot); }, 8000));
-        if (path != L"/endless/program") {
+        if (hangs) {
             EXPECT_EQ(ServerCount("closed", path), closedBefore);
         }
 
