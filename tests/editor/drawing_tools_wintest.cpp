@@ -273,6 +273,46 @@ TEST_F(DrawingToolsTest, CurvePlacedShapedByAHandleAndCommitted) {
     EXPECT_TRUE(SameAs(want));
 }
 
+// The foreground colour can change under an open preview without the tool being told (the
+// editor reads the stored colours again whenever it is activated): the preview still goes with
+// the pen it was drawn with, and only the final shape takes the new colour.
+TEST_F(DrawingToolsTest, OpenPreviewsGoWithThePenTheyWereDrawnWith) {
+    h().dotSize = 1;
+    {
+        SCOPED_TRACE("region");
+        h().tool = kToolRegion;
+        EditorTool& t = *h().Current();
+        t.OnMouseDown(win::kLeftButton, 0, 40, 40);
+        t.OnMouseMove(win::kLeftButton, 0, 300, 60);
+        h().fore = RGB(255, 0, 0);
+        t.OnMouseMove(win::kLeftButton, 0, 100, 200);
+        h().CommitPending();
+        Expected want;
+        want.With(RGB(255, 0, 0), 2, {}, [](HDC dc) {
+            POINT p[2] = {{40, 40}, {100, 200}};
+            ::Polygon(dc, p, 2);
+        });
+        EXPECT_TRUE(SameAs(want));
+    }
+    SetUp();
+    h().dotSize = 1;
+    {
+        SCOPED_TRACE("curve");
+        h().tool = kToolCurve;
+        EditorTool& t = *h().Current();
+        t.OnMouseDown(win::kLeftButton, 0, 200, 150);
+        h().fore = RGB(0, 128, 0);
+        t.OnMouseMove(win::kLeftButton, 0, 230, 150);
+        h().CommitPending();
+        Expected want;
+        want.With(RGB(0, 128, 0), 2, {}, [](HDC dc) {
+            POINT p[4] = {{184, 104}, {284, 104}, {184, 204}, {284, 204}};
+            ::PolyBezier(dc, p, 4);
+        });
+        EXPECT_TRUE(SameAs(want));
+    }
+}
+
 TEST_F(DrawingToolsTest, SprayStaysInsideItsSquare) {
     h().tool = kToolSpray;  // width 5: 100 dots in a square of side 20
     h().fore = RGB(255, 0, 0);
@@ -287,7 +327,7 @@ TEST_F(DrawingToolsTest, SprayStaysInsideItsSquare) {
     EXPECT_EQ(h().undoSteps, 1);
 }
 
-TEST_F(DrawingToolsTest, BrushPlusAndColourPick) {
+TEST_F(DrawingToolsTest, BrushPlusAndAColourPickThatRecordsNothing) {
     h().tool = kToolBrush;
     h().brushShape = 4;
     h().dotSize = 2;  // width 3: arms of 9 pixels
@@ -302,19 +342,21 @@ TEST_F(DrawingToolsTest, BrushPlusAndColourPick) {
         EXPECT_EQ(h().canvas.Point(100, 100 + d), RGB(255, 0, 0)) << d;
     }
 
-    // The picker takes that red and records an undo step, though nothing on the canvas changed.
+    // The picker takes that red and records no undo step: nothing on the canvas changed.
     h().tool = kToolPicker;
     h().fore = kBlack;
     const int steps = h().undoSteps;
+    const auto before = CanvasPixels();
     Click({105, 100});
     EXPECT_EQ(h().fore, RGB(255, 0, 0));
-    EXPECT_EQ(h().undoSteps, steps + 1);
+    EXPECT_EQ(h().undoSteps, steps);
+    EXPECT_EQ(CanvasPixels(), before);
     h().fill = RGB(0, 128, 0);
     MoveTo(Screen(300, 200));
     buttontest::Press(MOUSEEVENTF_RIGHTDOWN);
     buttontest::Press(MOUSEEVENTF_RIGHTUP);
     EXPECT_EQ(h().fill, kWhite);
-    EXPECT_EQ(h().undoSteps, steps + 1) << "a right release records nothing";
+    EXPECT_EQ(h().undoSteps, steps) << "a right release records nothing";
 }
 
 TEST_F(DrawingToolsTest, ReleaseAwayFromTheLastMoveLeavesNoPreview) {
