@@ -288,6 +288,7 @@ TEST_F(MainWindowTest, EveryWayOfEndingRunsTheEditorsUnload) {
     });
     const std::vector<std::wstring> kHeldThenReleased = {L"held: Die Vorschau enthält ungespeicherte Änderungen.",
                                                           L"released"};
+    const long userHandles = win::LiveHandles(win::HandleKind::User), gdiHandles = win::LiveHandles(win::HandleKind::Gdi);
     int n = 0;
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -320,8 +321,7 @@ TEST_F(MainWindowTest, EveryWayOfEndingRunsTheEditorsUnload) {
         ASSERT_EQ(VorschauIfLoaded(), &editor);
         EXPECT_TRUE(editor.Modified());
         EXPECT_TRUE(App().PreviewOpen) << "the capture still waits for the editor";
-        if (session) EXPECT_EQ(blocks, kHeldThenReleased);
-        else EXPECT_TRUE(blocks.empty());
+        EXPECT_EQ(blocks, session ? kHeldThenReleased : std::vector<std::wstring>{});
 
         blocks.clear();
         questions.clear();
@@ -335,11 +335,18 @@ TEST_F(MainWindowTest, EveryWayOfEndingRunsTheEditorsUnload) {
         EXPECT_EQ(GetSetting(L"WindowPos", L"PreviewTop"), std::to_wstring(win::PixelsToTwipsY(90)));
         EXPECT_EQ(GetSetting(L"Preview", L"ForeColor"), std::to_wstring(static_cast<long>(RGB(10, 20, n))));
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dragged)));
-        if (session) EXPECT_EQ(blocks, kHeldThenReleased);
+        EXPECT_EQ(blocks, session ? kHeldThenReleased : std::vector<std::wstring>{});
         form_.reset();
     }
     SetMessageSink(nullptr);
     SetSessionBlockForTesting(nullptr);
+    // The closed editors are released from the message loop; then nothing of them is left.
+    const ULONGLONG deadline = ::GetTickCount64() + 5000;
+    win::PumpUntil([&] {
+        return win::LiveHandles(win::HandleKind::User) <= userHandles || ::GetTickCount64() >= deadline;
+    }, 10);
+    EXPECT_EQ(win::LiveHandles(win::HandleKind::User), userHandles);
+    EXPECT_EQ(win::LiveHandles(win::HandleKind::Gdi), gdiHandles);
 }
 
 // The window takes the size and outline of the skin chosen for the screen's DPI.

@@ -227,12 +227,12 @@ TEST_F(EditorDrawingTest, ToolsPaletteAndPanelsDrawOnTheRealCanvas) {
     });
     EXPECT_TRUE(SameAs(c, want));
 
-    // The picker: the red of the stroke becomes the foreground colour, and the pick is a step.
+    // The picker: the red of the stroke becomes the foreground colour; the pick is no step.
     Tool(e, kToolPicker);
     steps = Steps(e);
     Click(OnCanvas(e, 80, 40));
     EXPECT_EQ(e.ForeColor(), RGB(255, 0, 0));
-    EXPECT_EQ(Steps(e), (steps + 1) % 11);
+    EXPECT_EQ(Steps(e), steps);
 
     // The foreground swatch's dialog: a colour is taken, a cancel keeps the colour.
     POINT fore{editor::kForeSwatch.left / 15 + 4, editor::kForeSwatch.top / 15 + 4};
@@ -294,6 +294,7 @@ TEST_F(EditorDrawingTest, ZoomPanAndPickNeverChangeThePictureNorEnterTheUndoRing
     FrmVorschau& e = Open(900, 700);
     win::Canvas& c = e.picPaint();
     c.Line(100, 100, 300, 250, RGB(0, 0, 255), win::LineKind::BoxFilled);
+    e.ResetImageBuffer();  // the box is part of the picture as loaded
     const auto before = Pixels(c);
     auto unchanged = [&](const char* when) {
         SCOPED_TRACE(when);

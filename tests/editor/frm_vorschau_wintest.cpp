@@ -267,9 +267,13 @@ TEST_F(EditorTest, CloseQuestionAndEachAnswer) {
         EXPECT_EQ(messages_[0].text, L"Änderungen speichern?");
         EXPECT_EQ(messages_[0].flags, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION));
         EXPECT_EQ(messages_[0].title, L"Velkaro");
-        if (failing) EXPECT_EQ(messages_[1].flags, static_cast<UINT>(MB_OK | MB_ICONERROR));  // why it failed
+        if (failing) {
+            EXPECT_EQ(messages_[1].flags, static_cast<UINT>(MB_OK | MB_ICONERROR));  // why it failed
+        }
         EXPECT_EQ(VorschauIfLoaded() == nullptr, c.closes);
-        if (!c.closes) EXPECT_TRUE(e.Modified()) << "what was not saved still counts as changed";
+        if (!c.closes) {
+            EXPECT_TRUE(e.Modified()) << "what was not saved still counts as changed";
+        }
         EXPECT_EQ(e2e::FileExists(out_ + L"\\closed.jpg"), c.saved);
         // Whatever the answer: settings written, temporary files gone. The waiting capture goes
         // on only when the editor closed; while it stays, a later OK delivers.
@@ -583,7 +587,7 @@ TEST_F(EditorTest, DragOutFileStaysAPlainFileInTheDataFolder) {
         EXPECT_EQ(messages_[0].text.rfind(L"Der Dateiname ist ungültig.", 0), 0u);
     }
     EXPECT_EQ(drags, 0);
-    std::ifstream kept(std::filesystem::path(victim));
+    std::ifstream kept{std::filesystem::path(victim)};
     std::string content;
     kept >> content;
     EXPECT_EQ(content, "bleibt");
@@ -618,8 +622,16 @@ TEST_F(EditorTest, PictureFilesTheCanvasCannotHoldAreRefusedAtOnce) {
     le32(bmp, 70), le32(bmp, 0), le32(bmp, 70), le32(bmp, 56), le32(bmp, 30000), le32(bmp, 30000);
     bmp.insert(bmp.end(), {1, 0, 32, 0});
     bmp.resize(70, 0);
+    // A whole, valid picture one pixel high and wider than the canvas's limit.
+    std::vector<uint8_t> wide{'B', 'M'};
+    const uint32_t row = 33000 * 3;
+    le32(wide, 54 + row), le32(wide, 0), le32(wide, 54), le32(wide, 40), le32(wide, 33000), le32(wide, 1);
+    wide.insert(wide.end(), {1, 0, 24, 0});
+    le32(wide, 0), le32(wide, row), le32(wide, 2835), le32(wide, 2835), le32(wide, 0), le32(wide, 0);
+    wide.resize(54 + row, 0x80);
     const std::wstring files[] = {
         write(L"riesig.bmp", bmp),
+        write(L"breit.bmp", wide),
         write(L"riesig.png", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0x9C,
                               0x40, 0, 0, 0, 10, 8, 6, 0, 0, 0}),  // 40000 x 10
         write(L"riesig.gif", {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0x3B}),
@@ -627,6 +639,7 @@ TEST_F(EditorTest, PictureFilesTheCanvasCannotHoldAreRefusedAtOnce) {
                               0x11, 1, 0xFF, 0xD9}),
     };
     const std::wstring refused = L"Cannot open the file.\r\n\r\nThe file may be corrupt or not a valid picture file.";
+    answer_ = IDNO;  // Open asks about the drawn line first
     for (const std::wstring& file : files) {
         SCOPED_TRACE(Narrow(file));
         for (const bool insert : {false, true}) {
@@ -636,8 +649,8 @@ TEST_F(EditorTest, PictureFilesTheCanvasCannotHoldAreRefusedAtOnce) {
             if (insert) e.SelectToolButton(kActionInsertPicture);
             else e.btnOpen_Click();
             EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "refused at once";
-            ASSERT_EQ(messages_.size(), 1u) << (insert ? "insert" : "open");
-            EXPECT_EQ(messages_[0].text, refused);
+            ASSERT_EQ(messages_.size(), insert ? 1u : 2u) << (insert ? "insert" : "open");
+            EXPECT_EQ(messages_.back().text, refused);
             EXPECT_EQ(CanvasPixels(e.picPaint()), drawn);
             EXPECT_TRUE(e.Modified());
             EXPECT_TRUE(e.optTools[kActionUndo].Enabled());
@@ -651,7 +664,6 @@ TEST_F(EditorTest, PictureFilesTheCanvasCannotHoldAreRefusedAtOnce) {
     const std::wstring good = out_ + L"\\klein.bmp";
     ASSERT_TRUE(PatternPicture(40, 30).SaveBmp(good));
     dialogAnswers_.push_back({good, 2});
-    answer_ = IDNO;
     e.btnOpen_Click();
     EXPECT_EQ(TextOf(e.LSize), L"Breite/Höhe: 40 X 30 Pixel");
     EXPECT_EQ(CanvasPixels(e.picPaint()), e2e::PatternPixels(40, 30).data);
