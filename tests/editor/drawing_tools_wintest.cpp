@@ -277,38 +277,37 @@ TEST_F(DrawingToolsTest, CurvePlacedShapedByAHandleAndCommitted) {
 // editor reads the stored colours again whenever it is activated): the preview still goes with
 // the pen it was drawn with, and only the final shape takes the new colour.
 TEST_F(DrawingToolsTest, OpenPreviewsGoWithThePenTheyWereDrawnWith) {
-    h().dotSize = 1;
-    {
-        SCOPED_TRACE("region");
-        h().tool = kToolRegion;
+    struct Case {
+        const char* name;
+        int tool;
+        POINT press, firstMove, secondMove;  // the colour changes between the moves
+        COLORREF colour;
+        std::function<void(HDC)> final;  // the committed shape, drawn by GDI
+    } cases[] = {
+        {"region: its last segment moves", kToolRegion, {40, 40}, {300, 60}, {100, 200}, RGB(255, 0, 0),
+         [](HDC dc) {
+             POINT p[2] = {{40, 40}, {100, 200}};
+             ::Polygon(dc, p, 2);
+         }},
+        {"curve: moved as a whole", kToolCurve, {200, 150}, {200, 150}, {230, 150}, RGB(0, 128, 0),
+         [](HDC dc) {
+             POINT p[4] = {{184, 104}, {284, 104}, {184, 204}, {284, 204}};
+             ::PolyBezier(dc, p, 4);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        h().dotSize = 1;
+        h().tool = c.tool;
         EditorTool& t = *h().Current();
-        t.OnMouseDown(win::kLeftButton, 0, 40, 40);
-        t.OnMouseMove(win::kLeftButton, 0, 300, 60);
-        h().fore = RGB(255, 0, 0);
-        t.OnMouseMove(win::kLeftButton, 0, 100, 200);
+        t.OnMouseDown(win::kLeftButton, 0, c.press.x, c.press.y);
+        t.OnMouseMove(win::kLeftButton, 0, c.firstMove.x, c.firstMove.y);
+        h().fore = c.colour;
+        t.OnMouseMove(win::kLeftButton, 0, c.secondMove.x, c.secondMove.y);
         h().CommitPending();
         Expected want;
-        want.With(RGB(255, 0, 0), 2, {}, [](HDC dc) {
-            POINT p[2] = {{40, 40}, {100, 200}};
-            ::Polygon(dc, p, 2);
-        });
-        EXPECT_TRUE(SameAs(want));
-    }
-    SetUp();
-    h().dotSize = 1;
-    {
-        SCOPED_TRACE("curve");
-        h().tool = kToolCurve;
-        EditorTool& t = *h().Current();
-        t.OnMouseDown(win::kLeftButton, 0, 200, 150);
-        h().fore = RGB(0, 128, 0);
-        t.OnMouseMove(win::kLeftButton, 0, 230, 150);
-        h().CommitPending();
-        Expected want;
-        want.With(RGB(0, 128, 0), 2, {}, [](HDC dc) {
-            POINT p[4] = {{184, 104}, {284, 104}, {184, 204}, {284, 204}};
-            ::PolyBezier(dc, p, 4);
-        });
+        want.With(c.colour, 2, {}, c.final);
         EXPECT_TRUE(SameAs(want));
     }
 }
