@@ -102,9 +102,25 @@ BOOL CALLBACK UnloadOtherForm(HWND hwnd, LPARAM mainWindow) {
     return TRUE;
 }
 
+// Why the program holds the end of a session, for the system's list of programs that do.
+constexpr wchar_t kSessionHeld[] = L"Die Vorschau enthält ungespeicherte Änderungen.";
+
+SessionBlockFunction& SessionBlock() {
+    static SessionBlockFunction block;
+    return block;
+}
+
+void BlockSessionEnd(HWND main, const wchar_t* reason) {
+    if (SessionBlock()) SessionBlock()(main, reason);
+    else if (reason) ::ShutdownBlockReasonCreate(main, reason);
+    else ::ShutdownBlockReasonDestroy(main);
+}
+
 }  // namespace
 
 FrmVelkaro* MainForm() { return g_main; }
+
+void SetSessionBlockForTesting(SessionBlockFunction block) { SessionBlock() = std::move(block); }
 
 FrmVelkaro::FrmVelkaro() { g_main = this; }
 
@@ -328,9 +344,16 @@ void FrmVelkaro::StoreSwitches() {
     SaveSetting(L"Formats", L"Number", std::to_wstring(a.FileNumber));
 }
 
-void FrmVelkaro::Form_Unload() {
-    if (unloading_ || !hwnd_) return;
+bool FrmVelkaro::Form_Unload() {
+    if (unloading_ || !hwnd_) return false;
+    // The editor's own unload first: its question, its stored position and text settings, its
+    // files in the data folder. "Abbrechen" there keeps the program running.
     unloading_ = true;
+    const bool editorClosed = !hooks.unloadEditor || hooks.unloadEditor();
+    if (!editorClosed || !hwnd_) {
+        unloading_ = false;
+        return false;
+    }
     TKeyboard.Stop();
     tMousePos.Stop();
     tBalloon.Stop();
@@ -350,6 +373,17 @@ void FrmVelkaro::Form_Unload() {
     step([&] { ::EnumThreadWindows(::GetCurrentThreadId(), UnloadOtherForm, reinterpret_cast<LPARAM>(hwnd_)); });
     step([&] { shell32_.reset(); });
     Destroy();
+    return true;
+}
+
+// The session may end once the editor has no unsaved changes left. While its question is up the
+// system is told why the program holds the session.
+bool FrmVelkaro::QueryEndSession() {
+    if (!hooks.editorHasChanges || !hooks.editorHasChanges()) return true;
+    BlockSessionEnd(hwnd_, kSessionHeld);
+    const bool closed = !hooks.unloadEditor || hooks.unloadEditor();
+    BlockSessionEnd(hwnd_, nullptr);
+    return closed;
 }
 
 bool FrmVelkaro::OnClose() {
@@ -387,14 +421,10 @@ bool FrmVelkaro::OnMouseDown(int button, int, int, int) {
 LRESULT FrmVelkaro::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_QUERYENDSESSION:
-        return TRUE;
+        return QueryEndSession() ? TRUE : FALSE;
     case WM_ENDSESSION:
-        // Logging off ends the process without an unload: keep what the unload would keep.
-        if (wp) {
-            StorePosition();
-            StoreSwitches();
-            if (hooks.removeTrayIcon) hooks.removeTrayIcon();
-        }
+        // The process ends after this message: the whole unload runs now.
+        if (wp) Form_Unload();
         return 0;
     default:
         return Window::OnMessage(msg, wp, lp);

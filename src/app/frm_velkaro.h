@@ -25,8 +25,10 @@ public:
     bool Create();
     // The load steps: skin, position, canvases, tray icon, tips window, update check.
     void Form_Load();
-    // The unload steps in their order; each ignores its own failure. Destroys the window.
-    void Form_Unload();
+    // The unload steps in their order; each ignores its own failure. Destroys the window. First
+    // the preview editor closes as its close box makes it close: when the user cancels its
+    // question about unsaved changes, nothing is unloaded and the result is false.
+    bool Form_Unload();
     // Mirrors the loaded switches in the toggle buttons.
     void SyncButtons();
 
@@ -54,6 +56,9 @@ public:
         std::function<void()> showOptions, showAbout, showEditorForOpen, showInfoBalloon;
         std::function<void()> showFormatMenu, showOptionsMenu;  // right button on bDatei / btnOptions
         std::function<void()> openOutputFolder, openHelp;
+        // The preview editor at the program's end: whether closing it would ask about unsaved
+        // changes, and closing it (false: the user cancelled and it stays open).
+        std::function<bool()> editorHasChanges, unloadEditor;
     } hooks;
 
     // Controls, named as the window's designer named them.
@@ -82,6 +87,7 @@ private:
     void LayoutButtons();
     void ApplySkin();
     void PlaceWindow();
+    bool QueryEndSession();
 
     win::Canvas* skin_ = nullptr;
     double scale_ = 1.0;  // skin size relative to the 96-DPI layout
@@ -92,5 +98,10 @@ private:
 
 // The one main window (null when there is none).
 FrmVelkaro* MainForm();
+
+// Tells the system why the program holds the end of the Windows session (`reason`), or that it
+// holds it no longer (null). Tests watch the calls in place of the system.
+using SessionBlockFunction = std::function<void(HWND main, const wchar_t* reason)>;
+void SetSessionBlockForTesting(SessionBlockFunction block);  // null: the system's
 
 }  // namespace velkaro

@@ -56,6 +56,21 @@ void WireMainWindow(FrmVelkaro& form) {
     form.hooks.checkUpdate = [] { CheckUpdate(); };
 }
 
+}  // namespace
+
+void ConnectEditorToProgramEnd(FrmVelkaro& form) {
+    form.hooks.editorHasChanges = [] {
+        const FrmVorschau* editor = VorschauIfLoaded();
+        return editor && editor->Modified();
+    };
+    form.hooks.unloadEditor = [] {
+        FrmVorschau* editor = VorschauIfLoaded();
+        return !editor || editor->Unload();
+    };
+}
+
+namespace {
+
 // The preview editor: the capture run's preview step, the main window's "Bild Datei öffnen"
 // (without OK) and the menu's "Bild öffnen..." (with OK).
 void WireEditor(FrmVelkaro& form) {
@@ -79,6 +94,7 @@ void WireEditor(FrmVelkaro& form) {
         editor.ShowEditor();
     };
     frmMenu().hooks.openPicture = [] { Vorschau().ShowEditor(); };
+    ConnectEditorToProgramEnd(form);
 }
 
 int Run();

@@ -397,6 +397,30 @@ private:
     }
 };
 
+// The pen of an XOR preview that stays on the canvas between gestures (region, curve). It is
+// taken away with the very pen it was drawn with: the colours may change meanwhile (a swatch,
+// the stored colours read again when the editor is activated), and XOR with another colour
+// would leave a trace. A colour or width change calls Redraw twice: the first call takes the
+// preview away, the second draws it with the new pen.
+class PreviewPen {
+public:
+    void Take(COLORREF xorColour, int width) { colour_ = xorColour, width_ = width, hidden_ = false; }
+    COLORREF colour() const { return colour_; }
+    int width() const { return width_; }
+    // Runs `draw` with the pen for the first call of a pair, with the new one for the second.
+    template <class Draw>
+    void Redraw(COLORREF xorColour, int width, Draw&& draw) {
+        if (hidden_) Take(xorColour, width);
+        else hidden_ = true;
+        draw();
+    }
+
+private:
+    COLORREF colour_ = 0;
+    int width_ = 1;
+    bool hidden_ = false;
+};
+
 // Tool 12: a polygon made point by point; its segments show as XOR lines until it is closed.
 class RegionTool : public DrawingTool {
 public:
@@ -408,6 +432,7 @@ public:
             DrawSegments(true);
         } else {
             points_ = {At(x, y)};
+            pen_.Take(XorFore(), PenWidth());
             open_ = true;
         }
     }
@@ -430,7 +455,7 @@ public:
         host_.SetImageBuffer();
     }
     void RedrawPreview() override {
-        if (open_) DrawSegments(false);
+        if (open_) pen_.Redraw(XorFore(), PenWidth(), [this] { DrawSegments(false); });
     }
     void Reset() override {
         points_ = {Pt{0, 0}};
@@ -441,12 +466,13 @@ private:
     // The last segment only, or every segment from the first point (the preview is not closed).
     void DrawSegments(bool lastOnly) {
         if (points_.size() < 2) return;
-        Painter p(canvas(), R2_XORPEN, XorFore(), PenWidth());
+        Painter p(canvas(), R2_XORPEN, pen_.colour(), pen_.width());
         const size_t from = lastOnly ? points_.size() - 1 : 1;
         for (size_t i = from; i < points_.size(); ++i) p.Line(points_[i - 1], points_[i]);
     }
     std::vector<Pt> points_{Pt{0, 0}};
     bool open_ = false;
+    PreviewPen pen_;
 };
 
 // One of the curve's four handles: a small square on the canvas that can be dragged.
@@ -513,6 +539,7 @@ public:
                 handles_[i].Show(SW_SHOWNOACTIVATE);
             }
             open_ = true;
+            pen_.Take(XorFore(), PenWidth());
             Draw(true);
         }
         last_ = At(x, y);
@@ -533,7 +560,7 @@ public:
         host_.SetImageBuffer();
     }
     void RedrawPreview() override {
-        if (open_) Draw(true);
+        if (open_) pen_.Redraw(XorFore(), PenWidth(), [this] { Draw(true); });
     }
     void Reset() override { Hide(); }
 
@@ -560,11 +587,12 @@ private:
     void Draw(bool preview) {
         std::array<Pt, 4> pts;
         for (int i = 0; i < 4; ++i) pts[i] = editor::CurvePoint(handles_[i].corner);
-        Painter(canvas(), preview ? R2_XORPEN : R2_COPYPEN, preview ? XorFore() : host_.ForeColor(), PenWidth())
-            .Bezier(pts);
+        if (preview) Painter(canvas(), R2_XORPEN, pen_.colour(), pen_.width()).Bezier(pts);
+        else Painter(canvas(), R2_COPYPEN, host_.ForeColor(), PenWidth()).Bezier(pts);
     }
     std::array<CurveHandle, 4> handles_;
     bool open_ = false;
+    PreviewPen pen_;
     Pt last_;
 };
 

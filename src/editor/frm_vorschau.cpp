@@ -30,6 +30,7 @@
 #include "image/alpha_dib_section.h"
 #include "image/dib_shadow_creator.h"
 #include "image/mod_effect.h"
+#include "image/picture_header.h"
 #include "output/delivery.h"
 #include "output/delivery_automation.h"
 #include "output/naming.h"
@@ -48,6 +49,9 @@ using namespace editor;
 constexpr wchar_t kClassName[] = L"Velkaro.FrmVorschau";
 constexpr wchar_t kAskSave[] = L"Änderungen speichern?";
 constexpr wchar_t kNoMemory[] = L"Nicht genügend Speicher für ein Bild dieser Größe.";
+constexpr wchar_t kBadDragName[] =
+    L"Der Dateiname ist ungültig.\r\n\r\nEr darf keinen Pfad und keines der Zeichen \\ / : * ? \" < > | enthalten "
+    L"und nicht mit einem Punkt oder Leerzeichen enden.";
 
 // Colours of the window: a blue ground, light panels for the controls, a darker workspace.
 constexpr COLORREF kBackTop = RGB(64, 104, 170), kBackBottom = RGB(34, 64, 120);
@@ -140,6 +144,10 @@ bool ToBoolean(const std::wstring& text) {
 EditorFileDialogFunction& DialogOverride() {
     static EditorFileDialogFunction dialog;
     return dialog;
+}
+EditorHandOvers& HandOverOverride() {
+    static EditorHandOvers handOvers;
+    return handOvers;
 }
 EditorDragFunction& DragOverride() {
     static EditorDragFunction drag;
@@ -291,8 +299,30 @@ win::Timer& ReleaseTimer() {
 
 bool ShowEditorFileDialog(HWND owner, EditorFileDialog& dialog) { return RunFileDialog(owner, dialog); }
 
+win::Picture LoadEditorPicture(const std::wstring& path) {
+    // The declared size first: a picture the canvas cannot hold is refused before the decoder
+    // takes memory for it.
+    win::File file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return {};
+    const std::optional<PictureHeader> header = ReadPictureHeader([&](uint64_t offset, void* out, size_t size) {
+        LARGE_INTEGER at{};
+        at.QuadPart = static_cast<LONGLONG>(offset);
+        DWORD read = 0;
+        return ::SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN) &&
+               ::ReadFile(file.get(), out, static_cast<DWORD>(size), &read, nullptr) && read == size;
+    });
+    file.reset();
+    if (!header || !FitsCanvas(header->width, header->height)) return {};
+    // A bitmap of that size must be possible at all before the file is decoded.
+    void* bits = nullptr;
+    if (!win::CreateDib(static_cast<int>(header->width), static_cast<int>(header->height), 32, true, &bits)) return {};
+    return win::Picture::Load(path);
+}
+
 void SetEditorFileDialogForTesting(EditorFileDialogFunction dialog) { DialogOverride() = std::move(dialog); }
 void SetEditorDragForTesting(EditorDragFunction drag) { DragOverride() = std::move(drag); }
+void SetEditorHandOversForTesting(EditorHandOvers handOvers) { HandOverOverride() = std::move(handOvers); }
 void SetEditorToolFactory(EditorToolFactory factory) { ToolFactory() = std::move(factory); }
 const EditorToolFactory& GetEditorToolFactory() { return ToolFactory(); }
 
@@ -444,9 +474,11 @@ void FrmVorschau::CreateControls() {
             b.SetUseMaskColor(true);
             b.SetPictureNormal(ResourcePicture(IDB_EDITOR_TOOL_BASE + index));
             b.MouseDown = [this, index](int button, int, int, int) {
+                // An action acts once on its click; the tool whose button looks pressed stays
+                // the one the canvas draws with.
                 if (button == win::kLeftButton && index != kActionFont) {
                     picPaint_DblClick();
-                    intTool_ = index;
+                    if (index <= kToolPan) intTool_ = index;
                 }
             };
             b.Click = [this, index] { SelectToolButton(index); };
@@ -572,8 +604,9 @@ bool FrmVorschau::AskToSave() {
 bool FrmVorschau::Unload() {
     if (!hwnd_ || unloading_) return false;
     const bool close = !blnModified_ || AskToSave();
-    // Whatever the answer: the waiting capture run goes on, the settings and files are done.
-    App().PreviewOpen = false;
+    // Whatever the answer the settings and files are done; the waiting capture run goes on only
+    // when the editor really closes, so that a later OK still delivers.
+    if (close) App().PreviewOpen = false;
     if (!::IsIconic(hwnd_)) {
         const RECT r = WindowRect();
         SaveSetting(L"WindowPos", L"PreviewTop", std::to_wstring(TwY(r.top)));
@@ -734,10 +767,12 @@ void FrmVorschau::SelectToolButton(int index) {
     }
     SelectTool(index);
     ShowOptionPanels();
-    // Choosing the zoom tool takes the canvas as shown as its 100 % image; every tool but the
-    // picker and the pan then returns to 100 %, so drawing always happens unzoomed.
-    if (intTool_ == kToolZoom) picZoom_ = picPaint_.GetImage();
-    if (!editor::ToolKeepsZoom(intTool_)) ApplyZoom(0, 0, true);
+    // Choosing the zoom tool at 100 % takes the canvas as its 100 % image; chosen again while
+    // zoomed it keeps the one it has, as the enlarged view is no picture of its own. Every
+    // action and every tool but the picker and the pan then return to 100 %, so drawing always
+    // happens unzoomed.
+    if (intTool_ == kToolZoom && sngZoom_ == 1.0f) picZoom_ = picPaint_.GetImage();
+    if (index > kToolPan || !editor::ToolKeepsZoom(intTool_)) ApplyZoom(0, 0, true);
     if (index == kActionUndo) Undo();
     else if (index == kActionRedo) Redo();
     else if (EditorTool* tool = Tool(index)) tool->Selected();
@@ -771,10 +806,8 @@ void FrmVorschau::CanvasMouseUp(int button, int shift, double x, double y) {
     try {
         if (EditorTool* tool = Tool(intTool_)) tool->OnMouseUp(button, shift, x, y);
         if (button == win::kLeftButton && intTool_ == kToolZoom) ZoomClick(shift, x, y);
-        if (button == win::kLeftButton && intTool_ == kToolPan && blnDragging_) {
-            blnDragging_ = false;
-            SetImageBuffer();  // a pan is recorded like every drawing release
-        }
+        // A pan moves the view only: nothing to record.
+        if (button == win::kLeftButton && intTool_ == kToolPan) blnDragging_ = false;
     } catch (const std::exception& e) {
         ShowError(0, std::wstring(e.what(), e.what() + std::strlen(e.what())));
     }
@@ -877,6 +910,15 @@ void FrmVorschau::ApplyZoom(long targetX, long targetY, bool reset) {
         AdjustPaintResizeBox();
         Form_Resize();
         for (auto& handle : picPaintResize) handle.Show(SW_SHOWNA);
+        return;
+    }
+    if (sngZoom_ == 1.0f) {
+        // Zoomed out again step by step: the 100 % image itself, and the canvas can be resized.
+        picPaint_.SetPicture(picZoom_);
+        AdjustPaintResizeBox();
+        Form_Resize();
+        for (auto& handle : picPaintResize) handle.Show(SW_SHOWNA);
+        ::SetFocus(picPaint_.hwnd());
         return;
     }
     for (auto& handle : picPaintResize) handle.Hide();  // no resizing while zoomed
@@ -1110,7 +1152,8 @@ void FrmVorschau::HandleUp(int) {
 
 void FrmVorschau::SetCanvasOuterSize(long widthTwips, long heightTwips) {
     const int w = static_cast<int>(std::max(1L, Px(widthTwips) - 2L)), h = static_cast<int>(std::max(1L, PxY(heightTwips) - 2L));
-    if (!picPaint_.Resize(w, h)) {
+    // A size beyond the canvas's limit is refused like a bitmap that cannot be made.
+    if (!FitsCanvas(static_cast<uint64_t>(w), static_cast<uint64_t>(h)) || !picPaint_.Resize(w, h)) {
         blnDragging_ = false;
         ShowError(0, kNoMemory);
     }
@@ -1228,8 +1271,7 @@ void FrmVorschau::btnSave_Click() {
     if (path.find(L'.', slash == std::wstring::npos ? 0 : slash + 1) == std::wstring::npos) path += bmp ? L".bmp" : L".jpg";
     if (win::Canvas* captured = App().CapturedPic) SetPictureFitted(*captured, CanvasImage());
     const SaveResult result = SaveCapture(path, bmp ? kSaveBmp : kSaveJpeg, App().JpegQuality);
-    if (result.Written()) blnModified_ = false;
-    else if (result.status == SaveStatus::Failed) ShowError(0, result.error);
+    if (Saved(result)) blnModified_ = false;
 }
 
 void FrmVorschau::btnOpen_Click() {
@@ -1239,7 +1281,7 @@ void FrmVorschau::btnOpen_Click() {
     d.title = L"Datei öffnen";
     d.filter = L"JPG(*.jpg)|*.jpg|BMP(*.bmp)|*.bmp";
     if (!RunFileDialog(hwnd_, d) || d.fileName.empty()) return;
-    win::Picture picture = win::Picture::Load(d.fileName);
+    win::Picture picture = LoadEditorPicture(d.fileName);
     if (picture.Empty()) {
         ShowError(3);
         return;
@@ -1253,21 +1295,30 @@ void FrmVorschau::btnOpen_Click() {
     AdjustPaintResizeBox();
 }
 
+bool FrmVorschau::Saved(const SaveResult& result) {
+    // A missing output folder has been reported by the save routine itself.
+    if (result.status == SaveStatus::Failed) ShowError(0, result.error.empty() ? ErrorText(1, L"") : result.error);
+    return result.Written();
+}
+
 void FrmVorschau::bDatei_Click() {
     const AppState& a = App();
     const std::wstring folder = FolderWithSeparator(a.OutputFolder);
     const FileNameResult name = CreateFilename();
     if (!name.ok()) return;
     if (win::Canvas* captured = App().CapturedPic) SetPictureFitted(*captured, CanvasImage());
-    if (a.FileFormat == L"JPG") SaveCapture(folder + name.name + L".jpg", kSaveJpeg, a.JpegQuality);
-    else if (a.FileFormat == L"BMP") SaveCapture(folder + name.name + L".bmp", kSaveBmp, a.JpegQuality);
+    if (a.FileFormat == L"JPG") Saved(SaveCapture(folder + name.name + L".jpg", kSaveJpeg, a.JpegQuality));
+    else if (a.FileFormat == L"BMP") Saved(SaveCapture(folder + name.name + L".bmp", kSaveBmp, a.JpegQuality));
 }
 
 void FrmVorschau::bClipboard_Click() { CopyToClipboard(CanvasImage(), hwnd_); }
 
 void FrmVorschau::bWord_Click() {
     const std::wstring temp = App().DataFolder + L"\\temp.bmp";
-    CanvasImage().SaveBmp(temp);
+    if (!CanvasImage().SaveBmp(temp)) {
+        ShowError(1);
+        return;
+    }
     win::ComApartment apartment;
     if (!objWord_) {
         win::ComPtr<IDispatch> word = automation::GetRunning(L"Word.Application");
@@ -1292,15 +1343,17 @@ void FrmVorschau::bWord_Click() {
 void FrmVorschau::btnEmail_Click() {
     const std::wstring path = App().DataFolder + L"\\temp.jpg";
     if (win::Canvas* captured = App().CapturedPic) SetPictureFitted(*captured, CanvasImage());
-    SaveCapture(path, kSaveJpeg, 100);
-    SendWithMapi(kMailSubject, MapiMailBody(), path, L"", hwnd_);
+    if (!Saved(SaveCapture(path, kSaveJpeg, 100))) return;
+    if (HandOverOverride().mail) HandOverOverride().mail(path, hwnd_);
+    else SendWithMapi(kMailSubject, MapiMailBody(), path, L"", hwnd_);
 }
 
 void FrmVorschau::bAnwendung_Click() {
     const std::wstring path = App().DataFolder + L"\\tempA.jpg";
     if (win::Canvas* captured = App().CapturedPic) SetPictureFitted(*captured, CanvasImage());
-    SaveCapture(path, kSaveJpeg, 100);
-    OpenWithDefaultApp(path);
+    if (!Saved(SaveCapture(path, kSaveJpeg, 100))) return;
+    if (HandOverOverride().open) HandOverOverride().open(path);
+    else OpenWithDefaultApp(path);
 }
 
 void FrmVorschau::btnOK_Click() {
@@ -1353,21 +1406,30 @@ void FrmVorschau::PicDrag_MouseDown(int button) {
 
 void FrmVorschau::StartDrag() {
     const AppState& a = App();
-    const bool hide = a.PreviewHideOnDrag;
-    if (hide) ::ShowWindow(hwnd_, SW_MINIMIZE);
+    // The file is made in the data folder and nowhere else: a name that is no plain file name
+    // is refused before anything is deleted or written.
     const std::wstring name = Text_(tFileName);
+    if (!IsPlainFileName(name)) {
+        ShowError(0, kBadDragName);
+        return;
+    }
     const bool bmp = ::SendMessageW(coFormat, CB_GETCURSEL, 0, 0) == 1;
     const std::wstring path = a.DataFolder + L"\\" + name + (bmp ? L".bmp" : L".jpg");
     if (PathExists(path)) ::DeleteFileW(path.c_str());
+    bool written = false;
     if (bmp) {
-        CanvasImage().SaveBmp(path);
+        written = CanvasImage().SaveBmp(path);
+        if (!written) ShowError(1);
     } else {
         picPaint_.SetAutoSize(false);
         picPaint_.SetPicture(picPaint_.GetImage());
         picPaint_.SetAutoSize(true);
         const win::Picture picture = picPaint_.GetPicture();
-        SaveCapture(path, kSaveJpeg, a.JpegQuality, &picture);
+        written = Saved(SaveCapture(path, kSaveJpeg, a.JpegQuality, &picture));
     }
+    if (!written) return;  // nothing to hand on
+    const bool hide = a.PreviewHideOnDrag;
+    if (hide) ::ShowWindow(hwnd_, SW_MINIMIZE);
     FileDropData* data = new FileDropData(path);
     DropSource source;
     DWORD effect = DROPEFFECT_NONE;

@@ -19,6 +19,7 @@
 #include "editor/editor_tool.h"
 #include "editor/tool_panels.h"
 #include "editor/undo_ring.h"
+#include "output/save.h"
 #include "win/canvas.h"
 #include "win/com.h"
 #include "win/window.h"
@@ -40,6 +41,18 @@ using EditorFileDialogFunction = std::function<bool(HWND owner, EditorFileDialog
 void SetEditorFileDialogForTesting(EditorFileDialogFunction dialog);  // null: the system's boxes
 // Shows `dialog` (or what a test put in its place); false when cancelled.
 bool ShowEditorFileDialog(HWND owner, EditorFileDialog& dialog);
+
+// A picture file for the canvas (Open, Insert): the empty picture when the file is no picture,
+// declares a size beyond the canvas's limit, or needs a bitmap that cannot be made.
+win::Picture LoadEditorPicture(const std::wstring& path);
+
+// The editor's hand-overs of a file it has just written: the e-mail and the default application.
+// The system's mail program and shell unless a test takes them.
+struct EditorHandOvers {
+    std::function<void(const std::wstring& path, HWND owner)> mail;
+    std::function<void(const std::wstring& path)> open;
+};
+void SetEditorHandOversForTesting(EditorHandOvers handOvers);  // empty functions: the system's
 
 // OLE drag of a data object: the system's DoDragDrop unless a test hands it elsewhere.
 using EditorDragFunction = std::function<HRESULT(IDataObject* data, IDropSource* source, DWORD allowed, DWORD* effect)>;
@@ -175,6 +188,8 @@ private:
     void HandleMove(int index, int x, int y);
     void HandleUp(int index);
     bool AskToSave();  // false: the user cancelled
+    // True when the file was written; a failure is reported in the editor's words.
+    bool Saved(const SaveResult& result);
     void DeleteDataFiles();
     void StartDrag();
     void CreateToolPanels();

@@ -64,7 +64,7 @@ public:
             d.filter = L"JPG(*.jpg)|*.jpg|BMP(*.bmp)|*.bmp|GIF(*.gif)|*.gif";
         }
         if (!ShowEditorFileDialog(host_.hwnd(), d) || d.fileName.empty()) return;
-        win::Picture picture = win::Picture::Load(d.fileName);
+        win::Picture picture = LoadEditorPicture(d.fileName);
         if (picture.Empty()) {
             host_.ShowError(3);
             return;

@@ -33,7 +33,8 @@ OptionPanels PanelsForTool(int tool) {
 bool ToolKeepsZoom(int tool) { return tool == kToolPicker || tool == kToolPan; }
 
 bool ReleaseRecordsUndo(int tool) {
-    return tool != kToolSelect && tool != kToolText && tool != kToolRegion && tool != kToolCurve && tool != kToolZoom;
+    return tool != kToolSelect && tool != kToolPicker && tool != kToolText && tool != kToolRegion &&
+           tool != kToolCurve && tool != kToolZoom && tool != kToolPan && tool <= kToolPan;
 }
 
 bool IsShapeTool(int tool) {

@@ -41,7 +41,8 @@ OptionPanels PanelsForTool(int tool);
 
 // Tools that keep the zoomed view when chosen.
 bool ToolKeepsZoom(int tool);
-// Tools whose release records an undo step at once; the others record when they commit.
+// Tools whose release records an undo step at once; the others record when they commit. The
+// view tools (zoom, pan) and the colour picker change no pixel and record nothing.
 bool ReleaseRecordsUndo(int tool);
 // Tools whose preview is drawn in XOR mode during the drag and once more on release.
 bool IsRubberBandTool(int tool);

@@ -3,6 +3,8 @@
 #include "output/naming.h"
 
 #include <cstdio>
+#include <cwchar>
+#include <cwctype>
 
 namespace velkaro {
 
@@ -40,6 +42,21 @@ FileNameResult NextFileName(const NamingOptions& options, long& fileNumber, cons
     }
     if (options.AddDate) result.name = options.FileBaseName + GetDateSuffix(now);
     return result;
+}
+
+bool IsPlainFileName(const std::wstring& name) {
+    if (name.empty() || name.back() == L'.' || name.back() == L' ') return false;
+    for (wchar_t c : name)
+        if (c < 32 || std::wcschr(L"\\/:*?\"<>|", c)) return false;
+    // Device names are reserved with any extension: "NUL.jpg" is the device too.
+    std::wstring stem = name.substr(0, name.find(L'.'));
+    while (!stem.empty() && stem.back() == L' ') stem.pop_back();
+    for (wchar_t& c : stem) c = static_cast<wchar_t>(std::towupper(c));
+    for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL"})
+        if (stem == device) return false;
+    if (stem.size() == 4 && (stem.starts_with(L"COM") || stem.starts_with(L"LPT")) && stem[3] >= L'1' && stem[3] <= L'9')
+        return false;
+    return true;
 }
 
 std::wstring FolderWithSeparator(const std::wstring& folder) {

@@ -42,6 +42,12 @@ std::wstring GetDateSuffix(const ClockTime& now);
 // with numbering on and the counter at kMaxFileNumber it fails and leaves the counter alone.
 FileNameResult NextFileName(const NamingOptions& options, long& fileNumber, const ClockTime& now);
 
+// True when `name` can stand as one file name in a folder, as the system's naming rules allow:
+// not empty, none of \ / : * ? " < > | and no control character, not "." or "..", not ending
+// in a dot or a blank, and no device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9, also with an
+// extension). A name that fails could name another folder or a device.
+bool IsPlainFileName(const std::wstring& name);
+
 // `folder` followed by "\" unless it already ends with one.
 std::wstring FolderWithSeparator(const std::wstring& folder);
 

@@ -4,14 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <stdexcept>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "../../res/layout.h"
+#include "app/actions.h"
 #include "app/convert.h"
 #include "app/frm_velkaro.h"
 #include "app/load_settings.h"
+#include "app/messages.h"
+#include "app/mod_main.h"
+#include "editor/frm_vorschau.h"
 #include "app_fixture.h"
 #include "shell/skin.h"
 #include "win/timer.h"
@@ -248,6 +255,98 @@ TEST_F(MainWindowTest, EndOfSessionStoresLikeUnload) {
     EXPECT_EQ(GetSetting(L"Ausgabe", L"Clipboard"), L"1");
     EXPECT_TRUE(Stored(L"WindowPos", L"Left"));
     EXPECT_TRUE(iconRemoved);
+}
+
+// Every way of ending the program closes the preview editor as its close box does. With unsaved
+// changes its question comes first: "Abbrechen" keeps the program, the editor and the capture
+// that waits for it; "Nein" ends the program with the editor's position and text settings stored
+// and its files in the data folder gone. At the end of a session the system is told why the
+// program holds it for as long as the question is up, and no longer.
+TEST_F(MainWindowTest, EveryWayOfEndingRunsTheEditorsUnload) {
+    struct Way {
+        const char* name;
+        std::function<bool(HWND)> end;  // false: the program refused to end
+    } ways[] = {
+        {"closing the main window", [](HWND main) { ::SendMessageW(main, WM_CLOSE, 0, 0); return true; }},
+        {"Beenden", [](HWND) { UnloadMainWindow(); return true; }},
+        {"end of the session",
+         [](HWND main) {
+             if (!::SendMessageW(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF)) return false;
+             ::SendMessageW(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+             return true;
+         }},
+    };
+    std::vector<std::wstring> blocks;  // what the system was told, in order
+    std::vector<std::wstring> questions;
+    int answer = IDCANCEL;
+    SetSessionBlockForTesting([&](HWND, const wchar_t* reason) {
+        blocks.push_back(reason ? L"held: " + std::wstring(reason) : L"released");
+    });
+    SetMessageSink([&](const std::wstring& text, UINT, const std::wstring&) {
+        questions.push_back(text + (blocks.empty() || blocks.back() == L"released" ? L"" : L" (session held)"));
+        return answer;
+    });
+    const std::vector<std::wstring> kHeldThenReleased = {L"held: Die Vorschau enthält ungespeicherte Änderungen.",
+                                                          L"released"};
+    const long userHandles = win::LiveHandles(win::HandleKind::User), gdiHandles = win::LiveHandles(win::HandleKind::Gdi);
+    int n = 0;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ++n;
+        FrmVelkaro& f = Start(false);
+        ConnectEditorToProgramEnd(f);
+        const HWND main = f.hwnd();
+        const std::wstring dragged = App().DataFolder + L"\\Image.jpg";
+        std::ofstream(std::filesystem::path(dragged)) << "x";
+        win::Canvas source;
+        ASSERT_TRUE(source.Create({.width = 64, .height = 48}));
+        FrmVorschau& editor = Vorschau();
+        editor.Set_Picture(source.GetImage());
+        editor.ShowEditor();
+        ::SetWindowPos(editor.hwnd(), nullptr, 100 + 10 * n, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        editor.SetForeColor(RGB(10, 20, n));
+        editor.picPaint().Line(5, 5, 40, 40, RGB(0, 0, 255));
+        editor.SetImageBuffer();
+        App().PreviewOpen = true;
+        blocks.clear();
+        questions.clear();
+
+        answer = IDCANCEL;
+        const bool endedOnCancel = way.end(main);
+        const bool session = std::string(way.name) == "end of the session";
+        EXPECT_EQ(endedOnCancel, !session) << "the session end is refused while the editor stays";
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_EQ(questions[0], session ? L"Änderungen speichern? (session held)" : L"Änderungen speichern?");
+        EXPECT_TRUE(::IsWindow(main));
+        ASSERT_EQ(VorschauIfLoaded(), &editor);
+        EXPECT_TRUE(editor.Modified());
+        EXPECT_TRUE(App().PreviewOpen) << "the capture still waits for the editor";
+        EXPECT_EQ(blocks, session ? kHeldThenReleased : std::vector<std::wstring>{});
+
+        blocks.clear();
+        questions.clear();
+        answer = IDNO;
+        EXPECT_TRUE(way.end(main));
+        EXPECT_EQ(questions.size(), 1u);
+        EXPECT_FALSE(::IsWindow(main));
+        EXPECT_EQ(VorschauIfLoaded(), nullptr);
+        EXPECT_FALSE(App().PreviewOpen);
+        EXPECT_EQ(GetSetting(L"WindowPos", L"PreviewLeft"), std::to_wstring(win::PixelsToTwipsX(100 + 10 * n)));
+        EXPECT_EQ(GetSetting(L"WindowPos", L"PreviewTop"), std::to_wstring(win::PixelsToTwipsY(90)));
+        EXPECT_EQ(GetSetting(L"Preview", L"ForeColor"), std::to_wstring(static_cast<long>(RGB(10, 20, n))));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dragged)));
+        EXPECT_EQ(blocks, session ? kHeldThenReleased : std::vector<std::wstring>{});
+        form_.reset();
+    }
+    SetMessageSink(nullptr);
+    SetSessionBlockForTesting(nullptr);
+    // The closed editors are released from the message loop; then nothing of them is left.
+    const ULONGLONG deadline = ::GetTickCount64() + 5000;
+    win::PumpUntil([&] {
+        return win::LiveHandles(win::HandleKind::User) <= userHandles || ::GetTickCount64() >= deadline;
+    }, 10);
+    EXPECT_EQ(win::LiveHandles(win::HandleKind::User), userHandles);
+    EXPECT_EQ(win::LiveHandles(win::HandleKind::Gdi), gdiHandles);
 }
 
 // The window takes the size and outline of the skin chosen for the screen's DPI.

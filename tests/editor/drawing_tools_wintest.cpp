@@ -273,6 +273,45 @@ TEST_F(DrawingToolsTest, CurvePlacedShapedByAHandleAndCommitted) {
     EXPECT_TRUE(SameAs(want));
 }
 
+// The foreground colour can change under an open preview without the tool being told (the
+// editor reads the stored colours again whenever it is activated): the preview still goes with
+// the pen it was drawn with, and only the final shape takes the new colour.
+TEST_F(DrawingToolsTest, OpenPreviewsGoWithThePenTheyWereDrawnWith) {
+    struct Case {
+        const char* name;
+        int tool;
+        POINT press, firstMove, secondMove;  // the colour changes between the moves
+        COLORREF colour;
+        std::function<void(HDC)> final;  // the committed shape, drawn by GDI
+    } cases[] = {
+        {"region: its last segment moves", kToolRegion, {40, 40}, {300, 60}, {100, 200}, RGB(255, 0, 0),
+         [](HDC dc) {
+             POINT p[2] = {{40, 40}, {100, 200}};
+             ::Polygon(dc, p, 2);
+         }},
+        {"curve: moved as a whole", kToolCurve, {200, 150}, {200, 150}, {230, 150}, RGB(0, 128, 0),
+         [](HDC dc) {
+             POINT p[4] = {{184, 104}, {284, 104}, {184, 204}, {284, 204}};
+             ::PolyBezier(dc, p, 4);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        h().dotSize = 1;
+        h().tool = c.tool;
+        EditorTool& t = *h().Current();
+        t.OnMouseDown(win::kLeftButton, 0, c.press.x, c.press.y);
+        t.OnMouseMove(win::kLeftButton, 0, c.firstMove.x, c.firstMove.y);
+        h().fore = c.colour;
+        t.OnMouseMove(win::kLeftButton, 0, c.secondMove.x, c.secondMove.y);
+        h().CommitPending();
+        Expected want;
+        want.With(c.colour, 2, {}, c.final);
+        EXPECT_TRUE(SameAs(want));
+    }
+}
+
 TEST_F(DrawingToolsTest, SprayStaysInsideItsSquare) {
     h().tool = kToolSpray;  // width 5: 100 dots in a square of side 20
     h().fore = RGB(255, 0, 0);
@@ -287,7 +326,7 @@ TEST_F(DrawingToolsTest, SprayStaysInsideItsSquare) {
     EXPECT_EQ(h().undoSteps, 1);
 }
 
-TEST_F(DrawingToolsTest, BrushPlusAndColourPick) {
+TEST_F(DrawingToolsTest, BrushPlusAndAColourPickThatRecordsNothing) {
     h().tool = kToolBrush;
     h().brushShape = 4;
     h().dotSize = 2;  // width 3: arms of 9 pixels
@@ -302,19 +341,21 @@ TEST_F(DrawingToolsTest, BrushPlusAndColourPick) {
         EXPECT_EQ(h().canvas.Point(100, 100 + d), RGB(255, 0, 0)) << d;
     }
 
-    // The picker takes that red and records an undo step, though nothing on the canvas changed.
+    // The picker takes that red and records no undo step: nothing on the canvas changed.
     h().tool = kToolPicker;
     h().fore = kBlack;
     const int steps = h().undoSteps;
+    const auto before = CanvasPixels();
     Click({105, 100});
     EXPECT_EQ(h().fore, RGB(255, 0, 0));
-    EXPECT_EQ(h().undoSteps, steps + 1);
+    EXPECT_EQ(h().undoSteps, steps);
+    EXPECT_EQ(CanvasPixels(), before);
     h().fill = RGB(0, 128, 0);
     MoveTo(Screen(300, 200));
     buttontest::Press(MOUSEEVENTF_RIGHTDOWN);
     buttontest::Press(MOUSEEVENTF_RIGHTUP);
     EXPECT_EQ(h().fill, kWhite);
-    EXPECT_EQ(h().undoSteps, steps + 1) << "a right release records nothing";
+    EXPECT_EQ(h().undoSteps, steps) << "a right release records nothing";
 }
 
 TEST_F(DrawingToolsTest, ReleaseAwayFromTheLastMoveLeavesNoPreview) {

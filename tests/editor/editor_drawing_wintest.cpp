@@ -15,7 +15,9 @@
 #include "controls/button_fixture.h"
 #include "editor/drawing_tools.h"
 #include "editor/frm_vorschau.h"
+#include "editor/selection_tools.h"
 #include "editor/tool_geometry.h"
+#include "e2e/e2e_support.h"
 #include "win/units.h"
 
 namespace velkaro {
@@ -225,12 +227,12 @@ TEST_F(EditorDrawingTest, ToolsPaletteAndPanelsDrawOnTheRealCanvas) {
     });
     EXPECT_TRUE(SameAs(c, want));
 
-    // The picker: the red of the stroke becomes the foreground colour, and the pick is a step.
+    // The picker: the red of the stroke becomes the foreground colour; the pick is no step.
     Tool(e, kToolPicker);
     steps = Steps(e);
     Click(OnCanvas(e, 80, 40));
     EXPECT_EQ(e.ForeColor(), RGB(255, 0, 0));
-    EXPECT_EQ(Steps(e), (steps + 1) % 11);
+    EXPECT_EQ(Steps(e), steps);
 
     // The foreground swatch's dialog: a colour is taken, a cancel keeps the colour.
     POINT fore{editor::kForeSwatch.left / 15 + 4, editor::kForeSwatch.top / 15 + 4};
@@ -281,6 +283,161 @@ TEST_F(EditorDrawingTest, ZoomInPanThenPenReturnsTheUnchangedPicture) {
     EXPECT_EQ(c.PixelHeight(), 700);
     EXPECT_EQ(Pixels(c), before) << "the 100 % image comes back without the magnification";
     EXPECT_TRUE(::IsWindowVisible(e.picPaintResize[2].hwnd()));
+}
+
+// Zoom, pan and the colour picker are for looking and choosing: they change neither the
+// picture's size nor its pixels, record no undo step and leave the picture unchanged for the
+// close question. Choosing the zoom tool again while zoomed, or zooming back to 100 % with
+// Ctrl-clicks, gives back the 100 % picture, with its size handles. Drawing after a zoom and a
+// pan is undone to the 100 % picture of the same size.
+TEST_F(EditorDrawingTest, ZoomPanAndPickNeverChangeThePictureNorEnterTheUndoRing) {
+    FrmVorschau& e = Open(900, 700);
+    win::Canvas& c = e.picPaint();
+    c.Line(100, 100, 300, 250, RGB(0, 0, 255), win::LineKind::BoxFilled);
+    e.ResetImageBuffer();  // the box is part of the picture as loaded
+    const auto before = Pixels(c);
+    auto unchanged = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(Steps(e), 0);
+        EXPECT_FALSE(e.optTools[kActionUndo].Enabled());
+        EXPECT_FALSE(e.Modified());
+    };
+    // Points of the viewport, where the canvas is whatever the zoom and the scroll bars.
+    auto inView = [&](int x, int y) {
+        RECT view;
+        ::GetWindowRect(e.PicScroll.hwnd(), &view);
+        return POINT{view.left + x, view.top + y};
+    };
+    auto panBy = [&](int dx, int dy) {
+        const POINT from = inView(200, 200);
+        MoveTo(from);
+        buttontest::Press(MOUSEEVENTF_LEFTDOWN);
+        for (int i = 1; i <= 4; ++i) MoveTo({from.x + dx * i / 4, from.y + dy * i / 4});
+        buttontest::Press(MOUSEEVENTF_LEFTUP);
+    };
+    auto atHundred = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(e.Zoom(), 1.0f);
+        EXPECT_EQ(c.PixelWidth(), 900);
+        EXPECT_EQ(c.PixelHeight(), 700);
+        EXPECT_EQ(Pixels(c), before);
+        EXPECT_TRUE(::IsWindowVisible(e.picPaintResize[2].hwnd())) << "the size handles show at 100 %";
+    };
+
+    Tool(e, kToolZoom);
+    Click(inView(150, 150));
+    ASSERT_TRUE(PumpFor([&] { return e.Zoom() == 1.25f; }));
+    Tool(e, kToolPan);
+    panBy(-60, -40);
+    unchanged("after a pan");
+    Tool(e, kToolPicker);
+    EXPECT_EQ(e.Zoom(), 1.25f) << "the picker keeps the zoom";
+    // A point of the enlarged blue box that the viewport shows.
+    RECT view, box{125, 125, 375, 312};
+    ::GetWindowRect(e.PicScroll.hwnd(), &view);
+    const POINT origin = OnCanvas(e, 0, 0);
+    ::OffsetRect(&box, origin.x, origin.y);
+    RECT seen{};
+    ASSERT_TRUE(::IntersectRect(&seen, &box, &view)) << "the blue box is out of view";
+    Click({(seen.left + seen.right) / 2, (seen.top + seen.bottom) / 2});
+    ASSERT_TRUE(PumpFor([&] { return e.ForeColor() == RGB(0, 0, 255); }));
+    Settle(550);
+    unchanged("after a colour pick");
+
+    // The zoom tool chosen again while zoomed: back to the 100 % picture, not the enlarged one.
+    Tool(e, kToolZoom);
+    atHundred("zoom tool chosen again");
+    unchanged("zoom tool chosen again");
+
+    // In twice, out twice with Ctrl held: 100 % again, with the handles.
+    for (int i = 0; i < 2; ++i) {
+        Click(inView(150 + 10 * i, 150));
+        Settle(550);
+    }
+    ASSERT_TRUE(PumpFor([&] { return e.Zoom() == 1.5625f; }));
+    MoveTo(inView(200, 180));
+    buttontest::Key(VK_CONTROL, false);
+    ASSERT_TRUE(PumpFor([] { return ::GetKeyState(VK_CONTROL) < 0; }));
+    for (int i = 0; i < 2; ++i) {
+        buttontest::Press(MOUSEEVENTF_LEFTDOWN);
+        buttontest::Press(MOUSEEVENTF_LEFTUP);
+        Settle(550);
+    }
+    buttontest::Key(VK_CONTROL, true);
+    PumpFor([] { return ::GetKeyState(VK_CONTROL) >= 0; });
+    ASSERT_TRUE(PumpFor([&] { return e.Zoom() == 1.0f; }));
+    atHundred("zoomed back with Ctrl-clicks");
+    unchanged("zoomed back with Ctrl-clicks");
+
+    // Zoom in, pan, pick the pen, draw, undo: the 100 % picture of the same size.
+    Click(inView(150, 150));
+    ASSERT_TRUE(PumpFor([&] { return e.Zoom() == 1.25f; }));
+    Tool(e, kToolPan);
+    panBy(-40, -30);
+    Tool(e, kToolPen);
+    EXPECT_EQ(e.Zoom(), 1.0f);
+    MoveTo(inView(50, 300));
+    buttontest::Press(MOUSEEVENTF_LEFTDOWN);
+    for (int i = 1; i <= 5; ++i) MoveTo(inView(50 + 60 * i, 300));
+    buttontest::Press(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(PumpFor([&] { return Steps(e) == 1; }));
+    EXPECT_NE(Pixels(c), before);
+    e.Undo();
+    atHundred("drawing undone");
+}
+
+// An action button (Copy, Crop, Insert) acts once; the canvas then draws with the tool whose
+// button looks pressed, as before the action.
+TEST_F(EditorDrawingTest, AfterCopyCropOrInsertTheCanvasDrawsWithThePressedTool) {
+    SetEditorToolFactory([](int index, ToolHost& host) {
+        std::unique_ptr<EditorTool> tool = MakeSelectionAndTextTool(index, host);
+        return tool ? std::move(tool) : MakeDrawingTool(index, host);
+    });
+    const std::wstring folder = e2e::FreshFolder(L"velkaro_editor_action_files");
+    const std::wstring inserted = folder + L"\\klein.bmp";
+    ASSERT_TRUE(WhitePicture(20, 20, RGB(0, 200, 0)).SaveBmp(inserted));
+    SetEditorFileDialogForTesting([&](HWND, EditorFileDialog& d) {
+        d.fileName = inserted;
+        return true;
+    });
+    FrmVorschau& e = Open(400, 300);
+    win::Canvas& c = e.picPaint();
+    auto pressed = [&](int tool) {
+        for (int i = 0; i < kEditorToolCount; ++i)
+            if (e.optTools[i].Value() != (i == tool)) return false;
+        return true;
+    };
+
+    // Copy and Insert with the pen: the pen still draws.
+    Tool(e, kToolPen);
+    int row = 40;
+    for (int action : {kActionCopy, kActionInsertPicture}) {
+        SCOPED_TRACE(action);
+        Click(Center(e.optTools[action].hwnd()));
+        Settle(550);
+        EXPECT_TRUE(pressed(kToolPen));
+        EXPECT_EQ(e.CurrentTool(), kToolPen);
+        const int steps = Steps(e);
+        Drag(e, {30, row}, {150, row});
+        ASSERT_TRUE(PumpFor([&] { return Steps(e) == steps + 1; })) << "the pen draws";
+        EXPECT_EQ(c.Point(90, row), RGB(0, 0, 0));
+        row += 30;
+        Settle(550);
+    }
+    // Crop with the selection tool: the selection tool makes the next piece.
+    Tool(e, kToolSelect);
+    Drag(e, {20, 20}, {300, 250});
+    ASSERT_TRUE(PumpFor([&] { return e.optTools[kActionCrop].Enabled(); }));
+    Settle(550);
+    Click(Center(e.optTools[kActionCrop].hwnd()));
+    ASSERT_TRUE(PumpFor([&] { return c.PixelWidth() < 400; }));
+    EXPECT_FALSE(e.optTools[kActionCrop].Enabled());
+    EXPECT_TRUE(pressed(kToolSelect));
+    EXPECT_EQ(e.CurrentTool(), kToolSelect);
+    Settle(550);
+    Drag(e, {10, 10}, {100, 80});
+    EXPECT_TRUE(PumpFor([&] { return e.optTools[kActionCrop].Enabled(); })) << "a new piece after the crop";
+    SetEditorFileDialogForTesting(nullptr);
 }
 
 }  // namespace

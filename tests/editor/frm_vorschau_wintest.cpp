@@ -9,6 +9,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "e2e/e2e_support.h"
 #include "editor/frm_vorschau.h"
 #include "editor/mod_general.h"
+#include "editor/selection_tools.h"
 #include "output/naming.h"
 #include "win/timer.h"
 #include "win/units.h"
@@ -34,6 +38,13 @@ using uitest::PumpUntil;
 using uitest::TextOf;
 
 uint32_t Rgb(COLORREF c) { return e2e::ToRgbWord(c); }
+
+// A name or path for a failure message (its ASCII characters).
+std::string Narrow(const std::wstring& text) {
+    std::string out;
+    for (wchar_t c : text) out += c < 128 ? static_cast<char>(c) : '?';
+    return out;
+}
 
 std::vector<uint32_t> CanvasPixels(const win::Canvas& canvas) {
     const uint32_t* bits = canvas.Bits();
@@ -83,6 +94,7 @@ protected:
         SetMessageSink(nullptr);
         SetEditorFileDialogForTesting(nullptr);
         SetEditorDragForTesting(nullptr);
+        SetEditorHandOversForTesting({});
         SetEditorToolFactory(nullptr);
         StoreTest::TearDown();
     }
@@ -219,14 +231,18 @@ TEST_F(EditorTest, MinimumSizeAndScrollBarsReachTheWholeCanvas) {
 
 TEST_F(EditorTest, CloseQuestionAndEachAnswer) {
     struct Case {
+        const char* name;
         int answer;
-        bool saveDialogConfirms;
+        std::wstring savePath;  // what the save box gives; empty: it is cancelled
         bool closes;
         bool saved;
-    } cases[] = {{IDYES, true, true, true}, {IDYES, false, false, false}, {IDNO, false, true, false},
-                 {IDCANCEL, false, false, false}};
+    } cases[] = {{"Ja, saved", IDYES, out_ + L"\\closed", true, true},
+                 {"Ja, save box cancelled", IDYES, L"", false, false},
+                 {"Ja, the save fails", IDYES, out_ + L"\\fehlt\\closed", false, false},
+                 {"Nein", IDNO, L"", true, false},
+                 {"Abbrechen", IDCANCEL, L"", false, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(c.name);
         FrmVorschau& e = Open(64, 48);
         e.picPaint().Line(5, 5, 40, 40, RGB(0, 0, 255));
         e.SetImageBuffer();
@@ -234,22 +250,34 @@ TEST_F(EditorTest, CloseQuestionAndEachAnswer) {
         App().PreviewOpen = true;
         messages_.clear();
         dialogAnswers_.clear();
-        if (c.saveDialogConfirms) dialogAnswers_.push_back({out_ + L"\\closed", 1});
+        if (!c.savePath.empty()) dialogAnswers_.push_back({c.savePath, 1});
         answer_ = c.answer;
         ::SendMessageW(e.hwnd(), WM_CLOSE, 0, 0);
-        ASSERT_EQ(messages_.size(), 1u);
+        const bool failing = c.savePath.find(L"fehlt") != std::wstring::npos;
+        ASSERT_EQ(messages_.size(), failing ? 2u : 1u);
         EXPECT_EQ(messages_[0].text, L"Änderungen speichern?");
         EXPECT_EQ(messages_[0].flags, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION));
         EXPECT_EQ(messages_[0].title, L"Velkaro");
+        if (failing) {
+            EXPECT_EQ(messages_[1].flags, static_cast<UINT>(MB_OK | MB_ICONERROR));  // why it failed
+        }
         EXPECT_EQ(VorschauIfLoaded() == nullptr, c.closes);
+        if (!c.closes) {
+            EXPECT_TRUE(e.Modified()) << "what was not saved still counts as changed";
+        }
         EXPECT_EQ(e2e::FileExists(out_ + L"\\closed.jpg"), c.saved);
-        // Whatever the answer: the waiting run goes on, settings written, temporary files gone.
-        EXPECT_FALSE(App().PreviewOpen);
+        // Whatever the answer: settings written, temporary files gone. The waiting capture goes
+        // on only when the editor closed; while it stays, a later OK delivers.
+        EXPECT_EQ(App().PreviewOpen, !c.closes);
         EXPECT_TRUE(Stored(L"WindowPos", L"PreviewTop"));
         EXPECT_TRUE(FilesIn(data_).empty());
         if (!c.closes) {
-            answer_ = IDNO;
-            EXPECT_TRUE(e.Unload());
+            App().DeliverCapture = false;
+            e.btnOK_Click();
+            EXPECT_TRUE(App().DeliverCapture);
+            EXPECT_FALSE(App().PreviewOpen);
+            EXPECT_EQ(VorschauIfLoaded(), nullptr);
+            EXPECT_EQ(CanvasPixels(captured_)[static_cast<size_t>(20) * 64 + 20], Rgb(RGB(0, 0, 255)));
         }
         ::DeleteFileW((out_ + L"\\closed.jpg").c_str());
         Pump(20);
@@ -452,6 +480,206 @@ TEST_F(EditorTest, DragOutOffersTheFileList) {
     // The files go when the editor closes.
     EXPECT_TRUE(e.Unload());
     EXPECT_TRUE(FilesIn(data_).empty());
+}
+
+// The e-mail, the default application and the drag-out hand on a file only when it was written:
+// with the output folder missing the save routine's message, with a write that fails the
+// editor's; nothing reaches the mail program, the shell or a drop target. The "Datei" button
+// reports its failure as well.
+TEST_F(EditorTest, DeliveriesHandOnNothingWhenTheirFileWasNotWritten) {
+    FrmVorschau& e = Open(64, 48);
+    std::vector<std::wstring> handedOn;
+    SetEditorHandOversForTesting({.mail = [&](const std::wstring& path, HWND) { handedOn.push_back(L"mail " + path); },
+                                  .open = [&](const std::wstring& path) { handedOn.push_back(L"open " + path); }});
+    int drags = 0;
+    SetEditorDragForTesting([&](IDataObject*, IDropSource*, DWORD, DWORD* effect) {
+        ++drags;
+        *effect = DROPEFFECT_COPY;
+        return DRAGDROP_S_DROP;
+    });
+    const std::wstring folderMessage = L"Auf das Verzeichnis " + out_ + L"\\fehlt" +
+                                       L" kann nicht zugegriffen werden!Bitte wählen sie unter Ziel ein gültiges "
+                                       L"Verzeichnis aus!";
+    struct Case {
+        const char* name;
+        std::function<void()> press;
+    } buttons[] = {{"E-Mail", [&] { e.btnEmail_Click(); }},
+                   {"Standardanwendung", [&] { e.bAnwendung_Click(); }},
+                   {"Drag-out as JPG", [&] { e.PicDrag_MouseDown(win::kLeftButton); }},
+                   {"Datei", [&] { e.bDatei_Click(); }}};
+    // The output folder is missing.
+    App().OutputFolder = out_ + L"\\fehlt";
+    for (const Case& c : buttons) {
+        SCOPED_TRACE(c.name);
+        messages_.clear();
+        c.press();
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0].text, folderMessage);
+    }
+    // The data folder is missing: the write itself fails.
+    App().OutputFolder = out_;
+    App().DataFolder = data_ + L"\\fehlt";
+    for (const Case& c : {buttons[0], buttons[1], buttons[2]}) {
+        SCOPED_TRACE(c.name);
+        messages_.clear();
+        c.press();
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0].flags, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    }
+    ::SendMessageW(e.coFormat, CB_SETCURSEL, 1, 0);
+    messages_.clear();
+    e.PicDrag_MouseDown(win::kLeftButton);  // BMP
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, ErrorText(1, L""));
+    EXPECT_TRUE(handedOn.empty());
+    EXPECT_EQ(drags, 0);
+
+    // Both folders there: each hands on its file, and the file is there when it does.
+    App().DataFolder = data_;
+    SetEditorHandOversForTesting({.mail = [&](const std::wstring& path, HWND) {
+                                      EXPECT_TRUE(e2e::FileExists(path));
+                                      handedOn.push_back(L"mail " + path);
+                                  },
+                                  .open = [&](const std::wstring& path) {
+                                      EXPECT_TRUE(e2e::FileExists(path));
+                                      handedOn.push_back(L"open " + path);
+                                  }});
+    messages_.clear();
+    e.btnEmail_Click();
+    e.bAnwendung_Click();
+    e.PicDrag_MouseDown(win::kLeftButton);
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_THAT(handedOn, testing::ElementsAre(L"mail " + data_ + L"\\temp.jpg", L"open " + data_ + L"\\tempA.jpg"));
+    EXPECT_EQ(drags, 1);
+}
+
+// The drag-out's file is a plain file of the data folder: a name with a path, a device name or
+// a character the system refuses is refused before anything is deleted or written.
+TEST_F(EditorTest, DragOutFileStaysAPlainFileInTheDataFolder) {
+    FrmVorschau& e = Open(64, 48);
+    int drags = 0;
+    SetEditorDragForTesting([&](IDataObject*, IDropSource*, DWORD, DWORD* effect) {
+        ++drags;
+        *effect = DROPEFFECT_COPY;
+        return DRAGDROP_S_DROP;
+    });
+    // A file beside the data folder that a path in the name would reach.
+    const std::wstring outName = out_.substr(out_.find_last_of(L'\\') + 1);
+    const std::wstring victim = out_ + L"\\opfer.jpg";
+    std::ofstream(std::filesystem::path(victim)) << "bleibt";
+    for (const std::wstring& name : {L"..\\" + outName + L"\\opfer", L"../" + outName + L"/opfer",
+                                     std::wstring(L".."), std::wstring(L"C:opfer"), std::wstring(L"NUL"),
+                                     std::wstring(L"Bild."), std::wstring(L"a*b")}) {
+        SCOPED_TRACE(Narrow(name));
+        ::SetWindowTextW(e.tFileName, name.c_str());
+        messages_.clear();
+        e.PicDrag_MouseDown(win::kLeftButton);
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0].text.rfind(L"Der Dateiname ist ungültig.", 0), 0u);
+    }
+    EXPECT_EQ(drags, 0);
+    std::ifstream kept{std::filesystem::path(victim)};
+    std::string content;
+    kept >> content;
+    EXPECT_EQ(content, "bleibt");
+    EXPECT_TRUE(FilesIn(data_).empty());
+    // A plain name goes ahead.
+    ::SetWindowTextW(e.tFileName, L"Bild 1");
+    e.PicDrag_MouseDown(win::kLeftButton);
+    EXPECT_EQ(drags, 1);
+    EXPECT_THAT(FilesIn(data_), testing::ElementsAre(L"Bild 1.jpg"));
+}
+
+// A picture file whose header declares more than the canvas holds is refused at once with the
+// editor's error 3, by Open and by Insert, before a decoder takes memory for it; the canvas, its
+// undo ring and its state stay as they were. A small file of each format still opens.
+TEST_F(EditorTest, PictureFilesTheCanvasCannotHoldAreRefusedAtOnce) {
+    SetEditorToolFactory([](int index, ToolHost& host) { return MakeSelectionAndTextTool(index, host); });
+    FrmVorschau& e = Open(64, 48);
+    e.picPaint().Line(0, 0, 20, 20, RGB(255, 0, 0));
+    e.SetImageBuffer();
+    const std::vector<uint32_t> drawn = CanvasPixels(e.picPaint());
+    auto write = [&](const wchar_t* name, std::vector<uint8_t> bytes) {
+        const std::wstring path = out_ + L"\\" + name;
+        std::ofstream f(std::filesystem::path(path), std::ios::binary);
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    };
+    auto le32 = [](std::vector<uint8_t>& b, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    // 70 bytes: file header, a 56-byte info header declaring 30000 x 30000 at 32 bits, no pixels.
+    std::vector<uint8_t> bmp{'B', 'M'};
+    le32(bmp, 70), le32(bmp, 0), le32(bmp, 70), le32(bmp, 56), le32(bmp, 30000), le32(bmp, 30000);
+    bmp.insert(bmp.end(), {1, 0, 32, 0});
+    bmp.resize(70, 0);
+    // A whole, valid picture one pixel high and wider than the canvas's limit.
+    std::vector<uint8_t> wide{'B', 'M'};
+    const uint32_t row = 33000 * 3;
+    le32(wide, 54 + row), le32(wide, 0), le32(wide, 54), le32(wide, 40), le32(wide, 33000), le32(wide, 1);
+    wide.insert(wide.end(), {1, 0, 24, 0});
+    le32(wide, 0), le32(wide, row), le32(wide, 2835), le32(wide, 2835), le32(wide, 0), le32(wide, 0);
+    wide.resize(54 + row, 0x80);
+    const std::wstring files[] = {
+        write(L"riesig.bmp", bmp),
+        write(L"breit.bmp", wide),
+        write(L"riesig.png", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0x9C,
+                              0x40, 0, 0, 0, 10, 8, 6, 0, 0, 0}),  // 40000 x 10
+        write(L"riesig.gif", {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0x3B}),
+        write(L"riesig.jpg", {0xFF, 0xD8, 0xFF, 0xC0, 0, 17, 8, 0xFF, 0xFF, 0xFF, 0xFF, 3, 1, 0x22, 0, 2, 0x11, 1, 3,
+                              0x11, 1, 0xFF, 0xD9}),
+    };
+    const std::wstring refused = L"Cannot open the file.\r\n\r\nThe file may be corrupt or not a valid picture file.";
+    answer_ = IDNO;  // Open asks about the drawn line first
+    for (const std::wstring& file : files) {
+        SCOPED_TRACE(Narrow(file));
+        for (const bool insert : {false, true}) {
+            messages_.clear();
+            dialogAnswers_.push_back({file, 1});
+            const auto start = std::chrono::steady_clock::now();
+            if (insert) e.SelectToolButton(kActionInsertPicture);
+            else e.btnOpen_Click();
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "refused at once";
+            ASSERT_EQ(messages_.size(), insert ? 1u : 2u) << (insert ? "insert" : "open");
+            EXPECT_EQ(messages_.back().text, refused);
+            EXPECT_EQ(CanvasPixels(e.picPaint()), drawn);
+            EXPECT_TRUE(e.Modified());
+            EXPECT_TRUE(e.optTools[kActionUndo].Enabled());
+            EXPECT_EQ(TextOf(e.LSize), L"Breite/Höhe: 64 X 48 Pixel");
+        }
+    }
+    // Nothing floats after the refused inserts.
+    for (HWND c = ::GetWindow(e.picPaint().hwnd(), GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+        EXPECT_FALSE(::IsWindowVisible(c));
+    // A picture of an ordinary size opens.
+    const std::wstring good = out_ + L"\\klein.bmp";
+    ASSERT_TRUE(PatternPicture(40, 30).SaveBmp(good));
+    dialogAnswers_.push_back({good, 2});
+    e.btnOpen_Click();
+    EXPECT_EQ(TextOf(e.LSize), L"Breite/Höhe: 40 X 30 Pixel");
+    EXPECT_EQ(CanvasPixels(e.picPaint()), e2e::PatternPixels(40, 30).data);
+}
+
+// A canvas size whose bitmap cannot be made (here beyond the canvas's limit, dragged with the
+// size handle) is refused with the editor's message: the canvas, its label and the undo ring
+// stay as they were.
+TEST_F(EditorTest, ACanvasSizeThatCannotBeMadeChangesNothing) {
+    FrmVorschau& e = Open(300, 200);
+    EditorPanel& corner = e.picPaintResize[2];
+    messages_.clear();
+    corner.MouseDown(win::kLeftButton, 0, 2, 2);
+    corner.MouseMove(win::kLeftButton, 0, 2 + 100000, 2 + 10);
+    corner.MouseMove(win::kLeftButton, 0, 2 + 200000, 2 + 20);
+    corner.MouseUp(win::kLeftButton, 0, 2 + 200000, 2 + 20);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, L"Nicht genügend Speicher für ein Bild dieser Größe.");
+    EXPECT_EQ(messages_[0].flags, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(e.picPaint().PixelWidth(), 300);
+    EXPECT_EQ(e.picPaint().PixelHeight(), 200);
+    EXPECT_EQ(TextOf(e.LSize), L"Breite/Höhe: 300 X 200 Pixel");
+    EXPECT_FALSE(e.optTools[kActionUndo].Enabled());
+    EXPECT_FALSE(e.Modified());
+    EXPECT_EQ(CanvasPixels(e.picPaint()), e2e::PatternPixels(300, 200).data);
 }
 
 // Opening, drawing, undoing and closing again leaves no GDI or window object behind.

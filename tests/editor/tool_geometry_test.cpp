@@ -197,7 +197,13 @@ TEST(ToolGeometry, ToolTables) {
     for (int tool = 0; tool < kEditorToolCount; ++tool) {
         SCOPED_TRACE(tool);
         EXPECT_EQ(ToolKeepsZoom(tool), tool == 1 || tool == 17);
-        EXPECT_EQ(ReleaseRecordsUndo(tool), !(tool == 0 || tool == 8 || tool == 12 || tool == 13 || tool == 15));
+    }
+    // Drawing tools record on release; the selection, text, region and curve when they commit;
+    // the picker, zoom and pan never, and no action button's index either.
+    const std::set<int> recording = {2, 3, 4, 5, 6, 7, 9, 10, 11, 14, 16};
+    for (int tool = 0; tool < kEditorToolCount; ++tool) {
+        SCOPED_TRACE(tool);
+        EXPECT_EQ(ReleaseRecordsUndo(tool), recording.count(tool) == 1);
     }
 }
 

@@ -96,5 +96,27 @@ TEST(Naming, FolderWithAndWithoutTrailingSeparatorGiveTheSamePath) {
     EXPECT_EQ(FolderWithSeparator(L"C:\\") + L"a.jpg", L"C:\\a.jpg");
 }
 
+// A name that would leave its folder, name a device or be changed by the system is refused.
+TEST(Naming, PlainFileNamesOnly) {
+    const struct {
+        std::wstring name;
+        bool plain;
+    } cases[] = {
+        {L"Image", true},          {L"Bild 2016_03_09", true}, {L"a..b", true},     {L"ärger", true},
+        {L"Bild.v2", true},        {L"CONSOLE", true},         {L"COM0", true},     {L"LPT10", true},
+        {L"", false},              {L".", false},              {L"..", false},      {L"..\\x", false},
+        {L"../x", false},          {L"a\\b", false},         {L"a/b", false},     {L"C:x", false},
+        {L"a*", false},            {L"a?", false},             {L"a\"b", false},   {L"a<b", false},
+        {L"a>b", false},           {L"a|b", false},            {L"a\tb", false},   {std::wstring(L"a\0b", 3), false},
+        {L"Bild.", false},         {L"Bild ", false},          {L"CON", false},     {L"con", false},
+        {L"NUL.jpg", false},       {L"aux .txt", false},       {L"COM1", false},    {L"lpt9", false},
+        {L"PRN", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "name of " << c.name.size() << " characters, #" << (&c - cases));
+        EXPECT_EQ(IsPlainFileName(c.name), c.plain);
+    }
+}
+
 }  // namespace
 }  // namespace velkaro

@@ -1,0 +1,36 @@
+// The size a picture file declares in its header, read before the picture is decoded: a file
+// of a few bytes may declare a picture of billions of pixels, and a decoder asked to open it
+// takes gigabytes and many seconds before it gives up. Reading the header costs a few reads.
+//
+// Portable: the bytes come through a function of the caller.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace velkaro {
+
+enum class PictureFormat { Bmp, Gif, Jpeg, Png };
+
+struct PictureHeader {
+    PictureFormat format = PictureFormat::Bmp;
+    uint32_t width = 0, height = 0;
+    bool operator==(const PictureHeader&) const = default;
+};
+
+// Reads `size` bytes at `offset` into `out`; false when the file has fewer bytes there.
+using ReadBytesAt = std::function<bool(uint64_t offset, void* out, size_t size)>;
+
+// The format and size declared by a BMP, GIF, JPEG or PNG file; nothing when the bytes are none
+// of these, are cut off before the size, or declare a width or height of 0.
+std::optional<PictureHeader> ReadPictureHeader(const ReadBytesAt& read);
+
+// The largest picture the editor's canvas holds: a side of at most 32767 pixels (the range of
+// the system's window and drawing coordinates) and a 32-bit image of at most 1 GiB.
+inline constexpr uint32_t kMaxCanvasSide = 32767;
+inline constexpr uint64_t kMaxCanvasPixels = (uint64_t{1} << 30) / 4;
+bool FitsCanvas(uint64_t width, uint64_t height);
+
+}  // namespace velkaro
