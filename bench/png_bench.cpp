@@ -21,7 +21,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRuns = 15;
+int g_runs = 15;  // a first argument sets another number
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -104,7 +104,7 @@ Line Measure(const velkaro::testimages::Image& image) {
     Theirs theirs(dib, w, h);
     std::vector<double> ourTimes, theirTimes;
     std::size_t theirBytes = 0;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < g_runs; ++run) {
         ourTimes.push_back(Time([&] {
             if (ours.Encode({dib.data(), w, h, 3, velkaro::cPng::RowOrder::BottomUp, 0}, ourFile) !=
                 velkaro::cPng::Result::Encoded)
@@ -122,8 +122,9 @@ Line Measure(const velkaro::testimages::Image& image) {
 
 }  // namespace
 
-int main() {
-    std::printf("1920 x 1080, %d runs each (alternating), median times, both files decoded and checked\n", kRuns);
+int main(int argc, char** argv) {
+    if (argc > 1) g_runs = std::max(1, std::atoi(argv[1]));
+    std::printf("1920 x 1080, %d runs each (alternating), median times, both files decoded and checked\n", g_runs);
     const Line screenshot = Measure(velkaro::testimages::Screenshot(1920, 1080));
     auto photo = velkaro::testimages::Blank("photo", 1920, 1080);
     velkaro::testimages::Photo(photo, 0, 0, 1920, 1080, 5);

@@ -9,7 +9,7 @@
 //   tokens          LZ77 over hash chains: a short chain walk, one step of lazy matching, and
 //                   only the ends of long matches entered into the hash (screenshots are
 //                   made of long repeats)
-//   blocks          every 16384 tokens: dynamic Huffman codes, fixed codes or stored bytes,
+//   blocks          every 8192 tokens: dynamic Huffman codes, fixed codes or stored bytes,
 //                   whichever is smallest; segments end on a byte boundary with an empty
 //                   stored block, so they join by plain concatenation
 //   file            signature, IHDR, sRGB, pHYs, IDAT, IEND with their CRCs
@@ -476,8 +476,8 @@ namespace {
 
 constexpr int kHashBits = 15;
 constexpr std::size_t kSegmentBytes = 512 * 1024;
-constexpr std::size_t kBlockTokens = 16384;
-constexpr int kChainSteps = 24;      // candidates looked at for one position
+constexpr std::size_t kBlockTokens = 8192;
+constexpr int kChainSteps = 32;      // candidates looked at for one position
 constexpr std::size_t kGoodMatch = 32;   // a match this long is not checked against the next position
 constexpr std::size_t kNiceMatch = 128;  // a match this long ends the chain walk
 constexpr std::size_t kInsertAll = 16;   // longer matches enter only their last positions
