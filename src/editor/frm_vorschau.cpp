@@ -487,8 +487,8 @@ void FrmVorschau::CreateControls() {
                                  200, me, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kIdFormat)), win::Instance(),
                                  nullptr);
     for (HWND h : {tFileName, coFormat}) ::SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont_.get()), FALSE);
-    ::SendMessageW(coFormat, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"JPG"));
-    ::SendMessageW(coFormat, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"BMP"));
+    for (const FileFormatEntry& format : kFileFormats)
+        ::SendMessageW(coFormat, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(format.name));
     ::SendMessageW(coFormat, CB_SETCURSEL, 0, 0);
 
     PicDrag.Create({.parent = me, .width = Px(kDragWidth), .height = PxY(kDragHeight), .visible = true});
@@ -1219,15 +1219,16 @@ void FrmVorschau::btnSave_Click() {
     EditorFileDialog& d = SharedDialog();
     d.save = true;
     d.title.clear();
-    d.filter = L"JPG (*.JPG)|*.JPG|BMP (*.BMP)|*.BMP";
+    d.filter = L"JPG (*.JPG)|*.JPG|BMP (*.BMP)|*.BMP|PNG (*.PNG)|*.PNG";
     if (!RunFileDialog(hwnd_, d)) return;
-    const bool bmp = d.filterIndex == 2;
+    const FileFormatEntry* chosen = FileFormatAt(d.filterIndex - 1);
+    const FileFormatEntry& format = chosen ? *chosen : kFileFormats[0];
     std::wstring path = d.fileName;
     // A name typed without extension gets the chosen filter's.
     const size_t slash = path.find_last_of(L"\\/");
-    if (path.find(L'.', slash == std::wstring::npos ? 0 : slash + 1) == std::wstring::npos) path += bmp ? L".bmp" : L".jpg";
+    if (path.find(L'.', slash == std::wstring::npos ? 0 : slash + 1) == std::wstring::npos) path += format.extension;
     if (win::Canvas* captured = App().CapturedPic) SetPictureFitted(*captured, CanvasImage());
-    const SaveResult result = SaveCapture(path, bmp ? kSaveBmp : kSaveJpeg, App().JpegQuality);
+    const SaveResult result = SaveCapture(path, format.saveCode, App().JpegQuality);
     if (result.Written()) blnModified_ = false;
     else if (result.status == SaveStatus::Failed) ShowError(0, result.error);
 }
@@ -1237,7 +1238,7 @@ void FrmVorschau::btnOpen_Click() {
     EditorFileDialog& d = SharedDialog();
     d.save = false;
     d.title = L"Datei öffnen";
-    d.filter = L"JPG(*.jpg)|*.jpg|BMP(*.bmp)|*.bmp";
+    d.filter = L"JPG(*.jpg)|*.jpg|BMP(*.bmp)|*.bmp|PNG(*.png)|*.png";
     if (!RunFileDialog(hwnd_, d) || d.fileName.empty()) return;
     win::Picture picture = win::Picture::Load(d.fileName);
     if (picture.Empty()) {
@@ -1259,8 +1260,8 @@ void FrmVorschau::bDatei_Click() {
     const FileNameResult name = CreateFilename();
     if (!name.ok()) return;
     if (win::Canvas* captured = App().CapturedPic) SetPictureFitted(*captured, CanvasImage());
-    if (a.FileFormat == L"JPG") SaveCapture(folder + name.name + L".jpg", kSaveJpeg, a.JpegQuality);
-    else if (a.FileFormat == L"BMP") SaveCapture(folder + name.name + L".bmp", kSaveBmp, a.JpegQuality);
+    if (const FileFormatEntry* format = FindFileFormat(a.FileFormat))
+        SaveCapture(folder + name.name + format->extension, format->saveCode, a.JpegQuality);
 }
 
 void FrmVorschau::bClipboard_Click() { CopyToClipboard(CanvasImage(), hwnd_); }
@@ -1356,17 +1357,18 @@ void FrmVorschau::StartDrag() {
     const bool hide = a.PreviewHideOnDrag;
     if (hide) ::ShowWindow(hwnd_, SW_MINIMIZE);
     const std::wstring name = Text_(tFileName);
-    const bool bmp = ::SendMessageW(coFormat, CB_GETCURSEL, 0, 0) == 1;
-    const std::wstring path = a.DataFolder + L"\\" + name + (bmp ? L".bmp" : L".jpg");
+    const FileFormatEntry* chosen = FileFormatAt(static_cast<int>(::SendMessageW(coFormat, CB_GETCURSEL, 0, 0)));
+    const FileFormatEntry& format = chosen ? *chosen : kFileFormats[0];
+    const std::wstring path = a.DataFolder + L"\\" + name + format.extension;
     if (PathExists(path)) ::DeleteFileW(path.c_str());
-    if (bmp) {
+    if (format.saveCode == kSaveBmp) {
         CanvasImage().SaveBmp(path);
     } else {
         picPaint_.SetAutoSize(false);
         picPaint_.SetPicture(picPaint_.GetImage());
         picPaint_.SetAutoSize(true);
         const win::Picture picture = picPaint_.GetPicture();
-        SaveCapture(path, kSaveJpeg, a.JpegQuality, &picture);
+        SaveCapture(path, format.saveCode, a.JpegQuality, &picture);
     }
     FileDropData* data = new FileDropData(path);
     DropSource source;
