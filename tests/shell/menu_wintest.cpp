@@ -170,6 +170,25 @@ TEST_F(MenuTest, FormatMenuWritesTheFormat) {
     EXPECT_EQ(Stored(L"Formats", L"Format"), L"1");
     EXPECT_TRUE(Checked(form.mnu_popup(), mnu_bmp));
     EXPECT_FALSE(Checked(form.mnu_popup(), mnu_jpg));
+
+    // PNG, the third item: stored as 2, the only mark.
+    ASSERT_EQ(::GetMenuItemCount(form.mnu_popup()), 3);
+    wchar_t caption[16] = L"";
+    ::GetMenuStringW(form.mnu_popup(), 2, caption, 16, MF_BYPOSITION);
+    EXPECT_STREQ(caption, L"PNG");
+    ::SendMessageW(form.hwnd(), WM_COMMAND, mnu_png, 0);
+    EXPECT_EQ(App().FileFormat, L"PNG");
+    EXPECT_EQ(Stored(L"Formats", L"Format"), L"2");
+    EXPECT_TRUE(Checked(form.mnu_popup(), mnu_png));
+    EXPECT_FALSE(Checked(form.mnu_popup(), mnu_jpg));
+    EXPECT_FALSE(Checked(form.mnu_popup(), mnu_bmp));
+    // The marks follow the format whenever they are set from it.
+    App().FileFormat = L"BMP";
+    form.SetFormatMenuChecks();
+    App().FileFormat = L"PNG";
+    form.SetFormatMenuChecks();
+    EXPECT_TRUE(Checked(form.mnu_popup(), mnu_png));
+    EXPECT_FALSE(Checked(form.mnu_popup(), mnu_bmp));
 }
 
 TEST_F(MenuTest, HideShowItemsToggleAndStoreAtOnce) {
