@@ -1,5 +1,6 @@
 // The picture formats of automatic saves, in the order of their stored index (Formats/Format)
-// and of every format list the program shows. New formats only ever join at the end.
+// and of every format list the program shows; AppState::FileFormat holds one of the names (or
+// is empty). New formats only ever join at the end.
 #pragma once
 
 #include <string>

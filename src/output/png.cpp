@@ -758,17 +758,24 @@ cPng::Result cPng::Encode(const Source& src, std::vector<std::uint8_t>& out) {
         if (workers == 0) workers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
         const int filterParts = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(workers),
                                                                        height / 64 + 1));
+        // No part may throw: a failed allocation in one of them is remembered and reported
+        // after all have ended.
+        std::atomic<bool> failed{false};
         RunParallel(filterParts, [&](int part) {
-            const long from = static_cast<long>(height * static_cast<std::size_t>(part) / static_cast<std::size_t>(filterParts));
-            const long to = static_cast<long>(height * static_cast<std::size_t>(part + 1) / static_cast<std::size_t>(filterParts));
-            FilterRows(src, from, to);
+            const auto parts = static_cast<std::size_t>(filterParts);
+            const auto from = static_cast<long>(height * static_cast<std::size_t>(part) / parts);
+            const auto to = static_cast<long>(height * static_cast<std::size_t>(part + 1) / parts);
+            try {
+                FilterRows(src, from, to);
+            } catch (...) {
+                failed = true;
+            }
         });
+        if (failed) throw std::bad_alloc();
 
-        // Each worker takes the next segment not yet taken; a failed allocation in one of them
-        // is remembered and reported after all have ended.
+        // Each worker takes the next segment not yet taken.
         const int parts = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(workers), segmentCount));
         std::atomic<std::size_t> next{0};
-        std::atomic<bool> failed{false};
         RunParallel(parts, [&](int) {
             for (std::size_t i = next++; i < segmentCount; i = next++) {
                 Segment& s = segments_[i];

@@ -61,7 +61,7 @@ public:
     // The most working memory a picture may take (its filtered copy); larger pictures are
     // refused as TooLarge before anything is allocated.
     void SetMemoryLimit(std::size_t bytes) { memoryLimit_ = bytes; }
-    static constexpr std::size_t kDefaultMemoryLimit = std::size_t{1} << 32;
+    static constexpr std::size_t kDefaultMemoryLimit = std::size_t{1} << (sizeof(std::size_t) > 4 ? 32 : 30);
 
     // The whole file into `out` (its capacity is reused). Never throws.
     Result Encode(const Source& source, std::vector<std::uint8_t>& out);

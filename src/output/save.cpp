@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <exception>
 #include <initializer_list>
-#include <utility>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "app/messages.h"
@@ -83,19 +83,17 @@ win::Picture CapturedPicture() {
 
 // Hands the picture's pixels to `use` as 32-bit blue-green-red rows (bits, width, height, top-down,
 // stride). A screen copy is a 32-bit top-down DIB section: its pixels are read where they lie.
-// Any other picture is first copied into a 32-bit DIB of known row order. False when that copy
-// cannot be made.
+// Any other picture is first copied into a 32-bit DIB of known row order; when that copy cannot
+// be made, `use` is not called.
 template <typename Use>
-bool WithBgra32(const win::Picture& source, Use&& use) {
+void WithBgra32(const win::Picture& source, Use&& use) {
     const win::DibPixels dib = source.DibRowsTopDown() ? win::DibPixelsOf(source.Handle()) : win::DibPixels{};
     if (dib.bits && dib.bitCount == 32) {
         use(static_cast<const uint8_t*>(dib.bits), dib.width, dib.height, true, dib.stride);
-        return true;
+        return;
     }
     cImage image;
-    if (!image.CopyStdPicture(source, 32)) return false;
-    use(image.Bits(), image.Width(), image.Height(), false, image.Stride());
-    return true;
+    if (image.CopyStdPicture(source, 32)) use(image.Bits(), image.Width(), image.Height(), false, image.Stride());
 }
 
 // Creates `path` (never over an existing file) with the pieces one after another. On failure
@@ -203,7 +201,8 @@ bool WriteBmpFile(const win::Picture& picture, const std::wstring& path) {
     file.bfOffBits = sizeof file + infoBytes;
     file.bfSize = file.bfOffBits + bi->bmiHeader.biSizeImage;
 
-    return WriteNewFile(path, {{&file, sizeof file}, {header.data(), infoBytes}, {pixels.data(), bi->bmiHeader.biSizeImage}});
+    return WriteNewFile(path,
+                        {{&file, sizeof file}, {header.data(), infoBytes}, {pixels.data(), bi->bmiHeader.biSizeImage}});
 }
 
 namespace {
@@ -231,7 +230,8 @@ SaveResult WriteCapture(const std::wstring& fileName, int saveFormat, int qualit
         std::vector<uint8_t> file;
         // Too large for memory or for PNG: nothing is written and the old file stays.
         if (EncodePng(source, file) != cPng::Result::Encoded) return Failure(kNoMemoryForPicture);
-        return WriteFileReplacing(fileName, [&](const std::wstring& path) { return WriteNewFile(path, {{file.data(), file.size()}}); });
+        return WriteFileReplacing(fileName,
+                                  [&](const std::wstring& path) { return WriteNewFile(path, {{file.data(), file.size()}}); });
     }
     if (saveFormat == kSaveBmp) {
         const win::Picture captured = CapturedPicture();
