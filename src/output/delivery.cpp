@@ -83,7 +83,7 @@ win::GlobalMemory DibV5ClipboardData(const win::Picture& picture) {
     header->bV5SizeImage = static_cast<DWORD>(stride * static_cast<size_t>(h));
     const LONG perMetre = static_cast<LONG>(win::ScreenDpi() * 10000.0 / 254.0 + 0.5);
     header->bV5XPelsPerMeter = header->bV5YPelsPerMeter = perMetre;
-    header->bV5CSType = LCS_sRGB;
+    header->bV5CSType = 0x73524742;  // LCS_sRGB, 'sRGB' (the header's multi-character constant warns)
     header->bV5Intent = LCS_GM_IMAGES;
     // GetDIBits fills rows of the depth a BITMAPINFOHEADER asks for.
     BITMAPINFO info{};

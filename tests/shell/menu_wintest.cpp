@@ -82,7 +82,7 @@ TEST_F(MenuTest, CaptionsInDisplayOrder) {
     EXPECT_EQ(Captions(::GetSubMenu(form.popExit(), 11)),
               (std::vector<std::wstring>{L"In Word einfügen", L"In Zwischenablage einfügen", L"Als Datei speichern",
                                          L"Per E-Mail versenden", L"In Standardanwendung öffnen", L"Vorschau anzeigen"}));
-    EXPECT_EQ(Captions(form.mnu_popup()), (std::vector<std::wstring>{L"JPG", L"BMP"}));
+    EXPECT_EQ(Captions(form.mnu_popup()), (std::vector<std::wstring>{L"JPG", L"BMP", L"PNG"}));
     EXPECT_EQ(Captions(form.mnu_Optionen_Pop()), (std::vector<std::wstring>{L"Velkaro vor der Aufnahme ausblenden",
                                                                             L"Velkaro nach der Aufnahme einblenden"}));
     EXPECT_EQ(Captions(form.mnu_Preview()), (std::vector<std::wstring>{L"Vorschau bei Drag 'n Drop ausblenden"}));
@@ -172,10 +172,6 @@ TEST_F(MenuTest, FormatMenuWritesTheFormat) {
     EXPECT_FALSE(Checked(form.mnu_popup(), mnu_jpg));
 
     // PNG, the third item: stored as 2, the only mark.
-    ASSERT_EQ(::GetMenuItemCount(form.mnu_popup()), 3);
-    wchar_t caption[16] = L"";
-    ::GetMenuStringW(form.mnu_popup(), 2, caption, 16, MF_BYPOSITION);
-    EXPECT_STREQ(caption, L"PNG");
     ::SendMessageW(form.hwnd(), WM_COMMAND, mnu_png, 0);
     EXPECT_EQ(App().FileFormat, L"PNG");
     EXPECT_EQ(Stored(L"Formats", L"Format"), L"2");
