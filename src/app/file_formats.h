@@ -3,8 +3,8 @@
 // is empty). New formats only ever join at the end.
 #pragma once
 
-#include <string>
 #include <iterator>
+#include <string>
 #include <string_view>
 
 namespace velkaro {
