@@ -51,6 +51,7 @@ bench: win-configure
 	@cmake --build $(BUILD)/bench -j $(JOBS)
 	@cmake --build $(BUILD)/win -j $(JOBS) --target Velkaro capture_stages
 	@$(BUILD)/bench/bench/jpeg_bench
+	@$(BUILD)/bench/bench/png_bench
 	@bench/capture_to_file.sh $(BUILD)/win
 
 # The libFuzzer targets of the code that reads what comes from outside, each run for

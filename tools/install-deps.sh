@@ -9,7 +9,7 @@ have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok install
 
 for p in cmake ninja-build g++ make pkg-config googletest \
          g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 \
-         wine wine64 xvfb xdotool x11-utils imagemagick libjpeg-turbo-progs libjpeg62-turbo-dev \
+         wine wine64 xvfb xdotool x11-utils imagemagick libjpeg-turbo-progs libjpeg62-turbo-dev libpng-dev zlib1g-dev \
          fonts-liberation fontconfig procps scrot bc python3 nsis zip unzip; do
     have_pkg "$p" || need="$need $p"
 done

@@ -8,6 +8,7 @@
 
 #include "app/actions.h"
 #include "app/convert.h"
+#include "app/file_formats.h"
 #include "app/settings.h"
 #include "app/state.h"
 #include "app/system.h"
@@ -81,8 +82,8 @@ void LoadSettings() {
     // A format outside the list would make every automatic save write nothing and still report
     // success: it counts as the default, JPEG. A quality outside 1 to 100 is what the encoder
     // ignores, so the file gets the encoder's own quality.
-    const int format = Int16Setting(L"Formats", L"Format", 0);
-    a.FileFormat = format == 1 ? L"BMP" : L"JPG";
+    const FileFormatEntry* format = FileFormatAt(Int16Setting(L"Formats", L"Format", 0));
+    a.FileFormat = format ? format->name : kFileFormats[0].name;
     a.JpegQuality = StoredJpegQuality();
     a.UseNumbering = Switch(L"Formats", L"Numbering", L"0");
     // Zeros outside 1 to 10 stand as stored: the name rule writes the plain number for them.

@@ -48,7 +48,7 @@ struct AppState {
     bool ShowTips = false, StartMinimized = false, ShowSplash = false, AutoStart = false;
     bool AskFileName = false, UseOutlook = false;
 
-    std::wstring FileFormat;  // "JPG", "BMP" or empty
+    std::wstring FileFormat;  // a name of kFileFormats ("JPG", "BMP", "PNG") or empty
     int JpegQuality = 100;
     bool UseNumbering = false;
     int NumberZeros = 0;

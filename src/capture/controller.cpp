@@ -282,7 +282,7 @@ void CaptureSelectionMode(win::Canvas& canvas) {
 // --- the outputs --------------------------------------------------------------------------
 
 bool SystemSaveDialog(const std::wstring& previousName, SaveDialogAnswer& answer) {
-    static constexpr wchar_t kFilter[] = L"JPG (*.JPG)\0*.JPG\0BMP (*.BMP)\0*.BMP\0";
+    static constexpr wchar_t kFilter[] = L"JPG (*.JPG)\0*.JPG\0BMP (*.BMP)\0*.BMP\0PNG (*.PNG)\0*.PNG\0";
     wchar_t file[32768] = L"";
     previousName.copy(file, std::size(file) - 1);
     OPENFILENAMEW ofn{};
@@ -327,8 +327,8 @@ FileStepResult SaveWithAutomaticName() {
     const FileNameResult name = CreateFilename();
     if (!name.ok()) Fail(name.error, kStepFile);
     std::wstring path = FolderWithSeparator(a.OutputFolder) + name.name;
-    if (a.FileFormat == L"JPG") return SaveAs(path + L".jpg", kSaveJpeg);
-    if (a.FileFormat == L"BMP") return SaveAs(path + L".bmp", kSaveBmp);
+    if (const FileFormatEntry* format = FindFileFormat(a.FileFormat))
+        return SaveAs(path + format->extension, format->saveCode);
     return {std::move(path), false, false};
 }
 
@@ -343,8 +343,8 @@ FileStepResult SaveWithDialog() {
                                                 : SystemSaveDialog(last.fileName, answer);
     if (!confirmed) return {std::move(path), false, false};
     last = {answer.fileName, answer.filterIndex};
-    if (answer.filterIndex == 1) return SaveAs(answer.fileName, kSaveJpeg);
-    if (answer.filterIndex == 2) return SaveAs(answer.fileName, kSaveBmp);
+    if (const FileFormatEntry* format = FileFormatAt(answer.filterIndex - 1))
+        return SaveAs(answer.fileName, format->saveCode);
     return {answer.fileName, false, false};
 }
 

@@ -45,7 +45,7 @@ struct CaptureWindows {
 void SetCaptureWindows(CaptureWindows windows);
 
 // The save dialog of the file step as a replaceable function: given the previous file name,
-// it returns false on cancel, else the chosen name and the filter index (1 JPG, 2 BMP).
+// it returns false on cancel, else the chosen name and the filter index (1 JPG, 2 BMP, 3 PNG).
 struct SaveDialogAnswer {
     std::wstring fileName;
     int filterIndex = 1;

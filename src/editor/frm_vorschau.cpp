@@ -519,8 +519,8 @@ void FrmVorschau::CreateControls() {
                                  200, me, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kIdFormat)), win::Instance(),
                                  nullptr);
     for (HWND h : {tFileName, coFormat}) ::SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont_.get()), FALSE);
-    ::SendMessageW(coFormat, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"JPG"));
-    ::SendMessageW(coFormat, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"BMP"));
+    for (const FileFormatEntry& format : kFileFormats)
+        ::SendMessageW(coFormat, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(format.name));
     ::SendMessageW(coFormat, CB_SETCURSEL, 0, 0);
 
     PicDrag.Create({.parent = me, .width = Px(kDragWidth), .height = PxY(kDragHeight), .visible = true});
@@ -1262,15 +1262,16 @@ void FrmVorschau::btnSave_Click() {
     EditorFileDialog& d = SharedDialog();
     d.save = true;
     d.title.clear();
-    d.filter = L"JPG (*.JPG)|*.JPG|BMP (*.BMP)|*.BMP";
+    d.filter = L"JPG (*.JPG)|*.JPG|BMP (*.BMP)|*.BMP|PNG (*.PNG)|*.PNG";
     if (!RunFileDialog(hwnd_, d)) return;
-    const bool bmp = d.filterIndex == 2;
+    const FileFormatEntry* chosen = FileFormatAt(d.filterIndex - 1);
+    const FileFormatEntry& format = chosen ? *chosen : kFileFormats[0];
     std::wstring path = d.fileName;
     // A name typed without extension gets the chosen filter's.
     const size_t slash = path.find_last_of(L"\\/");
-    if (path.find(L'.', slash == std::wstring::npos ? 0 : slash + 1) == std::wstring::npos) path += bmp ? L".bmp" : L".jpg";
+    if (path.find(L'.', slash == std::wstring::npos ? 0 : slash + 1) == std::wstring::npos) path += format.extension;
     if (win::Canvas* captured = App().CapturedPic) SetPictureFitted(*captured, CanvasImage());
-    const SaveResult result = SaveCapture(path, bmp ? kSaveBmp : kSaveJpeg, App().JpegQuality);
+    const SaveResult result = SaveCapture(path, format.saveCode, App().JpegQuality);
     if (Saved(result)) blnModified_ = false;
 }
 
@@ -1279,7 +1280,7 @@ void FrmVorschau::btnOpen_Click() {
     EditorFileDialog& d = SharedDialog();
     d.save = false;
     d.title = L"Datei öffnen";
-    d.filter = L"JPG(*.jpg)|*.jpg|BMP(*.bmp)|*.bmp";
+    d.filter = L"JPG(*.jpg)|*.jpg|BMP(*.bmp)|*.bmp|PNG(*.png)|*.png";
     if (!RunFileDialog(hwnd_, d) || d.fileName.empty()) return;
     win::Picture picture = LoadEditorPicture(d.fileName);
     if (picture.Empty()) {
@@ -1307,8 +1308,8 @@ void FrmVorschau::bDatei_Click() {
     const FileNameResult name = CreateFilename();
     if (!name.ok()) return;
     if (win::Canvas* captured = App().CapturedPic) SetPictureFitted(*captured, CanvasImage());
-    if (a.FileFormat == L"JPG") Saved(SaveCapture(folder + name.name + L".jpg", kSaveJpeg, a.JpegQuality));
-    else if (a.FileFormat == L"BMP") Saved(SaveCapture(folder + name.name + L".bmp", kSaveBmp, a.JpegQuality));
+    if (const FileFormatEntry* format = FindFileFormat(a.FileFormat))
+        Saved(SaveCapture(folder + name.name + format->extension, format->saveCode, a.JpegQuality));
 }
 
 void FrmVorschau::bClipboard_Click() { CopyToClipboard(CanvasImage(), hwnd_); }
@@ -1413,11 +1414,12 @@ void FrmVorschau::StartDrag() {
         ShowError(0, kBadDragName);
         return;
     }
-    const bool bmp = ::SendMessageW(coFormat, CB_GETCURSEL, 0, 0) == 1;
-    const std::wstring path = a.DataFolder + L"\\" + name + (bmp ? L".bmp" : L".jpg");
+    const FileFormatEntry* chosen = FileFormatAt(static_cast<int>(::SendMessageW(coFormat, CB_GETCURSEL, 0, 0)));
+    const FileFormatEntry& format = chosen ? *chosen : kFileFormats[0];
+    const std::wstring path = a.DataFolder + L"\\" + name + format.extension;
     if (PathExists(path)) ::DeleteFileW(path.c_str());
     bool written = false;
-    if (bmp) {
+    if (format.saveCode == kSaveBmp) {
         written = CanvasImage().SaveBmp(path);
         if (!written) ShowError(1);
     } else {
@@ -1425,7 +1427,7 @@ void FrmVorschau::StartDrag() {
         picPaint_.SetPicture(picPaint_.GetImage());
         picPaint_.SetAutoSize(true);
         const win::Picture picture = picPaint_.GetPicture();
-        written = Saved(SaveCapture(path, kSaveJpeg, a.JpegQuality, &picture));
+        written = Saved(SaveCapture(path, format.saveCode, a.JpegQuality, &picture));
     }
     if (!written) return;  // nothing to hand on
     const bool hide = a.PreviewHideOnDrag;

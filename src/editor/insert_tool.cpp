@@ -61,7 +61,7 @@ public:
             d.initialFolder = ProgramFolder();
         } else {
             d.title = L"Datei öffnen";
-            d.filter = L"JPG(*.jpg)|*.jpg|BMP(*.bmp)|*.bmp|GIF(*.gif)|*.gif";
+            d.filter = L"JPG(*.jpg)|*.jpg|BMP(*.bmp)|*.bmp|GIF(*.gif)|*.gif|PNG(*.png)|*.png";
         }
         if (!ShowEditorFileDialog(host_.hwnd(), d) || d.fileName.empty()) return;
         win::Picture picture = LoadEditorPicture(d.fileName);

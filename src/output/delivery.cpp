@@ -1,13 +1,19 @@
-// The small hand-overs: mail texts, the clipboard, the default application and the output
-// folder, and the choice of mail route for a capture.
+// The small hand-overs: mail texts, the clipboard (a bitmap, a PNG file and a V5 DIB), the
+// default application and the output folder, and the choice of mail route for a capture.
 #include "output/delivery.h"
 
 #include <shellapi.h>
 
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 #include "app/state.h"
 #include "output/links.h"
+#include "output/save.h"
 #include "win/canvas.h"
 #include "win/handles.h"
+#include "win/units.h"
 
 namespace velkaro {
 
@@ -45,6 +51,57 @@ private:
     bool open_;
 };
 
+// Movable global memory holding `size` bytes copied from `data`, as the clipboard takes it.
+win::GlobalMemory GlobalCopy(const void* data, size_t size) {
+    win::GlobalMemory memory(::GlobalAlloc(GMEM_MOVEABLE, size));
+    if (!memory) return memory;
+    void* target = ::GlobalLock(memory.get());
+    if (!target) return {};
+    std::memcpy(target, data, size);
+    ::GlobalUnlock(memory.get());
+    return memory;
+}
+
+win::GlobalMemory PngClipboardData(const win::Picture& picture) {
+    std::vector<uint8_t> file;
+    if (EncodePng(picture, file) != cPng::Result::Encoded) return {};
+    return GlobalCopy(file.data(), file.size());
+}
+
+// A V5 header (sRGB, the screen's resolution) and 24-bit rows bottom-up.
+win::GlobalMemory DibV5ClipboardData(const win::Picture& picture) {
+    const int w = picture.Width(), h = picture.Height();
+    const size_t stride = ((static_cast<size_t>(w) * 24 + 31) / 32) * 4;
+    std::vector<uint8_t> data(sizeof(BITMAPV5HEADER) + stride * static_cast<size_t>(h));
+    auto* header = reinterpret_cast<BITMAPV5HEADER*>(data.data());
+    header->bV5Size = sizeof(BITMAPV5HEADER);
+    header->bV5Width = w;
+    header->bV5Height = h;
+    header->bV5Planes = 1;
+    header->bV5BitCount = 24;
+    header->bV5Compression = BI_RGB;
+    header->bV5SizeImage = static_cast<DWORD>(stride * static_cast<size_t>(h));
+    const LONG perMetre = static_cast<LONG>(win::ScreenDpi() * 10000.0 / 254.0 + 0.5);
+    header->bV5XPelsPerMeter = header->bV5YPelsPerMeter = perMetre;
+    header->bV5CSType = 0x73524742;  // LCS_sRGB, 'sRGB' (the header's multi-character constant warns)
+    header->bV5Intent = LCS_GM_IMAGES;
+    // GetDIBits fills rows of the depth a BITMAPINFOHEADER asks for.
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    {
+        win::WindowDC screen(nullptr);
+        if (::GetDIBits(screen, picture.Handle(), 0, static_cast<UINT>(h), data.data() + sizeof(BITMAPV5HEADER), &info,
+                        DIB_RGB_COLORS) != h)
+            return {};
+    }
+    return GlobalCopy(data.data(), data.size());
+}
+
 }  // namespace
 
 void CopyToClipboard(const win::Picture& picture, HWND owner) {
@@ -62,6 +119,14 @@ void CopyToClipboard(const win::Picture& picture, HWND owner) {
         picture.Draw(dc.get(), 0, 0, picture.Width(), picture.Height(), 0, 0, picture.Width(), picture.Height());
     }
     if (::SetClipboardData(CF_BITMAP, copy.get())) copy.release();
+    // Programs that know them take the picture losslessly with its DPI: the PNG file's bytes
+    // under the registered name "PNG", and a device-independent bitmap with a V5 header.
+    if (win::GlobalMemory png = PngClipboardData(picture)) {
+        if (::SetClipboardData(::RegisterClipboardFormatW(L"PNG"), png.get())) png.release();
+    }
+    if (win::GlobalMemory dib = DibV5ClipboardData(picture)) {
+        if (::SetClipboardData(CF_DIBV5, dib.get())) dib.release();
+    }
 }
 
 void CopyToClipboard(HWND owner) { CopyToClipboard(CapturedPicture(), owner); }

@@ -28,8 +28,9 @@ std::wstring MapiMailBody();
 std::wstring OutlookMailBody();
 
 // --- clipboard ----------------------------------------------------------------------------
-// Empties the clipboard and puts a copy of `picture` on it as CF_BITMAP. `owner` becomes the
-// clipboard owner (a window is needed for SetClipboardData to keep the data).
+// Empties the clipboard and puts a copy of `picture` on it as CF_BITMAP, as the PNG file's
+// bytes in the registered format "PNG", and as CF_DIBV5 with the screen's resolution. `owner`
+// becomes the clipboard owner (a window is needed for SetClipboardData to keep the data).
 void CopyToClipboard(const win::Picture& picture, HWND owner);
 // The same for the picture of CapturedPic.
 void CopyToClipboard(HWND owner);

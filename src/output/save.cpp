@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <initializer_list>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "app/messages.h"
@@ -18,6 +20,7 @@
 #include "output/jpeg.h"
 #include "win/canvas.h"
 #include "win/handles.h"
+#include "win/units.h"
 
 namespace velkaro {
 
@@ -78,7 +81,59 @@ win::Picture CapturedPicture() {
     return canvas ? canvas->GetPicture() : win::Picture();
 }
 
+// Hands the picture's pixels to `use` as 32-bit blue-green-red rows (bits, width, height, top-down,
+// stride). A screen copy is a 32-bit top-down DIB section: its pixels are read where they lie.
+// Any other picture is first copied into a 32-bit DIB of known row order; when that copy cannot
+// be made, `use` is not called.
+template <typename Use>
+void WithBgra32(const win::Picture& source, Use&& use) {
+    const win::DibPixels dib = source.DibRowsTopDown() ? win::DibPixelsOf(source.Handle()) : win::DibPixels{};
+    if (dib.bits && dib.bitCount == 32) {
+        use(static_cast<const uint8_t*>(dib.bits), dib.width, dib.height, true, dib.stride);
+        return;
+    }
+    cImage image;
+    if (image.CopyStdPicture(source, 32)) use(image.Bits(), image.Width(), image.Height(), false, image.Stride());
+}
+
+// Creates `path` (never over an existing file) with the pieces one after another. On failure
+// the half-written file is removed and the system's error code kept.
+bool WriteNewFile(const std::wstring& path, std::initializer_list<std::pair<const void*, size_t>> pieces) {
+    win::File out(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out) return false;
+    bool ok = true;
+    for (const auto& [data, size] : pieces) {
+        DWORD done = 0;
+        ok = ok && size <= MAXDWORD && ::WriteFile(out.get(), data, static_cast<DWORD>(size), &done, nullptr) &&
+             done == size;
+    }
+    const DWORD error = ok ? 0 : ::GetLastError();
+    out.reset();
+    if (!ok) {
+        ::DeleteFileW(path.c_str());
+        ::SetLastError(error ? error : ERROR_WRITE_FAULT);
+    }
+    return ok;
+}
+
 }  // namespace
+
+cPng& PngEncoder() {
+    static cPng encoder;
+    return encoder;
+}
+
+cPng::Result EncodePng(const win::Picture& picture, std::vector<std::uint8_t>& out) {
+    out.clear();
+    if (picture.Empty()) return cPng::Result::Empty;
+    cPng& png = PngEncoder();
+    png.SetDpi(win::ScreenDpi(), win::ScreenDpi());
+    cPng::Result result = cPng::Result::TooLarge;  // no 32-bit copy: there was no memory for one
+    WithBgra32(picture, [&](const uint8_t* bits, long w, long h, bool topDown, long stride) {
+        result = png.Encode({bits, w, h, 4, topDown ? cPng::RowOrder::TopDown : cPng::RowOrder::BottomUp, stride}, out);
+    });
+    return result;
+}
 
 SaveResult WriteFileReplacing(const std::wstring& target, const FileWriter& write) {
     // A read-only file or a folder of that name is never replaced (Windows' own rename
@@ -146,21 +201,8 @@ bool WriteBmpFile(const win::Picture& picture, const std::wstring& path) {
     file.bfOffBits = sizeof file + infoBytes;
     file.bfSize = file.bfOffBits + bi->bmiHeader.biSizeImage;
 
-    win::File out(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!out) return false;
-    const auto put = [&](const void* data, DWORD size) {
-        DWORD done = 0;
-        return ::WriteFile(out.get(), data, size, &done, nullptr) && done == size;
-    };
-    const bool ok = put(&file, sizeof file) && put(header.data(), infoBytes) &&
-                    put(pixels.data(), bi->bmiHeader.biSizeImage);
-    const DWORD error = ok ? 0 : ::GetLastError();
-    out.reset();
-    if (!ok) {
-        ::DeleteFileW(path.c_str());
-        ::SetLastError(error);
-    }
-    return ok;
+    return WriteNewFile(path,
+                        {{&file, sizeof file}, {header.data(), infoBytes}, {pixels.data(), bi->bmiHeader.biSizeImage}});
 }
 
 namespace {
@@ -172,23 +214,24 @@ SaveResult WriteCapture(const std::wstring& fileName, int saveFormat, int qualit
         cJpeg& jpeg = Encoder();
         // A new encoder ignores a quality outside 1 to 100 and keeps its own.
         jpeg.SetQuality(quality >= 1 && quality <= 100 ? quality : kJpegDefaultQuality);
-        // A screen copy is a 32-bit top-down DIB section: its pixels are sampled where they
-        // lie. Any other picture is first copied into a 32-bit DIB of known row order.
-        const win::DibPixels dib = source.DibRowsTopDown() ? win::DibPixelsOf(source.Handle()) : win::DibPixels{};
         bool sampled = false;
-        if (dib.bits && dib.bitCount == 32) {
-            sampled = jpeg.SampleBgra32(static_cast<const uint8_t*>(dib.bits), dib.width, dib.height,
-                                        cJpeg::RowOrder::TopDown, dib.stride);
-        } else {
-            cImage image;
-            sampled = image.CopyStdPicture(source, 32) &&
-                      jpeg.SampleBgra32(image.Bits(), image.Width(), image.Height(), cJpeg::RowOrder::BottomUp,
-                                        image.Stride());
-        }
+        WithBgra32(source, [&](const uint8_t* bits, long w, long h, bool topDown, long stride) {
+            sampled = jpeg.SampleBgra32(bits, w, h, topDown ? cJpeg::RowOrder::TopDown : cJpeg::RowOrder::BottomUp,
+                                        stride);
+        });
         if (!sampled) return Failure(kNotPrepared);
         // The encoder writes new files only; the replace step puts the result in place.
         return WriteFileReplacing(fileName,
                                   [&](const std::wstring& path) { return jpeg.SaveFile(path) == cJpeg::kSaved; });
+    }
+    if (saveFormat == kSavePng) {
+        const win::Picture source = picture ? *picture : CapturedPicture();
+        if (source.Empty()) return Failure(kNoPicture);
+        std::vector<uint8_t> file;
+        // Too large for memory or for PNG: nothing is written and the old file stays.
+        if (EncodePng(source, file) != cPng::Result::Encoded) return Failure(kNoMemoryForPicture);
+        return WriteFileReplacing(fileName,
+                                  [&](const std::wstring& path) { return WriteNewFile(path, {{file.data(), file.size()}}); });
     }
     if (saveFormat == kSaveBmp) {
         const win::Picture captured = CapturedPicture();
@@ -213,7 +256,7 @@ SaveResult SaveCapture(const std::wstring& fileName, int saveFormat, int quality
     try {
         return WriteCapture(fileName, saveFormat, quality, picture);
     } catch (const std::bad_alloc&) {
-        return Failure(SystemErrorText(ERROR_NOT_ENOUGH_MEMORY));
+        return Failure(kNoMemoryForPicture);
     } catch (const std::exception&) {
         return Failure(kNotPrepared);
     }

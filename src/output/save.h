@@ -1,17 +1,20 @@
-// Writing the capture to disk: the output-folder check, JPEG through the encoder, BMP in
-// the picture's own pixel format, and a replace step that never loses the old file.
+// Writing the capture to disk: the output-folder check, JPEG and PNG through our encoders, BMP
+// in the picture's own pixel format, and a replace step that never loses the old file.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "app/file_formats.h"
+#include "output/png.h"
 #include "win/picture.h"
 
 namespace velkaro {
 
-// Save format codes.
-inline constexpr int kSaveJpeg = 0;
-inline constexpr int kSaveBmp = 2;
+// What the user reads when a picture is too large to be written.
+inline constexpr wchar_t kNoMemoryForPicture[] = L"Nicht genügend Speicher für ein Bild dieser Größe.";
 
 enum class SaveStatus {
     Written,         // the file is complete at the target path
@@ -37,6 +40,12 @@ using FileWriter = std::function<bool(const std::wstring& path)>;
 // Runs `write` on a new temporary file beside `target` and moves it over `target` once it
 // is complete. On any failure the temporary file is removed and `target` stays as it was.
 SaveResult WriteFileReplacing(const std::wstring& target, const FileWriter& write);
+
+// The picture as a PNG file in memory, with the screen's DPI in its pHYs chunk: Encoded, Empty,
+// or TooLarge when it does not fit in memory or in PNG's limits.
+cPng::Result EncodePng(const win::Picture& picture, std::vector<std::uint8_t>& out);
+// The encoder behind every PNG file and clipboard copy (its buffers are kept between pictures).
+cPng& PngEncoder();
 
 // A Windows bitmap file of the picture: file header, info header, colour table when the
 // depth needs one, rows bottom-up in the picture's own depth. Creates a new file only.

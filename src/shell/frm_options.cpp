@@ -18,6 +18,7 @@
 #include "../../res/layout.h"
 #include "app/convert.h"
 #include "app/load_settings.h"
+#include "app/file_formats.h"
 #include "app/messages.h"
 #include "app/settings.h"
 #include "app/state.h"
@@ -229,7 +230,7 @@ void FrmOptions::CreatePageOptionen() {
 void FrmOptions::Form_Load() {
     AppState& a = App();
     // 1. The lists and their preselections.
-    AddListEntries(coFormat, {L"Jpg", L"BMP"});
+    AddListEntries(coFormat, {L"Jpg", L"BMP", L"PNG"});  // in the order of kFileFormats
     for (int i = 0; i <= 10; ++i)
         ::SendMessageW(coNullen, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_wstring(i).c_str()));
     for (int i = 0; i < 5; ++i) {
@@ -244,7 +245,7 @@ void FrmOptions::Form_Load() {
     // 2. From the store.
     ::SetWindowTextW(TFilename, GetSetting(L"Formats", L"Filename", L"Screenshot").c_str());
     const int format = ToInt16(GetSetting(L"Formats", L"Format", L"0")).value_or(0);
-    if (format == 0 || format == 1) ::SendMessageW(coFormat, CB_SETCURSEL, format, 0);
+    if (FileFormatAt(format)) ::SendMessageW(coFormat, CB_SETCURSEL, format, 0);
     ::SetWindowTextW(TPfad, GetSetting(L"Formats", L"Folder", SpecialFolderPath(39)).c_str());
     SetChecked(ckShowWindow, GetSetting(L"WindowPos", L"Show", L"1") == L"1");
     SetChecked(ckHideWindow, GetSetting(L"WindowPos", L"Hide", L"1") == L"1");
@@ -303,9 +304,9 @@ void FrmOptions::btnOK_Click() {
     a.FileBaseName = TextOf(TFilename);
     SaveSetting(L"Formats", L"Filename", a.FileBaseName);
     const int format = ListIndex(coFormat);
-    if (format == 0 || format == 1) {
+    if (const FileFormatEntry* entry = FileFormatAt(format)) {
         SaveSetting(L"Formats", L"Format", std::to_wstring(format));
-        a.FileFormat = format == 0 ? L"JPG" : L"BMP";
+        a.FileFormat = entry->name;
     }
     SaveSetting(L"Formats", L"Folder", TextOf(TPfad));  // taken over at the end, without duplicates
     StoreSwitch(a.ShowAfterCapture, ckShowWindow, L"WindowPos", L"Show");

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/convert.h"
+#include "app/file_formats.h"
 #include "app/settings.h"
 #include "app/state.h"
 #include "output/links.h"
@@ -120,8 +121,7 @@ bool FrmMenu::Load() {
     AppendItem(m, mnubeenden, L"Beenden");
 
     popup_.reset(::CreatePopupMenu());
-    AppendItem(popup_.get(), mnu_jpg, L"JPG");
-    AppendItem(popup_.get(), mnu_bmp, L"BMP");
+    for (int i = 0; i < kFileFormatCount; ++i) AppendItem(popup_.get(), mnu_jpg + i, kFileFormats[i].name);
 
     optionen_.reset(::CreatePopupMenu());
     AppendItem(optionen_.get(), mnu_Ausblenden, L"Velkaro vor der Aufnahme ausblenden");
@@ -167,8 +167,7 @@ void FrmMenu::SetTrayMenuChecks() {
 
 void FrmMenu::SetFormatMenuChecks() {
     if (!Load()) return;
-    Check(mnu_jpg, App().FileFormat == L"JPG");
-    Check(mnu_bmp, App().FileFormat == L"BMP");
+    for (int i = 0; i < kFileFormatCount; ++i) Check(mnu_jpg + i, App().FileFormat == kFileFormats[i].name);
 }
 
 void FrmMenu::SetOptionsMenuChecks() {
@@ -259,7 +258,8 @@ bool FrmMenu::Invoke(UINT id) {
         return true;
     case mnu_jpg:
     case mnu_bmp:
-        FormatItem_Click(id == mnu_jpg);
+    case mnu_png:
+        FormatItem_Click(static_cast<int>(id - mnu_jpg));
         return true;
     case mnu_Ausblenden:
         SwitchItem_Click(id, app.HideBeforeCapture, L"Hide");
@@ -327,11 +327,10 @@ void FrmMenu::mnu_zuruecksetzen_Click() {
     SaveSetting(L"WindowPos", L"Top", SingleToText(top));
 }
 
-void FrmMenu::FormatItem_Click(bool jpg) {
-    Check(mnu_jpg, jpg);
-    Check(mnu_bmp, !jpg);
-    App().FileFormat = jpg ? L"JPG" : L"BMP";
-    SaveSetting(L"Formats", L"Format", jpg ? L"0" : L"1");
+void FrmMenu::FormatItem_Click(int format) {
+    for (int i = 0; i < kFileFormatCount; ++i) Check(mnu_jpg + i, i == format);
+    App().FileFormat = kFileFormats[format].name;
+    SaveSetting(L"Formats", L"Format", std::to_wstring(format));
 }
 
 void FrmMenu::SwitchItem_Click(UINT id, bool& value, const wchar_t* key) {

@@ -44,6 +44,7 @@ enum MenuCommand : UINT {
     // mnu_popup
     mnu_jpg = 400,
     mnu_bmp,
+    mnu_png,
     // mnu_Optionen_Pop
     mnu_Ausblenden = 500,
     mnu_Einblenden,
@@ -119,7 +120,7 @@ private:
     void OutputItem_Click(UINT id, bool& value, MainButton button);
     void mnu_MouseCap_Click();
     void mnu_zuruecksetzen_Click();
-    void FormatItem_Click(bool jpg);
+    void FormatItem_Click(int format);  // its stored index
     void SwitchItem_Click(UINT id, bool& value, const wchar_t* key);
     void mnu_Preview_Hide_Click();
 

@@ -20,7 +20,7 @@ public:
     static Picture FromBitmap(Bitmap bitmap, bool dibRowsTopDown = false);
     // Copies the given area of a device context into a new screen-compatible picture.
     static Picture FromDC(HDC source, int x, int y, int width, int height, DWORD rop = SRCCOPY);
-    // Loads a JPEG, BMP or GIF file; the empty picture when it cannot be read.
+    // Loads a JPEG, BMP, GIF or PNG file; the empty picture when it cannot be read.
     static Picture Load(const std::wstring& path);
     // A bitmap resource of the program; the empty picture when it is missing.
     static Picture FromResource(int id);

@@ -142,7 +142,8 @@ TEST_F(SettingsTest, UnconvertibleAndOutOfRangeNumbers) {
         {L"Formats", L"Number", L"2147483647", [&] { EXPECT_EQ(a.FileNumber, 2147483647); }},
         {L"Formats", L"Number", L"2147483648", [&] { EXPECT_EQ(a.FileNumber, 1); }},
         {L"Formats", L"Format", L"1", [&] { EXPECT_EQ(a.FileFormat, L"BMP"); }},
-        {L"Formats", L"Format", L"2", [&] { EXPECT_EQ(a.FileFormat, L"JPG"); }},
+        {L"Formats", L"Format", L"2", [&] { EXPECT_EQ(a.FileFormat, L"PNG"); }},
+        {L"Formats", L"Format", L"3", [&] { EXPECT_EQ(a.FileFormat, L"JPG"); }},
         {L"Formats", L"Format", L"-1", [&] { EXPECT_EQ(a.FileFormat, L"JPG"); }},
         {L"Formats", L"Format", L"x", [&] { EXPECT_EQ(a.FileFormat, L"JPG"); }},
         {L"Aktivierung", L"Mode", L"3", [&] {

@@ -130,7 +130,8 @@ TEST_F(Controller, FileStepNamesTheFileByFormatAndTheBalloonShowsItsPath) {
     } cases[] = {
         {L"JPG", L"Bild1.jpg", L"\\Bild1.jpg"},
         {L"BMP", L"Bild1.bmp", L"\\Bild1.bmp"},
-        {L"", nullptr, L"\\Bild1"},  // stored format "2": a name without extension, no file
+        {L"PNG", L"Bild1.png", L"\\Bild1.png"},
+        {L"", nullptr, L"\\Bild1"},  // no format: a name without extension, no file
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.format, c.format + wcslen(c.format)));
@@ -150,7 +151,7 @@ TEST_F(Controller, FileStepNamesTheFileByFormatAndTheBalloonShowsItsPath) {
         }
         EXPECT_THAT(FilesIn(out_), ElementsAre(c.written));
         const Pixels saved = DecodeFile(out_ + L"\\" + c.written);
-        EXPECT_GE(Psnr(saved, PatternPixels(64, 48)), App().FileFormat == L"BMP" ? INFINITY : 50.0);
+        EXPECT_GE(Psnr(saved, PatternPixels(64, 48)), App().FileFormat == L"JPG" ? 50.0 : INFINITY);
     }
 }
 
@@ -180,11 +181,15 @@ TEST_F(Controller, SaveDialogKeepsTheTypedNameAndItsFormatAndCancelSavesNothing)
     CaptureAndDeliver();
     EXPECT_GE(Psnr(DecodeFile(out_ + L"\\zweites.jpg"), PatternPixels(64, 48)), 50.0);
 
+    next = {out_ + L"\\drittes.png", 3};
+    CaptureAndDeliver();
+    EXPECT_TRUE(DecodeFile(out_ + L"\\drittes.png").data == PatternPixels(64, 48).data);
+
     confirm = false;
     CaptureAndDeliver();
     EXPECT_EQ(Balloon().second, out_ + L"\\");  // the folder path of a cancelled dialog
-    EXPECT_THAT(FilesIn(out_), testing::UnorderedElementsAre(L"ohne Endung", L"zweites.jpg"));
-    EXPECT_THAT(offered, ElementsAre(L"", out_ + L"\\ohne Endung", out_ + L"\\zweites.jpg"));
+    EXPECT_THAT(FilesIn(out_), testing::UnorderedElementsAre(L"ohne Endung", L"zweites.jpg", L"drittes.png"));
+    EXPECT_THAT(offered, ElementsAre(L"", out_ + L"\\ohne Endung", out_ + L"\\zweites.jpg", out_ + L"\\drittes.png"));
     EXPECT_EQ(App().FileNumber, 1);  // no automatic name was made
     EXPECT_THAT(messages_, IsEmpty());
 }

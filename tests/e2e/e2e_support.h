@@ -7,11 +7,15 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <gdiplus.h>
+
 #include "ui_support.h"
+#include "win/com.h"
 #include "win/handles.h"
 #include "win/picture.h"
 
@@ -71,11 +75,62 @@ inline Pixels PixelsOf(HBITMAP bitmap, int width, int height) {
     return p;
 }
 
-// Decodes a JPEG or BMP file with the system's own decoder.
+// Decodes a JPEG, BMP or PNG file with the system's own decoder.
 inline Pixels DecodeFile(const std::wstring& path) {
     const win::Picture picture = win::Picture::Load(path);
     if (picture.Empty()) return {};
     return PixelsOf(picture.Handle(), picture.Width(), picture.Height());
+}
+
+// Decodes a picture file held in memory (a PNG from the clipboard) with the system's decoder.
+inline Pixels DecodeBytes(const void* data, size_t size) {
+    if (!win::EnsureGdiplus() || !data || !size) return {};
+    win::GlobalMemory memory(::GlobalAlloc(GMEM_MOVEABLE, size));
+    void* target = memory ? ::GlobalLock(memory.get()) : nullptr;
+    if (!target) return {};
+    std::memcpy(target, data, size);
+    ::GlobalUnlock(memory.get());
+    win::ComPtr<IStream> stream;
+    if (FAILED(::CreateStreamOnHGlobal(memory.get(), FALSE, stream.put()))) return {};
+    Gdiplus::Bitmap image(stream.get());
+    HBITMAP raw = nullptr;
+    if (image.GetLastStatus() != Gdiplus::Ok || image.GetHBITMAP(Gdiplus::Color(255, 255, 255), &raw) != Gdiplus::Ok)
+        return {};
+    const win::Bitmap owned(raw);
+    return PixelsOf(raw, static_cast<int>(image.GetWidth()), static_cast<int>(image.GetHeight()));
+}
+
+// The bytes of a clipboard format; the clipboard must be open. Empty when it is not there.
+inline std::vector<uint8_t> ClipboardBytes(UINT format) {
+    const HANDLE data = ::GetClipboardData(format);
+    const void* bytes = data ? ::GlobalLock(data) : nullptr;
+    if (!bytes) return {};
+    std::vector<uint8_t> copy(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + ::GlobalSize(data));
+    ::GlobalUnlock(data);
+    return copy;
+}
+
+// The picture of a CF_DIBV5 (24 or 32 bits, bottom-up, uncompressed) and its horizontal
+// resolution; empty pixels for anything else.
+inline Pixels PixelsOfDibV5(const std::vector<uint8_t>& dib, LONG* pelsPerMetre = nullptr) {
+    if (dib.size() < sizeof(BITMAPV5HEADER)) return {};
+    BITMAPV5HEADER h;
+    std::memcpy(&h, dib.data(), sizeof h);
+    if (h.bV5Size != sizeof h || h.bV5Height <= 0 || h.bV5Compression != BI_RGB || (h.bV5BitCount != 24 && h.bV5BitCount != 32))
+        return {};
+    if (pelsPerMetre) *pelsPerMetre = h.bV5XPelsPerMeter;
+    const int w = h.bV5Width, ht = h.bV5Height, bytes = h.bV5BitCount / 8;
+    const size_t stride = ((static_cast<size_t>(w) * h.bV5BitCount + 31) / 32) * 4;
+    if (dib.size() < sizeof h + stride * ht) return {};
+    Pixels p{w, ht, std::vector<uint32_t>(static_cast<size_t>(w) * ht)};
+    for (int y = 0; y < ht; ++y) {
+        const uint8_t* row = dib.data() + sizeof h + stride * static_cast<size_t>(ht - 1 - y);
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* px = row + static_cast<size_t>(x) * bytes;
+            p.data[static_cast<size_t>(y) * w + x] = (uint32_t{px[2]} << 16) | (uint32_t{px[1]} << 8) | px[0];
+        }
+    }
+    return p;
 }
 
 // Peak signal-to-noise ratio over the three colour channels; infinity for equal pictures.

@@ -255,6 +255,60 @@ TEST_F(EndToEnd, ClientModeTakesTheInnerAreaAndTheMainWindowStaysHidden) {
     EXPECT_FALSE(::IsWindowVisible(velkaro.MainWindow()));  // hidden before, not shown after
 }
 
+// What the screen shows of a window's client area, read by the test itself.
+Pixels ScreenPixelsOf(HWND hwnd) {
+    RECT client{};
+    ::GetClientRect(hwnd, &client);
+    POINT origin{0, 0};
+    ::ClientToScreen(hwnd, &origin);
+    const int w = client.right, h = client.bottom;
+    win::Bitmap bitmap = win::CreateScreenBitmap(w, h);
+    win::MemoryDC dc = win::CreateMemoryDC();
+    {
+        win::WindowDC screen(nullptr);
+        win::SelectScope select(dc.get(), bitmap.get());
+        ::BitBlt(dc.get(), 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
+    }
+    return PixelsOf(bitmap.get(), w, h);
+}
+
+// Format 2 is PNG: the file is the screen exactly, and the clipboard carries the same picture
+// as the PNG file's bytes and as a V5 DIB beside the bitmap that every program reads.
+TEST_F(EndToEnd, PngFormatWritesTheScreenPixelForPixelAndTheClipboardCarriesIt) {
+    Mode(5);
+    Set(L"Formats", L"Format", L"2");
+    Outputs({.file = true, .clipboard = true});
+    Program velkaro;
+    ASSERT_TRUE(velkaro.ok());
+    TestWindow front({.style = WS_OVERLAPPEDWINDOW, .x = 200, .y = 150, .clientWidth = 272, .clientHeight = 176});
+    ASSERT_EQ(::GetForegroundWindow(), front.hwnd());
+    Pixels screen;
+    ASSERT_TRUE(PumpUntil([&] { return (screen = ScreenPixelsOf(front.hwnd())).data == PatternPixels(272, 176).data; },
+                          5000))
+        << "the window does not show its pattern";
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    ::CloseClipboard();
+
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return Written(L"Aufnahme007.png"); }));
+    const Pixels shot = DecodeFile(out_ + L"\\Aufnahme007.png");
+    EXPECT_EQ(shot.width, 272);
+    EXPECT_EQ(shot.height, 176);
+    EXPECT_TRUE(shot.data == screen.data) << "the PNG file differs from the screen";
+
+    const UINT png = ::RegisterClipboardFormatW(L"PNG");
+    ASSERT_TRUE(PumpUntil([&] { return ::IsClipboardFormatAvailable(png) != FALSE; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return ::OpenClipboard(nullptr) != FALSE; }, 5000));
+    EXPECT_TRUE(::IsClipboardFormatAvailable(CF_BITMAP));
+    EXPECT_TRUE(::IsClipboardFormatAvailable(CF_DIBV5));
+    const std::vector<uint8_t> bytes = ClipboardBytes(png);
+    const std::vector<uint8_t> dib = ClipboardBytes(CF_DIBV5);
+    ::CloseClipboard();
+    EXPECT_TRUE(DecodeBytes(bytes.data(), bytes.size()).data == screen.data) << "the clipboard's PNG differs";
+    EXPECT_TRUE(PixelsOfDibV5(dib).data == screen.data) << "the clipboard's V5 DIB differs";
+    EXPECT_THAT(FilesIn(out_), ElementsAre(L"Aufnahme007.png"));
+}
+
 // Visible balloon windows of the shell (tooltips with the balloon style, other processes).
 std::vector<RECT> ShellBalloons() {
     std::vector<RECT> found;

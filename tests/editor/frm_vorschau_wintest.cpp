@@ -328,12 +328,15 @@ TEST_F(EditorTest, DeliveryButtonsHandOnTheCanvasImage) {
     e.SetImageBuffer();
     const std::vector<uint32_t> shown = CanvasPixels(e.picPaint());
 
-    // Clipboard: the canvas as a bitmap.
+    // Clipboard: the canvas as a bitmap, as a PNG file and as a V5 DIB.
     e.bClipboard_Click();
     ASSERT_TRUE(::OpenClipboard(nullptr));
     HBITMAP clip = static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP));
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(e2e::PixelsOf(clip, 64, 48).data, shown);
+    const std::vector<uint8_t> png = e2e::ClipboardBytes(::RegisterClipboardFormatW(L"PNG"));
+    EXPECT_EQ(e2e::DecodeBytes(png.data(), png.size()).data, shown);
+    EXPECT_EQ(e2e::PixelsOfDibV5(e2e::ClipboardBytes(CF_DIBV5)).data, shown);
     ::CloseClipboard();
 
     // Output folder: the automatic name and format.
@@ -342,13 +345,17 @@ TEST_F(EditorTest, DeliveryButtonsHandOnTheCanvasImage) {
     const e2e::Pixels saved = e2e::DecodeFile(out_ + L"\\Bild01.jpg");
     EXPECT_GE(e2e::Psnr(saved, e2e::Pixels{64, 48, shown}), 40.0);
     EXPECT_TRUE(e.Modified());
+    // The same with PNG as the format: the next name, the canvas exactly.
+    App().FileFormat = L"PNG";
+    e.bDatei_Click();
+    EXPECT_EQ(e2e::DecodeFile(out_ + L"\\Bild02.png").data, shown);
 
     // Save with the BMP filter and a name without extension: a BMP file of that name + ".bmp".
     dialogAnswers_.push_back({out_ + L"\\gespeichert", 2});
     e.btnSave_Click();
     ASSERT_EQ(dialogs_.size(), 1u);
     EXPECT_TRUE(dialogs_[0].save);
-    EXPECT_EQ(dialogs_[0].filter, L"JPG (*.JPG)|*.JPG|BMP (*.BMP)|*.BMP");
+    EXPECT_EQ(dialogs_[0].filter, L"JPG (*.JPG)|*.JPG|BMP (*.BMP)|*.BMP|PNG (*.PNG)|*.PNG");
     std::ifstream bmp(std::filesystem::path(out_ + L"\\gespeichert.bmp"), std::ios::binary);
     char magic[2] = {};
     bmp.read(magic, 2);
@@ -363,12 +370,20 @@ TEST_F(EditorTest, DeliveryButtonsHandOnTheCanvasImage) {
     jpg.read(reinterpret_cast<char*>(soi), 2);
     EXPECT_EQ(soi[0], 0xFF);
     EXPECT_EQ(soi[1], 0xD8);
+    // With the PNG filter: a PNG file of the canvas, exactly.
+    dialogAnswers_.push_back({out_ + L"\\drei", 3});
+    e.btnSave_Click();
+    std::ifstream pngFile(std::filesystem::path(out_ + L"\\drei.png"), std::ios::binary);
+    char signature[4] = {};
+    pngFile.read(signature, 4);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+    EXPECT_EQ(e2e::DecodeFile(out_ + L"\\drei.png").data, shown);
     // Save cancelled: nothing written, the modified state kept.
     e.picPaint().Line(0, 0, 10, 10, RGB(0, 255, 0));
     e.SetImageBuffer();
     e.btnSave_Click();
     EXPECT_TRUE(e.Modified());
-    EXPECT_EQ(FilesIn(out_).size(), 3u);
+    EXPECT_EQ(FilesIn(out_).size(), 5u);
 
     // Word that cannot be reached: the message, and the temporary bitmap is gone again.
     messages_.clear();
@@ -475,8 +490,12 @@ TEST_F(EditorTest, DragOutOffersTheFileList) {
     e.PicDrag_MouseDown(win::kLeftButton);
     ::SendMessageW(e.coFormat, CB_SETCURSEL, 1, 0);
     e.PicDrag_MouseDown(win::kLeftButton);
-    EXPECT_THAT(dropped, testing::ElementsAre(data_ + L"\\Image.jpg", data_ + L"\\Image.bmp"));
+    ::SendMessageW(e.coFormat, CB_SETCURSEL, 2, 0);
+    e.PicDrag_MouseDown(win::kLeftButton);
+    EXPECT_THAT(dropped,
+                testing::ElementsAre(data_ + L"\\Image.jpg", data_ + L"\\Image.bmp", data_ + L"\\Image.png"));
     EXPECT_EQ(e2e::DecodeFile(data_ + L"\\Image.bmp").data, CanvasPixels(e.picPaint()));
+    EXPECT_EQ(e2e::DecodeFile(data_ + L"\\Image.png").data, CanvasPixels(e.picPaint()));
     // The files go when the editor closes.
     EXPECT_TRUE(e.Unload());
     EXPECT_TRUE(FilesIn(data_).empty());

@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "app/messages.h"
+#include "e2e/e2e_support.h"
 #include "app/state.h"
 #include "output/delivery.h"
 #include "output/doubles/office_double_ids.h"
 #include "win/canvas.h"
 #include "win/com.h"
 #include "win/handles.h"
+#include "win/units.h"
 
 using namespace velkaro;
 using testing::ElementsAre;
@@ -252,12 +254,32 @@ TEST_F(DeliveryTest, ClipboardReceivesACopyOfThePicturePixelForPixel) {
     EXPECT_EQ(info.bmWidth, 37);
     EXPECT_EQ(info.bmHeight, 23);
     EXPECT_EQ(Pixels(bitmap, 37, 23), Pixels(picture.Handle(), 37, 23));
+    // Beside the bitmap: the PNG file's bytes and a V5 DIB at the screen's resolution, both
+    // the picture exactly.
+    const e2e::Pixels expected = e2e::PixelsOf(picture.Handle(), 37, 23);
+    const UINT pngFormat = ::RegisterClipboardFormatW(L"PNG");
+    ASSERT_TRUE(::IsClipboardFormatAvailable(pngFormat));
+    const std::vector<uint8_t> png = e2e::ClipboardBytes(pngFormat);
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+    const e2e::Pixels fromPng = e2e::DecodeBytes(png.data(), png.size());
+    EXPECT_EQ(fromPng.width, 37);
+    EXPECT_EQ(fromPng.height, 23);
+    EXPECT_TRUE(fromPng.data == expected.data) << "the PNG on the clipboard is not the picture";
+    ASSERT_TRUE(::IsClipboardFormatAvailable(CF_DIBV5));
+    LONG perMetre = 0;
+    const e2e::Pixels fromDib = e2e::PixelsOfDibV5(e2e::ClipboardBytes(CF_DIBV5), &perMetre);
+    EXPECT_EQ(fromDib.width, 37);
+    EXPECT_TRUE(fromDib.data == expected.data) << "the V5 DIB on the clipboard is not the picture";
+    EXPECT_EQ(perMetre, static_cast<LONG>(win::ScreenDpi() * 10000.0 / 254.0 + 0.5));
     ::CloseClipboard();
 
     // An empty picture still clears the clipboard.
     CopyToClipboard(win::Picture(), owner.get());
     ASSERT_TRUE(::OpenClipboard(owner.get()));
     EXPECT_FALSE(::IsClipboardFormatAvailable(CF_BITMAP));
+    EXPECT_FALSE(::IsClipboardFormatAvailable(pngFormat));
+    EXPECT_FALSE(::IsClipboardFormatAvailable(CF_DIBV5));
     ::CloseClipboard();
 }
 

@@ -269,12 +269,12 @@ TEST_F(SaveTest, MissingOutputFolderIsToldAndNothingIsWritten) {
     canvas_.SetPicture(PatternPicture(8, 8));
     const std::wstring gone = folder_ + L"\\weg";
     App().OutputFolder = gone;
-    for (const int code : {kSaveJpeg, kSaveBmp}) {
+    for (const int code : {kSaveJpeg, kSaveBmp, kSavePng}) {
         SCOPED_TRACE(code);
         messages_.clear();
         flags_.clear();
         // The check is on the output folder even when the target lies elsewhere.
-        const std::wstring target = Path(code == kSaveJpeg ? L"a.jpg" : L"a.bmp");
+        const std::wstring target = Path(code == kSaveJpeg ? L"a.jpg" : code == kSaveBmp ? L"a.bmp" : L"a.png");
         EXPECT_EQ(SaveCapture(target, code, 100).status, SaveStatus::FolderMissing);
         ASSERT_EQ(messages_.size(), 1u);
         EXPECT_EQ(messages_[0], L"Auf das Verzeichnis " + gone +
@@ -296,7 +296,7 @@ TEST_F(SaveTest, NothingToWrite) {
     // A canvas without a picture: an error for the caller, and an old file stays.
     WriteAll(target, "old contents");
     canvas_.SetPicture({});
-    for (const int code : {kSaveJpeg, kSaveBmp}) {
+    for (const int code : {kSaveJpeg, kSaveBmp, kSavePng}) {
         SCOPED_TRACE(code);
         const SaveResult r = SaveCapture(target, code, 100);
         EXPECT_EQ(r.status, SaveStatus::Failed);
@@ -351,6 +351,52 @@ TEST_F(SaveTest, JpegReplacesTheOldFileWithTheGivenPictureAtTheGivenQuality) {
     ASSERT_TRUE(SaveCapture(target, kSaveJpeg, 10).Written());
     EXPECT_LT(ReadAll(target).size() * 2, best.size());
     EXPECT_EQ(Files(), std::vector<std::wstring>{L"Screenshot.jpg"});
+}
+
+TEST_F(SaveTest, PngHoldsThePicturePixelForPixelAndReplacesTheOldFile) {
+    canvas_.SetPicture(PatternPicture(41, 27));
+    const win::Picture given = PatternPicture(29, 17);
+    const std::wstring target = Path(L"Screenshot.png");
+    WriteAll(target, "old contents");
+    for (const win::Picture* picture : {static_cast<const win::Picture*>(nullptr), &given}) {
+        const int w = picture ? 29 : 41, h = picture ? 17 : 27;
+        SCOPED_TRACE(w);
+        const SaveResult r = SaveCapture(target, kSavePng, 100, picture);
+        ASSERT_TRUE(r.Written()) << std::string(r.error.begin(), r.error.end());
+        EXPECT_EQ(ReadAll(target).substr(0, 8), std::string("\x89PNG\r\n\x1A\n", 8));
+        EXPECT_EQ(Files(), std::vector<std::wstring>{L"Screenshot.png"});
+        // Decoded by ImageMagick and by the system: exactly the pattern.
+        const std::vector<std::string> decoded = DecodeFile(target, ".png");
+        ASSERT_EQ(decoded.size(), static_cast<size_t>(w) * h)
+            << "ImageMagick (/usr/bin/convert, installed by make test) could not decode the file";
+        const win::Picture loaded = win::Picture::Load(target);
+        ASSERT_EQ(loaded.Width(), w);
+        win::MemoryDC dc = win::CreateMemoryDC();
+        win::SelectScope select(dc.get(), loaded.Handle());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                ASSERT_EQ(decoded[static_cast<size_t>(y) * w + x], Hex(PatternColour(x, y))) << x << "," << y;
+                ASSERT_EQ(::GetPixel(dc.get(), x, y), PatternColour(x, y)) << x << "," << y;
+            }
+    }
+}
+
+// A picture too large for memory or for PNG: the German message for the caller, nothing
+// written, the old file kept and no temporary file left.
+TEST_F(SaveTest, PngTooLargeIsToldAndKeepsTheOldFile) {
+    canvas_.SetPicture(PatternPicture(64, 64));
+    const std::wstring target = Path(L"Screenshot.png");
+    WriteAll(target, "old contents");
+    PngEncoder().SetMemoryLimit(64 * (64 * 3 + 1) - 1);  // one byte short of this picture
+    const SaveResult r = SaveCapture(target, kSavePng, 100);
+    PngEncoder().SetMemoryLimit(cPng::kDefaultMemoryLimit);
+    EXPECT_EQ(r.status, SaveStatus::Failed);
+    EXPECT_EQ(r.error, L"Nicht genügend Speicher für ein Bild dieser Größe.");
+    EXPECT_EQ(ReadAll(target), "old contents");
+    EXPECT_EQ(Files(), std::vector<std::wstring>{L"Screenshot.png"});
+    // With the memory it needs, the same picture is written.
+    EXPECT_TRUE(SaveCapture(target, kSavePng, 100).Written());
+    EXPECT_EQ(ReadAll(target).substr(1, 3), "PNG");
 }
 
 TEST(ImageCopy, CopiesThePictureBottomUpAndReleasesEverything) {

@@ -82,7 +82,7 @@ TEST_F(MenuTest, CaptionsInDisplayOrder) {
     EXPECT_EQ(Captions(::GetSubMenu(form.popExit(), 11)),
               (std::vector<std::wstring>{L"In Word einfügen", L"In Zwischenablage einfügen", L"Als Datei speichern",
                                          L"Per E-Mail versenden", L"In Standardanwendung öffnen", L"Vorschau anzeigen"}));
-    EXPECT_EQ(Captions(form.mnu_popup()), (std::vector<std::wstring>{L"JPG", L"BMP"}));
+    EXPECT_EQ(Captions(form.mnu_popup()), (std::vector<std::wstring>{L"JPG", L"BMP", L"PNG"}));
     EXPECT_EQ(Captions(form.mnu_Optionen_Pop()), (std::vector<std::wstring>{L"Velkaro vor der Aufnahme ausblenden",
                                                                             L"Velkaro nach der Aufnahme einblenden"}));
     EXPECT_EQ(Captions(form.mnu_Preview()), (std::vector<std::wstring>{L"Vorschau bei Drag 'n Drop ausblenden"}));
@@ -170,6 +170,21 @@ TEST_F(MenuTest, FormatMenuWritesTheFormat) {
     EXPECT_EQ(Stored(L"Formats", L"Format"), L"1");
     EXPECT_TRUE(Checked(form.mnu_popup(), mnu_bmp));
     EXPECT_FALSE(Checked(form.mnu_popup(), mnu_jpg));
+
+    // PNG, the third item: stored as 2, the only mark.
+    ::SendMessageW(form.hwnd(), WM_COMMAND, mnu_png, 0);
+    EXPECT_EQ(App().FileFormat, L"PNG");
+    EXPECT_EQ(Stored(L"Formats", L"Format"), L"2");
+    EXPECT_TRUE(Checked(form.mnu_popup(), mnu_png));
+    EXPECT_FALSE(Checked(form.mnu_popup(), mnu_jpg));
+    EXPECT_FALSE(Checked(form.mnu_popup(), mnu_bmp));
+    // The marks follow the format whenever they are set from it.
+    App().FileFormat = L"BMP";
+    form.SetFormatMenuChecks();
+    App().FileFormat = L"PNG";
+    form.SetFormatMenuChecks();
+    EXPECT_TRUE(Checked(form.mnu_popup(), mnu_png));
+    EXPECT_FALSE(Checked(form.mnu_popup(), mnu_bmp));
 }
 
 TEST_F(MenuTest, HideShowItemsToggleAndStoreAtOnce) {

@@ -33,6 +33,16 @@ using uitest::TextOf;
 
 bool Checked(HWND box) { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
+std::vector<std::wstring> ListTexts(HWND list) {
+    std::vector<std::wstring> texts;
+    for (LRESULT i = 0; i < ::SendMessageW(list, CB_GETCOUNT, 0, 0); ++i) {
+        wchar_t text[64] = L"";
+        ::SendMessageW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
 std::wstring ListText(HWND list) {
     const LRESULT i = ::SendMessageW(list, CB_GETCURSEL, 0, 0);
     if (i < 0) return L"<none>";
@@ -126,6 +136,7 @@ TEST_F(FormsTest, OptionsAreFilledFromTheStoreAndTheStateAndOkStoresAndAppliesTh
     EXPECT_EQ(TextOf(d.hwnd()), L"Optionen");
     EXPECT_EQ(TextOf(d.TFilename), L"Bild");
     EXPECT_EQ(ListText(d.coFormat), L"BMP");
+    EXPECT_THAT(ListTexts(d.coFormat), testing::ElementsAre(L"Jpg", L"BMP", L"PNG"));
     EXPECT_EQ(TextOf(d.TPfad), folder);
     EXPECT_FALSE(Checked(d.ckShowWindow));
     EXPECT_TRUE(Checked(d.ckHideWindow));
@@ -246,6 +257,7 @@ TEST_F(FormsTest, DuplicateRowsShowTheMessageAndKeepTheDialogOpen) {
         }
         ::SetWindowTextW(d.TNummer, L"12a");
         ::SetWindowTextW(d.TPfad, L"C:\\Neu");
+        ::SendMessageW(d.coFormat, CB_SETCURSEL, 2, 0);
         ASSERT_TRUE(Click(d.btnOK.hwnd(), [&] { return !messages.empty(); }));
         EXPECT_THAT(messages, testing::ElementsAre(kDuplicateHotkeysMessage));
         ASSERT_EQ(OptionsDialog(), &d);
@@ -253,6 +265,8 @@ TEST_F(FormsTest, DuplicateRowsShowTheMessageAndKeepTheDialogOpen) {
         // Steps before the check are stored; the rows and the output folder are not taken over.
         EXPECT_EQ(Stored(L"Aktivierung", L"Mode"), c.option == &FrmOptions::optDrucktaste ? L"0" : L"2");
         EXPECT_EQ(Stored(L"Formats", L"Filename"), L"Screenshot");
+        EXPECT_EQ(Stored(L"Formats", L"Format"), L"2");
+        EXPECT_EQ(App().FileFormat, L"PNG");
         EXPECT_EQ(Stored(L"1Key", L"Key"), L"<none>");
         EXPECT_EQ(App().HotkeyTable[0].key, L"1");
         EXPECT_EQ(App().OutputFolder, L"C:\\Alt");

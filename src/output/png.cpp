@@ -1,0 +1,881 @@
+// cPng, the PNG writer behind every PNG file and every PNG on the clipboard.
+//
+// Stages, each named after what it produces:
+//   filtered rows   BGR(x) raster -> RGB rows, each with the filter whose output has the
+//                   smallest sum of magnitudes (None, Sub, Up, Average, Paeth)
+//   segments        the filtered data cut into pieces of a fixed size, each compressed on its
+//                   own with the 32 KB before it as dictionary, so threads share the work and
+//                   the file does not depend on how many there are
+//   tokens          LZ77 over hash chains: a short chain walk, one step of lazy matching, and
+//                   only the ends of long matches entered into the hash (screenshots are
+//                   made of long repeats)
+//   blocks          every 8192 tokens: dynamic Huffman codes, fixed codes or stored bytes,
+//                   whichever is smallest; segments end on a byte boundary with an empty
+//                   stored block, so they join by plain concatenation
+//   file            signature, IHDR, sRGB, pHYs, IDAT, IEND with their CRCs
+#include "output/png.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
+#include <cstring>
+#include <new>
+#include <numeric>
+#include <thread>
+
+#include "output/worker_pool.h"
+
+namespace velkaro {
+
+namespace png {
+
+namespace {
+
+struct CrcTables {
+    std::array<std::array<std::uint32_t, 256>, 8> t{};
+    CrcTables() {
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[0][n] = c;
+        }
+        for (std::uint32_t n = 0; n < 256; ++n)
+            for (int k = 1; k < 8; ++k) t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFF];
+    }
+};
+
+const CrcTables& Crc() {
+    static const CrcTables tables;
+    return tables;
+}
+
+inline std::uint32_t Load32(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+inline std::uint64_t Load64(const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+constexpr std::uint32_t kAdlerBase = 65521;
+
+}  // namespace
+
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc) {
+    const auto& t = Crc().t;
+    crc = ~crc;
+    // Eight bytes at a time (little-endian loads), then the rest one by one.
+    while (size >= 8) {
+        const std::uint32_t lo = Load32(data) ^ crc, hi = Load32(data + 4);
+        crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
+              t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
+        data += 8;
+        size -= 8;
+    }
+    while (size--) crc = t[0][(crc ^ *data++) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+std::uint32_t Adler32(const std::uint8_t* data, std::size_t size, std::uint32_t adler) {
+    std::uint32_t a = adler & 0xFFFF, b = adler >> 16;
+    // 5552 bytes is the longest run whose sums cannot overflow 32 bits before the reduction.
+    while (size > 0) {
+        std::size_t n = std::min<std::size_t>(size, 5552);
+        size -= n;
+        while (n >= 8) {
+            for (int k = 0; k < 8; ++k) {
+                a += data[k];
+                b += a;
+            }
+            data += 8;
+            n -= 8;
+        }
+        while (n--) {
+            a += *data++;
+            b += a;
+        }
+        a %= kAdlerBase;
+        b %= kAdlerBase;
+    }
+    return (b << 16) | a;
+}
+
+std::uint32_t Adler32Combine(std::uint32_t first, std::uint32_t second, std::size_t secondSize) {
+    // a = a1 + a2 - 1; b = b1 + b2 + n * (a1 - 1), all modulo the base.
+    const std::uint64_t n = secondSize % kAdlerBase;
+    const std::uint64_t a1 = first & 0xFFFF, b1 = first >> 16, a2 = second & 0xFFFF, b2 = second >> 16;
+    const std::uint64_t a = (a1 + a2 + kAdlerBase - 1) % kAdlerBase;
+    const std::uint64_t b = (b1 + b2 + n * (a1 + kAdlerBase - 1)) % kAdlerBase;
+    return static_cast<std::uint32_t>((b << 16) | a);
+}
+
+}  // namespace png
+
+namespace {
+
+using png::Load32;
+using png::Load64;
+
+// --- DEFLATE tables (RFC 1951, 3.2.5) --------------------------------------------------------
+
+constexpr int kLitLenSymbols = 286, kDistSymbols = 30, kCodeLenSymbols = 19;
+constexpr int kEndOfBlock = 256;
+constexpr int kMinMatch = 4, kMaxMatch = 258;
+constexpr std::size_t kWindow = 32768;
+
+constexpr std::array<std::uint16_t, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                                       31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<std::uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                       2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::array<std::uint16_t, 30> kDistBase = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
+                                                     33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
+                                                     1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::array<std::uint8_t, 30> kDistExtra = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                                     6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+// Order in which the code-length code's lengths are sent.
+constexpr std::array<std::uint8_t, 19> kCodeLenOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+
+struct SymbolTables {
+    std::array<std::uint8_t, kMaxMatch + 1> lengthCode{};  // length -> index into kLengthBase
+    std::array<std::uint8_t, 512> distCode{};              // distance - 1 below 256, else 256 + (d - 1) >> 7
+    SymbolTables() {
+        for (int code = 0; code < 29; ++code) {
+            const int last = code + 1 < 29 ? kLengthBase[code + 1] : kMaxMatch + 1;
+            for (int len = kLengthBase[code]; len < last && len <= kMaxMatch; ++len)
+                lengthCode[len] = static_cast<std::uint8_t>(code);
+        }
+        lengthCode[kMaxMatch] = 28;  // 258 has a code of its own, not 227 + 31
+        for (int code = 0; code < 30; ++code) {
+            const int first = kDistBase[code], last = first + (1 << kDistExtra[code]);
+            for (int d = first; d < last; ++d) {
+                if (d - 1 < 256) distCode[d - 1] = static_cast<std::uint8_t>(code);
+                else distCode[256 + ((d - 1) >> 7)] = static_cast<std::uint8_t>(code);
+            }
+        }
+    }
+    int Dist(int d) const { return d <= 256 ? distCode[d - 1] : distCode[256 + ((d - 1) >> 7)]; }
+};
+
+const SymbolTables& Symbols() {
+    static const SymbolTables tables;
+    return tables;
+}
+
+// --- tokens -------------------------------------------------------------------------------------
+
+// A literal byte (below 256), or a match: bit 31 set, length in bits 16..24, distance below.
+inline std::uint32_t MatchToken(std::size_t length, std::size_t distance) {
+    return 0x80000000u | static_cast<std::uint32_t>(length << 16) | static_cast<std::uint32_t>(distance);
+}
+
+struct Block {
+    std::size_t firstToken = 0, endToken = 0;  // into the segment's tokens
+    std::size_t firstByte = 0, endByte = 0;    // the input bytes it covers
+    std::array<std::uint32_t, kLitLenSymbols> litLen{};
+    std::array<std::uint32_t, kDistSymbols> dist{};
+};
+
+// Bits into bytes, least significant first.
+class BitWriter {
+public:
+    explicit BitWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+    // `bits` < 2^n, n <= 32.
+    void Put(std::uint32_t bits, int n) {
+        acc_ |= static_cast<std::uint64_t>(bits) << count_;
+        count_ += n;
+        if (count_ >= 32) {
+            const std::size_t at = out_.size();
+            out_.resize(at + 4);
+            const auto word = static_cast<std::uint32_t>(acc_);
+            for (int k = 0; k < 4; ++k) out_[at + k] = static_cast<std::uint8_t>(word >> (8 * k));
+            acc_ >>= 32;
+            count_ -= 32;
+        }
+    }
+    // Fills the current byte with zero bits and writes what is pending.
+    void AlignToByte() {
+        while (count_ > 0) {
+            out_.push_back(static_cast<std::uint8_t>(acc_));
+            acc_ >>= 8;
+            count_ = count_ > 8 ? count_ - 8 : 0;
+        }
+        acc_ = 0;
+    }
+    void PutBytes(const std::uint8_t* data, std::size_t size) { out_.insert(out_.end(), data, data + size); }
+
+private:
+    std::vector<std::uint8_t>& out_;
+    std::uint64_t acc_ = 0;
+    int count_ = 0;
+};
+
+// --- Huffman codes ------------------------------------------------------------------------------
+
+// Code lengths, at most `limit` bits, for the counts of `n` symbols. A set of lengths that forms
+// a complete code whenever two or more symbols occur; a lone symbol gets a partner, since
+// decoders refuse codes that leave room unused.
+void CodeLengths(const std::uint32_t* counts, int n, int limit, std::uint8_t* lengths) {
+    std::fill(lengths, lengths + n, 0);
+    std::array<std::pair<std::uint32_t, int>, kLitLenSymbols> order;
+    int used = 0;
+    for (int s = 0; s < n; ++s)
+        if (counts[s]) order[used++] = {counts[s], s};
+    if (used < 2) {
+        const int one = used ? order[0].second : 0;
+        lengths[one] = 1;
+        lengths[one == 0 ? 1 : 0] = 1;
+        return;
+    }
+    std::sort(order.begin(), order.begin() + used);
+    // Moffat and Katajainen's in-place computation of minimum-redundancy code lengths over the
+    // counts in ascending order; afterwards a[i] is the length of the i-th rarest symbol.
+    std::array<std::uint32_t, kLitLenSymbols> a;
+    for (int i = 0; i < used; ++i) a[i] = order[i].first;
+    {
+        const int m = used;
+        int root = 0, leaf = 2;
+        a[0] += a[1];
+        for (int next = 1; next < m - 1; ++next) {
+            if (leaf >= m || a[root] < a[leaf]) {
+                a[next] = a[root];
+                a[root++] = static_cast<std::uint32_t>(next);
+            } else {
+                a[next] = a[leaf++];
+            }
+            if (leaf >= m || (root < next && a[root] < a[leaf])) {
+                a[next] += a[root];
+                a[root++] = static_cast<std::uint32_t>(next);
+            } else {
+                a[next] += a[leaf++];
+            }
+        }
+        a[m - 2] = 0;
+        for (int next = m - 3; next >= 0; --next) a[next] = a[a[next]] + 1;
+        int avail = 1, usedNodes = 0;
+        std::uint32_t depth = 0;
+        root = m - 2;
+        int next = m - 1;
+        while (avail > 0) {
+            while (root >= 0 && a[root] == depth) {
+                ++usedNodes;
+                --root;
+            }
+            while (avail > usedNodes) {
+                a[next--] = depth;
+                --avail;
+            }
+            avail = 2 * usedNodes;
+            ++depth;
+            usedNodes = 0;
+        }
+    }
+    // Lengths above the limit: count codes per length, clamp, and restore a complete code by
+    // moving codes between neighbouring lengths (the Kraft sum in units of 2^-limit).
+    std::array<int, 33> perLength{};
+    bool over = false;
+    for (int i = 0; i < used; ++i) {
+        const int len = static_cast<int>(a[i]);
+        over |= len > limit;
+        ++perLength[std::min(len, limit)];
+    }
+    if (over) {
+        const std::int64_t full = std::int64_t{1} << limit;
+        std::int64_t kraft = 0;
+        for (int len = 1; len <= limit; ++len) kraft += static_cast<std::int64_t>(perLength[len]) << (limit - len);
+        while (kraft > full) {
+            int len = limit - 1;
+            while (len > 0 && perLength[len] == 0) --len;
+            --perLength[len];
+            ++perLength[len + 1];
+            kraft -= std::int64_t{1} << (limit - len - 1);
+        }
+        while (kraft < full) {
+            int len = limit;
+            while (perLength[len] == 0) --len;
+            --perLength[len];
+            ++perLength[len - 1];
+            kraft += std::int64_t{1} << (limit - len);
+        }
+        // The rarest symbols take the longest codes.
+        int i = 0;
+        for (int len = limit; len >= 1; --len)
+            for (int k = 0; k < perLength[len]; ++k) a[i++] = static_cast<std::uint32_t>(len);
+    }
+    for (int i = 0; i < used; ++i) lengths[order[i].second] = static_cast<std::uint8_t>(a[i]);
+}
+
+// Canonical codes for the lengths, bit-reversed for writing least significant bit first.
+void CanonicalCodes(const std::uint8_t* lengths, int n, std::uint16_t* codes) {
+    std::array<std::uint16_t, 17> count{}, next{};
+    for (int s = 0; s < n; ++s) ++count[lengths[s]];
+    count[0] = 0;
+    std::uint16_t code = 0;
+    for (int len = 1; len <= 16; ++len) {
+        code = static_cast<std::uint16_t>((code + count[len - 1]) << 1);
+        next[len] = code;
+    }
+    for (int s = 0; s < n; ++s) {
+        const int len = lengths[s];
+        if (!len) continue;
+        std::uint32_t c = next[len]++, r = 0;
+        for (int k = 0; k < len; ++k, c >>= 1) r = (r << 1) | (c & 1);
+        codes[s] = static_cast<std::uint16_t>(r);
+    }
+}
+
+struct Code {
+    std::array<std::uint8_t, kLitLenSymbols> litLenLength{};
+    std::array<std::uint16_t, kLitLenSymbols> litLenCode{};
+    std::array<std::uint8_t, kDistSymbols> distLength{};
+    std::array<std::uint16_t, kDistSymbols> distCode{};
+};
+
+// The run-length coded lengths of a dynamic block's two codes (symbols 0..18 with their
+// repeat counts), their counts, and the code-length code.
+struct Header {
+    int hlit = 257, hdist = 1, hclen = 4;
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> runs;  // symbol, extra value
+    std::array<std::uint32_t, kCodeLenSymbols> counts{};
+    std::array<std::uint8_t, kCodeLenSymbols> lengths{};
+    std::array<std::uint16_t, kCodeLenSymbols> codes{};
+
+    void Build(const Code& code) {
+        hlit = kLitLenSymbols;
+        while (hlit > 257 && code.litLenLength[hlit - 1] == 0) --hlit;
+        hdist = kDistSymbols;
+        while (hdist > 1 && code.distLength[hdist - 1] == 0) --hdist;
+        std::array<std::uint8_t, kLitLenSymbols + kDistSymbols> all{};
+        std::copy_n(code.litLenLength.begin(), hlit, all.begin());
+        std::copy_n(code.distLength.begin(), hdist, all.begin() + hlit);
+        const int total = hlit + hdist;
+        runs.clear();
+        counts.fill(0);
+        for (int i = 0; i < total;) {
+            const std::uint8_t len = all[i];
+            int run = 1;
+            while (i + run < total && all[i + run] == len) ++run;
+            i += run;
+            if (len == 0) {
+                while (run >= 11) {
+                    const int n = std::min(run, 138);
+                    runs.push_back({18, static_cast<std::uint8_t>(n - 11)});
+                    run -= n;
+                }
+                if (run >= 3) {
+                    runs.push_back({17, static_cast<std::uint8_t>(run - 3)});
+                    run = 0;
+                }
+            } else {
+                runs.push_back({len, 0});
+                --run;
+                while (run >= 3) {
+                    const int n = std::min(run, 6);
+                    runs.push_back({16, static_cast<std::uint8_t>(n - 3)});
+                    run -= n;
+                }
+            }
+            for (; run > 0; --run) runs.push_back({len, 0});
+        }
+        for (const auto& r : runs) ++counts[r.first];
+        CodeLengths(counts.data(), kCodeLenSymbols, 7, lengths.data());
+        CanonicalCodes(lengths.data(), kCodeLenSymbols, codes.data());
+        hclen = kCodeLenSymbols;
+        while (hclen > 4 && lengths[kCodeLenOrder[hclen - 1]] == 0) --hclen;
+    }
+
+    std::size_t Bits() const {
+        std::size_t bits = 5 + 5 + 4 + 3 * static_cast<std::size_t>(hclen);
+        for (int s = 0; s < kCodeLenSymbols; ++s) bits += static_cast<std::size_t>(counts[s]) * lengths[s];
+        bits += 2 * counts[16] + 3 * counts[17] + 7 * counts[18];
+        return bits;
+    }
+
+    void Write(BitWriter& w) const {
+        w.Put(static_cast<std::uint32_t>(hlit - 257), 5);
+        w.Put(static_cast<std::uint32_t>(hdist - 1), 5);
+        w.Put(static_cast<std::uint32_t>(hclen - 4), 4);
+        for (int i = 0; i < hclen; ++i) w.Put(lengths[kCodeLenOrder[i]], 3);
+        static constexpr int kExtraBits[3] = {2, 3, 7};
+        for (const auto& [symbol, extra] : runs) {
+            w.Put(codes[symbol], lengths[symbol]);
+            if (symbol >= 16) w.Put(extra, kExtraBits[symbol - 16]);
+        }
+    }
+};
+
+const Code& FixedCode() {
+    static const Code code = [] {
+        Code c;
+        for (int s = 0; s < kLitLenSymbols; ++s) c.litLenLength[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
+        c.distLength.fill(5);
+        // The fixed code is defined over 288 and 32 symbols; the unused ones never appear here,
+        // and the codes of the used ones are those of the full set.
+        std::array<std::uint8_t, 288> lit{};
+        std::array<std::uint16_t, 288> litCodes{};
+        for (int s = 0; s < 288; ++s) lit[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
+        CanonicalCodes(lit.data(), 288, litCodes.data());
+        std::copy_n(litCodes.begin(), kLitLenSymbols, c.litLenCode.begin());
+        std::array<std::uint8_t, 32> dist{};
+        std::array<std::uint16_t, 32> distCodes{};
+        dist.fill(5);
+        CanonicalCodes(dist.data(), 32, distCodes.data());
+        std::copy_n(distCodes.begin(), kDistSymbols, c.distCode.begin());
+        return c;
+    }();
+    return code;
+}
+
+std::size_t DataBits(const Block& b, const Code& c) {
+    std::size_t bits = 0;
+    for (int s = 0; s < kLitLenSymbols; ++s) {
+        bits += static_cast<std::size_t>(b.litLen[s]) * c.litLenLength[s];
+        if (s > kEndOfBlock) bits += static_cast<std::size_t>(b.litLen[s]) * kLengthExtra[s - 257];
+    }
+    for (int s = 0; s < kDistSymbols; ++s)
+        bits += static_cast<std::size_t>(b.dist[s]) * (c.distLength[s] + kDistExtra[s]);
+    return bits;
+}
+
+void WriteTokens(BitWriter& w, const std::uint32_t* tokens, std::size_t count, const Code& c) {
+    const SymbolTables& t = Symbols();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t token = tokens[i];
+        if (!(token & 0x80000000u)) {
+            w.Put(c.litLenCode[token], c.litLenLength[token]);
+            continue;
+        }
+        const std::uint32_t length = (token >> 16) & 0x1FF, distance = token & 0xFFFF;
+        const int lc = t.lengthCode[length];
+        w.Put(c.litLenCode[257 + lc], c.litLenLength[257 + lc]);
+        if (kLengthExtra[lc]) w.Put(length - kLengthBase[lc], kLengthExtra[lc]);
+        const int dc = t.Dist(static_cast<int>(distance));
+        w.Put(c.distCode[dc], c.distLength[dc]);
+        if (kDistExtra[dc]) w.Put(distance - kDistBase[dc], kDistExtra[dc]);
+    }
+    w.Put(c.litLenCode[kEndOfBlock], c.litLenLength[kEndOfBlock]);
+}
+
+}  // namespace
+
+// One piece of the filtered data, compressed on its own.
+struct cPng::Segment {
+    std::size_t from = 0, to = 0;  // into filtered_
+    std::uint32_t adler = 1;
+    std::vector<std::uint8_t> bytes;  // whole bytes of DEFLATE blocks
+    std::vector<std::uint32_t> tokens;
+    std::vector<Block> blocks;
+    std::vector<std::int32_t> head, prev;  // hash chains, positions relative to the window start
+};
+
+namespace {
+
+constexpr int kHashBits = 15;
+constexpr std::size_t kSegmentBytes = 512 * 1024;
+constexpr std::size_t kBlockTokens = 8192;
+constexpr int kChainSteps = 32;      // candidates looked at for one position
+constexpr std::size_t kGoodMatch = 32;   // a match this long is not checked against the next position
+constexpr std::size_t kNiceMatch = 128;  // a match this long ends the chain walk
+constexpr std::size_t kInsertAll = 16;   // longer matches enter only their last positions
+
+inline std::uint32_t Hash4(const std::uint8_t* p) { return (Load32(p) * 2654435761u) >> (32 - kHashBits); }
+
+inline std::size_t CommonLength(const std::uint8_t* a, const std::uint8_t* b, std::size_t limit) {
+    std::size_t n = 0;
+    while (n + 8 <= limit) {
+        const std::uint64_t x = Load64(a + n) ^ Load64(b + n);
+        if (x) return n + static_cast<std::size_t>(std::countr_zero(x) >> 3);
+        n += 8;
+    }
+    while (n < limit && a[n] == b[n]) ++n;
+    return n;
+}
+
+class Matcher {
+public:
+    Matcher(const std::uint8_t* data, std::size_t base, std::vector<std::int32_t>& head, std::vector<std::int32_t>& prev)
+        : data_(data), base_(base), head_(head), prev_(prev) {
+        head_.assign(std::size_t{1} << kHashBits, -1);
+        prev_.resize(kWindow);
+    }
+
+    void Insert(std::size_t pos) {
+        const std::uint32_t h = Hash4(data_ + pos);
+        const auto rel = static_cast<std::int32_t>(pos - base_);
+        prev_[pos & (kWindow - 1)] = head_[h];
+        head_[h] = rel;
+    }
+
+    // The longest match for `pos` of at most `limit` bytes that beats `atLeast`; its length (0
+    // when none) and distance.
+    std::size_t Find(std::size_t pos, std::size_t limit, std::size_t atLeast, std::size_t& distance) const {
+        if (atLeast >= limit) return 0;
+        const std::uint8_t* here = data_ + pos;
+        std::size_t best = atLeast;
+        std::int32_t cand = head_[Hash4(here)];
+        const std::int64_t lowest = static_cast<std::int64_t>(pos - base_) - static_cast<std::int64_t>(kWindow);
+        for (int step = 0; step < kChainSteps && cand >= 0 && cand > lowest; ++step) {
+            const std::uint8_t* there = data_ + base_ + static_cast<std::size_t>(cand);
+            if (there[best] == here[best] && Load32(there) == Load32(here)) {
+                const std::size_t len = CommonLength(there, here, limit);
+                if (len > best) {
+                    best = len;
+                    distance = static_cast<std::size_t>(here - there);
+                    if (len >= std::min(limit, kNiceMatch)) break;
+                }
+            }
+            const std::int32_t older = prev_[(base_ + static_cast<std::size_t>(cand)) & (kWindow - 1)];
+            if (older >= cand) break;  // the slot was reused by a newer position
+            cand = older;
+        }
+        return best > atLeast ? best : 0;
+    }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t base_;
+    std::vector<std::int32_t>& head_;
+    std::vector<std::int32_t>& prev_;
+};
+
+// LZ77 over data[from, to), with data[base, from) as dictionary: the tokens and the blocks
+// they fall into.
+void Tokenize(const std::uint8_t* data, std::size_t base, std::size_t from, std::size_t to, cPng::Segment& s) {
+    const SymbolTables& t = Symbols();
+    Matcher m(data, base, s.head, s.prev);
+    for (std::size_t p = base; p + kMinMatch <= from; ++p) m.Insert(p);
+    s.tokens.clear();
+    s.blocks.clear();
+    s.tokens.reserve((to - from) / 4 + 1024);
+    Block* block = nullptr;
+    const auto startBlock = [&](std::size_t at) {
+        s.blocks.emplace_back();
+        block = &s.blocks.back();
+        block->firstToken = s.tokens.size();
+        block->firstByte = at;
+    };
+    const auto literal = [&](std::size_t at) {
+        s.tokens.push_back(data[at]);
+        ++block->litLen[data[at]];
+    };
+    const auto match = [&](std::size_t length, std::size_t distance) {
+        s.tokens.push_back(MatchToken(length, distance));
+        ++block->litLen[257 + t.lengthCode[length]];
+        ++block->dist[t.Dist(static_cast<int>(distance))];
+    };
+    startBlock(from);
+    std::size_t p = from;
+    // Positions that can start a match: four bytes must be there for the hash.
+    const std::size_t hashable = to >= kMinMatch ? to - kMinMatch + 1 : 0;
+    while (p < to) {
+        if (s.tokens.size() - block->firstToken >= kBlockTokens) {
+            block->endToken = s.tokens.size();
+            block->endByte = p;
+            startBlock(p);
+        }
+        if (p >= hashable) {
+            literal(p++);
+            continue;
+        }
+        std::size_t distance = 0;
+        std::size_t length = m.Find(p, std::min<std::size_t>(kMaxMatch, to - p), kMinMatch - 1, distance);
+        m.Insert(p);
+        if (!length) {
+            literal(p++);
+            continue;
+        }
+        // One step of lazy matching: a longer match one byte on wins over this one.
+        while (length < kGoodMatch && p + 1 < hashable) {
+            std::size_t nextDistance = 0;
+            const std::size_t next = m.Find(p + 1, std::min<std::size_t>(kMaxMatch, to - p - 1), length, nextDistance);
+            if (!next) break;
+            literal(p);
+            ++p;
+            m.Insert(p);
+            length = next;
+            distance = nextDistance;
+        }
+        match(length, distance);
+        const std::size_t end = p + length;
+        std::size_t q = length <= kInsertAll ? p + 1 : end - std::min<std::size_t>(3, length - 1);
+        for (; q < end && q < hashable; ++q) m.Insert(q);
+        p = end;
+    }
+    block->endToken = s.tokens.size();
+    block->endByte = to;
+}
+
+// The blocks of a segment as bits; the last one final when `last`, otherwise an empty stored
+// block ends the segment on a byte boundary.
+void WriteBlocks(const std::uint8_t* data, cPng::Segment& s, bool last) {
+    s.bytes.clear();
+    s.bytes.reserve((s.to - s.from) / 4 + 4096);
+    BitWriter w(s.bytes);
+    Code code;
+    Header header;
+    for (std::size_t i = 0; i < s.blocks.size(); ++i) {
+        Block& b = s.blocks[i];
+        const bool final = last && i + 1 == s.blocks.size();
+        b.litLen[kEndOfBlock] = 1;
+        CodeLengths(b.litLen.data(), kLitLenSymbols, 15, code.litLenLength.data());
+        CodeLengths(b.dist.data(), kDistSymbols, 15, code.distLength.data());
+        CanonicalCodes(code.litLenLength.data(), kLitLenSymbols, code.litLenCode.data());
+        CanonicalCodes(code.distLength.data(), kDistSymbols, code.distCode.data());
+        header.Build(code);
+        const std::size_t dynamicBits = 3 + header.Bits() + DataBits(b, code);
+        const std::size_t fixedBits = 3 + DataBits(b, FixedCode());
+        const std::size_t bytes = b.endByte - b.firstByte;
+        const std::size_t storedBits = (bytes + 5 * (bytes / 65535 + 1)) * 8 + 7;
+        if (storedBits < dynamicBits && storedBits < fixedBits) {
+            std::size_t at = b.firstByte;
+            do {
+                const std::size_t n = std::min<std::size_t>(65535, b.endByte - at);
+                const bool lastPiece = at + n == b.endByte;
+                w.Put(final && lastPiece ? 1 : 0, 3);
+                w.AlignToByte();
+                const auto len = static_cast<std::uint32_t>(n);
+                w.Put(len | ((~len & 0xFFFF) << 16), 32);
+                w.PutBytes(data + at, n);
+                at += n;
+            } while (at < b.endByte);
+        } else if (fixedBits <= dynamicBits) {
+            w.Put(final ? 3 : 2, 3);  // BFINAL, then type 01
+            WriteTokens(w, s.tokens.data() + b.firstToken, b.endToken - b.firstToken, FixedCode());
+        } else {
+            w.Put(final ? 5 : 4, 3);  // BFINAL, then type 10
+            header.Write(w);
+            WriteTokens(w, s.tokens.data() + b.firstToken, b.endToken - b.firstToken, code);
+        }
+    }
+    if (!last) {
+        w.Put(0, 3);
+        w.AlignToByte();
+        w.Put(0xFFFF0000u, 32);
+    }
+    w.AlignToByte();
+}
+
+// Sum of the filtered bytes read as signed values: the smaller, the better the row compresses.
+inline std::uint32_t Magnitude(const std::uint8_t* row, std::size_t n) {
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int v = row[i];
+        sum += static_cast<std::uint32_t>(v < 128 ? v : 256 - v);
+    }
+    return sum;
+}
+
+inline std::uint8_t PaethPredictor(int a, int b, int c) {
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    return static_cast<std::uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+}  // namespace
+
+cPng::cPng() = default;
+cPng::~cPng() = default;
+
+void cPng::FilterRows(const Source& src, long fromRow, long toRow) {
+    const std::size_t n = rowBytes_ - 1;
+    std::vector<std::uint8_t> rgb(2 * n), trial(5 * n);
+    std::uint8_t* cur = rgb.data();
+    std::uint8_t* up = rgb.data() + n;
+    const std::ptrdiff_t stride = src.stride ? src.stride
+                                             : (static_cast<std::ptrdiff_t>(src.width) * src.bytesPerPixel + 3) &
+                                                   ~std::ptrdiff_t{3};
+    const auto toRgb = [&](long y, std::uint8_t* out) {
+        const long memoryRow = src.order == RowOrder::TopDown ? y : src.height - 1 - y;
+        const std::uint8_t* in = src.bits + memoryRow * stride;
+        const int bpp = src.bytesPerPixel;
+        for (long x = 0; x < src.width; ++x, in += bpp, out += 3) {
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+        }
+    };
+    if (fromRow > 0) toRgb(fromRow - 1, up);
+    else std::fill(up, up + n, 0);
+    for (long y = fromRow; y < toRow; ++y) {
+        toRgb(y, cur);
+        std::uint8_t* none = trial.data();
+        std::uint8_t* sub = none + n;
+        std::uint8_t* upf = sub + n;
+        std::uint8_t* avg = upf + n;
+        std::uint8_t* paeth = avg + n;
+        for (std::size_t i = 0; i < 3 && i < n; ++i) {
+            sub[i] = cur[i];
+            avg[i] = static_cast<std::uint8_t>(cur[i] - (up[i] >> 1));
+            paeth[i] = static_cast<std::uint8_t>(cur[i] - up[i]);
+        }
+        for (std::size_t i = 3; i < n; ++i) {
+            sub[i] = static_cast<std::uint8_t>(cur[i] - cur[i - 3]);
+            avg[i] = static_cast<std::uint8_t>(cur[i] - ((cur[i - 3] + up[i]) >> 1));
+            paeth[i] = static_cast<std::uint8_t>(cur[i] - PaethPredictor(cur[i - 3], up[i], up[i - 3]));
+        }
+        for (std::size_t i = 0; i < n; ++i) upf[i] = static_cast<std::uint8_t>(cur[i] - up[i]);
+        std::memcpy(none, cur, n);
+        int best = 0;
+        std::uint32_t bestSum = Magnitude(none, n);
+        for (int f = 1; f < 5; ++f) {
+            const std::uint32_t sum = Magnitude(trial.data() + f * n, n);
+            if (sum < bestSum) {
+                bestSum = sum;
+                best = f;
+            }
+        }
+        std::uint8_t* out = filtered_.data() + static_cast<std::size_t>(y) * rowBytes_;
+        out[0] = static_cast<std::uint8_t>(best);
+        std::memcpy(out + 1, trial.data() + best * n, n);
+        std::swap(cur, up);
+    }
+}
+
+cPng::Result cPng::Encode(const Source& src, std::vector<std::uint8_t>& out) {
+    out.clear();
+    if (!src.bits || src.width < 1 || src.height < 1) return Result::Empty;
+    if (src.width > png::kMaxDimension || src.height > png::kMaxDimension ||
+        (src.bytesPerPixel != 3 && src.bytesPerPixel != 4))
+        return Result::TooLarge;
+    const std::size_t width = static_cast<std::size_t>(src.width), height = static_cast<std::size_t>(src.height);
+    if (width > (SIZE_MAX - 1) / 3) return Result::TooLarge;
+    rowBytes_ = width * 3 + 1;
+    if (height > memoryLimit_ / rowBytes_) return Result::TooLarge;
+    try {
+        const std::size_t total = rowBytes_ * height;
+        filtered_.resize(total);
+        const std::size_t segmentCount = (total + kSegmentBytes - 1) / kSegmentBytes;
+        segments_.resize(segmentCount);
+        for (std::size_t i = 0; i < segmentCount; ++i) {
+            segments_[i].from = i * kSegmentBytes;
+            segments_[i].to = std::min(total, (i + 1) * kSegmentBytes);
+        }
+
+        int workers = workers_;
+        if (workers == 0) workers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+        const int filterParts = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(workers),
+                                                                       height / 64 + 1));
+        // No part may throw: a failed allocation in one of them is remembered and reported
+        // after all have ended.
+        std::atomic<bool> failed{false};
+        RunParallel(filterParts, [&](int part) {
+            const auto parts = static_cast<std::size_t>(filterParts);
+            const auto from = static_cast<long>(height * static_cast<std::size_t>(part) / parts);
+            const auto to = static_cast<long>(height * static_cast<std::size_t>(part + 1) / parts);
+            try {
+                FilterRows(src, from, to);
+            } catch (...) {
+                failed = true;
+            }
+        });
+        if (failed) throw std::bad_alloc();
+
+        // Each worker takes the next segment not yet taken.
+        const int parts = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(workers), segmentCount));
+        std::atomic<std::size_t> next{0};
+        RunParallel(parts, [&](int) {
+            for (std::size_t i = next++; i < segmentCount; i = next++) {
+                Segment& s = segments_[i];
+                try {
+                    const std::uint8_t* data = filtered_.data();
+                    Tokenize(data, s.from > kWindow ? s.from - kWindow : 0, s.from, s.to, s);
+                    WriteBlocks(data, s, i + 1 == segmentCount);
+                    s.adler = png::Adler32(data + s.from, s.to - s.from);
+                } catch (...) {
+                    failed = true;
+                }
+            }
+        });
+        if (failed) throw std::bad_alloc();
+        Assemble(src, out);
+        return Result::Encoded;
+    } catch (...) {
+        out.clear();
+        out.shrink_to_fit();
+        filtered_ = {};
+        segments_ = {};
+        return Result::TooLarge;
+    }
+}
+
+void cPng::Assemble(const Source& src, std::vector<std::uint8_t>& out) const {
+    std::size_t compressed = 2 + 4;
+    for (const Segment& s : segments_) compressed += s.bytes.size();
+    constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
+    out.clear();
+    out.reserve(8 + 25 + 13 + 21 + compressed + 12 * (compressed / kMaxChunk + 1) + 12);
+    const auto put32 = [&](std::uint32_t v) {
+        for (int k = 3; k >= 0; --k) out.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+    };
+    std::size_t chunkStart = 0;
+    const auto begin = [&](const char* type) {
+        chunkStart = out.size();
+        put32(0);
+        out.insert(out.end(), type, type + 4);
+    };
+    const auto end = [&] {
+        const std::size_t length = out.size() - chunkStart - 8;
+        for (int k = 0; k < 4; ++k) out[chunkStart + k] = static_cast<std::uint8_t>(length >> (8 * (3 - k)));
+        put32(png::Crc32(out.data() + chunkStart + 4, length + 4));
+    };
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    out.insert(out.end(), kSignature, kSignature + 8);
+    begin("IHDR");
+    put32(static_cast<std::uint32_t>(src.width));
+    put32(static_cast<std::uint32_t>(src.height));
+    out.insert(out.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, adaptive filters, no interlace
+    end();
+    begin("sRGB");
+    out.push_back(0);  // perceptual
+    end();
+    if (dpiX_ > 0 && dpiY_ > 0) {
+        // Pixels per metre, rounded: 96 dpi is 3780.
+        const auto perMetre = [](int dpi) { return static_cast<std::uint32_t>((dpi * 10000.0) / 254.0 + 0.5); };
+        begin("pHYs");
+        put32(perMetre(dpiX_));
+        put32(perMetre(dpiY_));
+        out.push_back(1);  // the unit is the metre
+        end();
+    }
+    // The zlib stream, in IDAT chunks of at most kMaxChunk bytes.
+    std::uint32_t adler = 1;
+    std::size_t inChunk = kMaxChunk;
+    const auto append = [&](const std::uint8_t* data, std::size_t size) {
+        while (size > 0) {
+            if (inChunk == kMaxChunk) {
+                if (chunkStart && out.size() > chunkStart + 8) end();
+                begin("IDAT");
+                inChunk = 0;
+            }
+            const std::size_t n = std::min(size, kMaxChunk - inChunk);
+            out.insert(out.end(), data, data + n);
+            inChunk += n;
+            data += n;
+            size -= n;
+        }
+    };
+    chunkStart = 0;
+    static constexpr std::uint8_t kZlibHeader[2] = {0x78, 0x5E};  // deflate, 32 KB window, fast
+    append(kZlibHeader, 2);
+    for (const Segment& s : segments_) {
+        append(s.bytes.data(), s.bytes.size());
+        adler = png::Adler32Combine(adler, s.adler, s.to - s.from);
+    }
+    const std::uint8_t trailer[4] = {static_cast<std::uint8_t>(adler >> 24), static_cast<std::uint8_t>(adler >> 16),
+                                     static_cast<std::uint8_t>(adler >> 8), static_cast<std::uint8_t>(adler)};
+    append(trailer, 4);
+    end();
+    begin("IEND");
+    end();
+}
+
+std::vector<std::uint8_t> cPng::RowFilters() const {
+    std::vector<std::uint8_t> filters;
+    for (std::size_t at = 0; rowBytes_ && at < filtered_.size(); at += rowBytes_) filters.push_back(filtered_[at]);
+    return filters;
+}
+
+}  // namespace velkaro

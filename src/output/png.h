@@ -1,0 +1,87 @@
+// cPng: the program's own PNG writer. 8-bit RGB without alpha, a filter chosen for every
+// row, and a DEFLATE stream of its own (LZ77 over hash chains, Huffman codes made for each
+// block), built in memory. Portable.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace velkaro {
+
+namespace png {
+
+// Row filter types (the byte in front of every filtered row).
+enum Filter : std::uint8_t { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 };
+
+// CRC-32 of the PNG chunks (ISO 3309), continued from `crc` (0 to start).
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0);
+// Adler-32 of the zlib stream, continued from `adler` (1 to start).
+std::uint32_t Adler32(const std::uint8_t* data, std::size_t size, std::uint32_t adler = 1);
+// The Adler-32 of two pieces joined, from the checksum of each and the second one's length.
+std::uint32_t Adler32Combine(std::uint32_t first, std::uint32_t second, std::size_t secondSize);
+
+// PNG's limit for width and height.
+inline constexpr long kMaxDimension = 0x7FFFFFFF;
+
+}  // namespace png
+
+class cPng {
+public:
+    enum class Result {
+        Encoded,   // the whole file is in the output buffer
+        Empty,     // no pixels
+        TooLarge,  // beyond PNG's limits or the memory limit, or memory ran out; nothing written
+    };
+    enum class RowOrder { BottomUp, TopDown };
+
+    // Blue, green, red pixels with 3 or 4 bytes each (the fourth byte is not read), as a DIB
+    // holds them. A stride of 0: rows padded to 4 bytes.
+    struct Source {
+        const std::uint8_t* bits = nullptr;
+        long width = 0, height = 0;
+        int bytesPerPixel = 4;
+        RowOrder order = RowOrder::TopDown;
+        std::ptrdiff_t stride = 0;
+    };
+
+    cPng();
+    ~cPng();
+    cPng(const cPng&) = delete;
+    cPng& operator=(const cPng&) = delete;
+
+    // Pixels per inch for the pHYs chunk; 0 leaves the chunk out.
+    void SetDpi(int dpiX, int dpiY) {
+        dpiX_ = dpiX;
+        dpiY_ = dpiY;
+    }
+    // Threads for filtering and compressing: 0 (the default) takes the processor's cores. The
+    // file is the same for every number.
+    void SetWorkers(int workers) { workers_ = workers < 0 ? 0 : workers; }
+    // The most working memory a picture may take (its filtered copy); larger pictures are
+    // refused as TooLarge before anything is allocated.
+    void SetMemoryLimit(std::size_t bytes) { memoryLimit_ = bytes; }
+    static constexpr std::size_t kDefaultMemoryLimit = std::size_t{1} << (sizeof(std::size_t) > 4 ? 32 : 30);
+
+    // The whole file into `out` (its capacity is reused). Never throws.
+    Result Encode(const Source& source, std::vector<std::uint8_t>& out);
+
+    // Filter type of each row of the last picture, for checks.
+    std::vector<std::uint8_t> RowFilters() const;
+
+    // One piece of the compressed stream (defined with the encoder).
+    struct Segment;
+
+private:
+    void FilterRows(const Source& source, long fromRow, long toRow);
+    void Assemble(const Source& source, std::vector<std::uint8_t>& out) const;
+
+    int dpiX_ = 0, dpiY_ = 0;
+    int workers_ = 0;
+    std::size_t memoryLimit_ = kDefaultMemoryLimit;
+    std::size_t rowBytes_ = 0;                // filter byte plus 3 bytes a pixel
+    std::vector<std::uint8_t> filtered_;      // the zlib stream's uncompressed data
+    std::vector<Segment> segments_;
+};
+
+}  // namespace velkaro
