@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs what building, running and testing Velkaro needs on Debian, and only what is missing
-# ("fuzz": also what the fuzz targets need).
+# ("fuzz": also what the fuzz targets need; "bench": also what the benchmarks need).
 set -e
 need=""
 have_cmd() { command -v "$1" >/dev/null 2>&1; }
@@ -15,6 +15,11 @@ done
 # The fuzz targets of the portable core are built with clang and its libFuzzer runtime.
 if [ "${1:-}" = fuzz ]; then
     for p in clang libclang-rt-14-dev; do have_pkg "$p" || need="$need $p"; done
+fi
+
+# The benchmarks' peer programs and the X client that times them from outside.
+if [ "${1:-}" = bench ]; then
+    for p in flameshot dbus-x11 libx11-dev libxtst-dev gcc; do have_pkg "$p" || need="$need $p"; done
 fi
 
 if [ -n "$need" ]; then

@@ -416,6 +416,33 @@ win::Picture CaptureVirtualScreen() {
     return CaptureArea(::GetDesktopWindow(), false, b.MinLeft, b.MinTop, b.Width, b.Height);
 }
 
+ScreenWait WaitForUsableScreen(unsigned limitMs, const std::function<bool()>& dispatch) {
+    // One copy per try: CaptureArea's retries come back to back, before any other window has
+    // had the chance to draw, so on a screen that is blank for a moment they only cost time.
+    constexpr DWORD kPaceMs = 15;
+    const ScreenBounds b = ComputeScreenBounds(false).Bounds;
+    const DWORD start = ::GetTickCount();
+    ScreenWait wait;
+    for (;;) {
+        wait.picture = {};
+        if (b.Width > 0 && b.Height > 0)
+            wait.picture = CopyArea(::GetDesktopWindow(), false, b.MinLeft, b.MinTop, b.Width, b.Height);
+        ++wait.copies;
+        if (!IsBlankCapture(wait.picture) || ::GetTickCount() - start >= limitMs) return wait;
+        const DWORD paceUntil = ::GetTickCount() + kPaceMs;
+        do {
+            if (!dispatch()) {
+                wait.picture = {};
+                wait.cancelled = true;
+                return wait;
+            }
+            const DWORD now = ::GetTickCount();
+            if (static_cast<int>(paceUntil - now) <= 0) break;
+            ::MsgWaitForMultipleObjectsEx(0, nullptr, paceUntil - now, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        } while (true);
+    }
+}
+
 void CapMouse(win::Canvas& canvas, HWND hwnd) {
     const PointerSource& source = Pointer();
     const RECT w = WindowRectOf(hwnd), c = ClientRectOf(hwnd);
