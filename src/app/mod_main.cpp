@@ -19,6 +19,7 @@
 #include "editor/selection_tools.h"
 #include "output/delivery.h"
 #include "output/links.h"
+#include "shell/frm_druck_hinweis.h"
 #include "shell/menu.h"
 #include "shell/tray_main_window.h"
 #include "update/update_check.h"
@@ -124,6 +125,8 @@ int Run() {
     LoadSettings();
     form.SyncButtons();
     form.Form_Load();
+    // Windows may give the Print Screen key to its own snipping tool: told once at the start.
+    ShowPrintScreenNoticeAtStart();
 
     // 7. The splash shows or hides the window by StartMinimized when it closes; without it the
     // window shows unless the program starts into the notification area.
