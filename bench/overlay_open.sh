@@ -37,17 +37,9 @@ gcc -O2 -o "$watch" "$root/bench/overlay_open_watch.c" -lX11 -lXtst || cannot "t
 probe=$work/probe.exe
 x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -municode -static -o "$probe" "$root/bench/capture_to_file_probe.cpp" -lgdi32 -luser32
 
-set_value() { wine reg add "HKCU\\Software\\Velkaro\\$1" /v "$2" /d "$3" /f >/dev/null 2>&1; }
-set_value WindowPos ShowSplash 0
-set_value WindowPos ShowWelcome 1
-set_value WindowPos ShowTips 0
-set_value WindowPos StartMinimized 1
-set_value WindowPos Hide 0
-set_value WindowPos Show 0
-set_value Aktivierung Mode 0
-set_value Preview Show 0
+. "$root/bench/quiet_start.sh"
+store_quiet_start
 set_value CapMode Mode 4
-set_value CapMode MouseCap 0
 for output in File Word Clipboard Email Anwendung; do set_value Ausgabe $output 0; done
 
 # Flameshot's own settings: no greeting, no tray icon (there is no tray on this display).
@@ -76,21 +68,26 @@ for _ in $(seq 600); do
     xwininfo -root -tree 2>/dev/null | grep -q '"PicTray": ("velkaro.exe"' && break
     sleep 0.05
 done
-sleep 1
+sleep 2
 
 geometry=$(xdpyinfo | awk '/dimensions:/ {print $2}')
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 echo "screen $geometry, first capture and $runs later runs each"
 
-close_overlay() {  # Escape (held: Velkaro polls its keys), then wait until only the backdrop is left
-    xdotool keydown Escape
-    sleep 0.1
-    xdotool keyup Escape
-    "$watch" down-to "$base" 20000 >/dev/null || cannot "the overlay did not close"
-    # Without a window manager the keyboard focus is left nowhere; the backdrop takes it back.
-    xdotool search --name '^Backdrop$' windowfocus 2>/dev/null || true
+close_overlay() {  # Escape (held: Velkaro polls its keys) until only the backdrop is left
+    for _ in 1 2 3; do
+        xdotool keydown Escape
+        sleep 0.1
+        xdotool keyup Escape
+        "$watch" down-to "$base" 5000 >/dev/null && return 0
+    done
+    cannot "the overlay did not close"
 }
+# Without a window manager the keyboard focus may be left nowhere when a window closes; the
+# backdrop, a Wine window, takes it before each press.
+focus_backdrop() { xdotool search --name '^Backdrop$' windowfocus 2>/dev/null || true; }
 
+focus_backdrop
 first=$("$watch" key Print 60000) || cannot "Velkaro's overlay did not open"
 close_overlay
 sleep 0.3
@@ -103,6 +100,7 @@ close_overlay
 : >"$work/flameshot.txt"
 for i in $(seq "$runs"); do
     sleep 0.3
+    focus_backdrop
     "$watch" key Print 30000 >>"$work/velkaro.txt" || cannot "Velkaro's overlay did not open in run $i"
     close_overlay
     sleep 0.3

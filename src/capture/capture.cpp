@@ -429,17 +429,17 @@ ScreenWait WaitForUsableScreen(unsigned limitMs, const std::function<bool()>& di
             wait.picture = CopyArea(::GetDesktopWindow(), false, b.MinLeft, b.MinTop, b.Width, b.Height);
         ++wait.copies;
         if (!IsBlankCapture(wait.picture) || ::GetTickCount() - start >= limitMs) return wait;
-        const DWORD paceUntil = ::GetTickCount() + kPaceMs;
-        do {
+        // Events are dispatched as they come until the next try is due.
+        for (const DWORD due = ::GetTickCount() + kPaceMs;;) {
             if (!dispatch()) {
                 wait.picture = {};
                 wait.cancelled = true;
                 return wait;
             }
-            const DWORD now = ::GetTickCount();
-            if (static_cast<int>(paceUntil - now) <= 0) break;
-            ::MsgWaitForMultipleObjectsEx(0, nullptr, paceUntil - now, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        } while (true);
+            const int left = static_cast<int>(due - ::GetTickCount());
+            if (left <= 0) break;
+            ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "app/settings.h"
 #include "app/state.h"
 #include "output/delivery.h"
+#include "win/picture.h"
 #include "win/units.h"
 
 namespace velkaro {
@@ -71,12 +72,7 @@ bool FrmDruckHinweis::Form_Load() {
                                      .height = height}))
         return false;
     white_.reset(::CreateSolidBrush(kWhite));
-    LOGFONTW lf{};
-    lf.lfHeight = -Px(13);
-    lf.lfWeight = FW_NORMAL;
-    lf.lfQuality = CLEARTYPE_QUALITY;
-    lstrcpynW(lf.lfFaceName, L"Arial", LF_FACESIZE);
-    labelFont_.reset(::CreateFontIndirectW(&lf));
+    labelFont_ = win::MakeFont(L"Arial", Px(13));
 
     const int textLeft = Px(kMargin + kIconSize + kIconGap);
     const int buttonTop = height - Px(kMargin) - Px(kButtonHeight);

@@ -217,8 +217,7 @@ void FrmOptions::CreatePageAufnahme() {
     LDruckHinweis = AddControl(L"STATIC", kPrintScreenHintShort, SS_NOPREFIX | SS_LEFT, kLeft, y + 2,
                                kOptionsWidth - 2 * kLeft, 46);
     ::ShowWindow(LDruckHinweis, SW_HIDE);
-    hintFont_.reset(::CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                  CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Arial"));
+    hintFont_ = win::MakeFont(L"Arial", 11);
     ::SendMessageW(LDruckHinweis, WM_SETFONT, reinterpret_cast<WPARAM>(hintFont_.get()), FALSE);
 }
 
