@@ -40,18 +40,10 @@ out=$work/out
 mkdir -p "$out"
 winpath() { echo "Z:${1//\//\\}"; }
 
-set_value() { wine reg add "HKCU\\Software\\Velkaro\\$1" /v "$2" /d "$3" /f >/dev/null 2>&1; }
-set_value WindowPos ShowSplash 0
-set_value WindowPos ShowWelcome 1
-set_value WindowPos ShowTips 0
-set_value WindowPos StartMinimized 1
-set_value WindowPos Hide 0
-set_value WindowPos Show 0
-set_value Aktivierung Mode 0
-set_value Preview Show 0
+. "$root/bench/quiet_start.sh"
+store_quiet_start
 set_value SaveIndividual Val 0
 set_value CapMode Mode 2
-set_value CapMode MouseCap 0
 set_value Ausgabe File 1
 for output in Word Clipboard Email Anwendung; do set_value Ausgabe $output 0; done
 set_value Formats Folder "$(winpath "$out")"

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs what building, running and testing Velkaro needs on Debian, and only what is missing
-# ("fuzz": also what the fuzz targets need). nsis and zip make the release files of `make dist`;
-# unzip unpacks the portable zip for its test.
+# ("fuzz": also what the fuzz targets need; "bench": also what the benchmarks need). nsis and zip
+# make the release files of `make dist`; unzip unpacks the portable zip for its test.
 set -e
 need=""
 have_cmd() { command -v "$1" >/dev/null 2>&1; }
@@ -16,6 +16,11 @@ done
 # The fuzz targets of the portable core are built with clang and its libFuzzer runtime.
 if [ "${1:-}" = fuzz ]; then
     for p in clang libclang-rt-14-dev; do have_pkg "$p" || need="$need $p"; done
+fi
+
+# The benchmarks' peer programs and the X client that times them from outside.
+if [ "${1:-}" = bench ]; then
+    for p in flameshot dbus-x11 libx11-dev libxtst-dev gcc; do have_pkg "$p" || need="$need $p"; done
 fi
 
 if [ -n "$need" ]; then

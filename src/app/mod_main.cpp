@@ -19,10 +19,12 @@
 #include "editor/selection_tools.h"
 #include "output/delivery.h"
 #include "output/links.h"
+#include "shell/frm_druck_hinweis.h"
 #include "shell/menu.h"
 #include "shell/tray_main_window.h"
 #include "update/update_check.h"
 #include "win/handles.h"
+#include "win/picture.h"
 #include "win/com.h"
 #include "win/timer.h"
 
@@ -140,6 +142,11 @@ int Run() {
     LoadSettings();
     form.SyncButtons();
     form.Form_Load();
+    // Windows may give the Print Screen key to its own snipping tool: told once at the start.
+    ShowPrintScreenNoticeAtStart();
+    // GDI+ is started now rather than by the first selection overlay, which then opens as
+    // quickly as every later one.
+    win::EnsureGdiplus();
 
     // 7. The splash shows or hides the window by StartMinimized when it closes; without it the
     // window shows unless the program starts into the notification area.

@@ -416,6 +416,33 @@ win::Picture CaptureVirtualScreen() {
     return CaptureArea(::GetDesktopWindow(), false, b.MinLeft, b.MinTop, b.Width, b.Height);
 }
 
+ScreenWait WaitForUsableScreen(unsigned limitMs, const std::function<bool()>& dispatch) {
+    // One copy per try: CaptureArea's retries come back to back, before any other window has
+    // had the chance to draw, so on a screen that is blank for a moment they only cost time.
+    constexpr DWORD kPaceMs = 15;
+    const ScreenBounds b = ComputeScreenBounds(false).Bounds;
+    const DWORD start = ::GetTickCount();
+    ScreenWait wait;
+    for (;;) {
+        wait.picture = {};
+        if (b.Width > 0 && b.Height > 0)
+            wait.picture = CopyArea(::GetDesktopWindow(), false, b.MinLeft, b.MinTop, b.Width, b.Height);
+        ++wait.copies;
+        if (!IsBlankCapture(wait.picture) || ::GetTickCount() - start >= limitMs) return wait;
+        // Events are dispatched as they come until the next try is due.
+        for (const DWORD due = ::GetTickCount() + kPaceMs;;) {
+            if (!dispatch()) {
+                wait.picture = {};
+                wait.cancelled = true;
+                return wait;
+            }
+            const int left = static_cast<int>(due - ::GetTickCount());
+            if (left <= 0) break;
+            ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        }
+    }
+}
+
 void CapMouse(win::Canvas& canvas, HWND hwnd) {
     const PointerSource& source = Pointer();
     const RECT w = WindowRectOf(hwnd), c = ClientRectOf(hwnd);

@@ -54,6 +54,17 @@ struct CaptureOutcome {
 // The whole virtual screen, every monitor, for the selection overlay.
 win::Picture CaptureVirtualScreen();
 
+// The whole virtual screen as soon as a copy of it is not blank. A blank copy is taken again
+// after `dispatch` has let the other windows paint (a window shown a moment ago may not have
+// drawn itself yet), never more than once a frame, until `limitMs` have passed; the last copy
+// is returned then, blank or not. `dispatch` returning false gives up: the result is empty.
+struct ScreenWait {
+    win::Picture picture;
+    int copies = 0;
+    bool cancelled = false;
+};
+ScreenWait WaitForUsableScreen(unsigned limitMs, const std::function<bool()>& dispatch);
+
 // Draws the current mouse pointer into `canvas`, placed relative to `hwnd`'s window; the
 // canvas's picture becomes its image. Errors are reported ("CapMouse") and draw nothing.
 void CapMouse(win::Canvas& canvas, HWND hwnd);

@@ -262,17 +262,13 @@ void CaptureSelectionMode(win::Canvas& canvas) {
     // An earlier capture must not survive an overlay cancelled with Escape either.
     LetGoOfPreviousCapture(canvas);
 
-    // The overlay copies the screen itself; this only waits until a copy is not blank.
-    const DWORD start = ::GetTickCount();
-    for (;;) {
-        HWND desktop = nullptr;
-        if (!IsBlankCapture(CaptureByMode(kCaptureDesktop, desktop))) break;
-        if (::GetTickCount() - start >= kBlankScreenLimitMs) break;
-        if (!win::DoEvents() || App().CapturedPic != g_runCanvas) throw RunCancelled{};
-    }
+    // One copy of the screen, waited for until it is not blank, is what the overlay freezes.
+    ScreenWait screen = WaitForUsableScreen(kBlankScreenLimitMs,
+                                            [] { return win::DoEvents() && App().CapturedPic == g_runCanvas; });
+    if (screen.cancelled) throw RunCancelled{};
 
     a.SelectionActive = true;
-    Windows().showSelectionOverlay();
+    Windows().showSelectionOverlay(std::move(screen.picture));
     WaitUntil([&] { return !a.SelectionActive; });
     if (Windows().releaseSelectionOverlay) Windows().releaseSelectionOverlay();
     if (canvas.GetPicture().Empty()) throw RunCancelled{};

@@ -35,8 +35,9 @@ struct CaptureWindows {
     std::function<void()> showObjectOverlay;
     // Closes the object overlay (Escape seen by the controller's wait, or the end of a run).
     std::function<void()> closeObjectOverlay;
-    // Shows the selection overlay, not modal, owned by the main window.
-    std::function<void()> showSelectionOverlay;
+    // Shows the selection overlay on the given copy of the virtual screen, not modal, owned
+    // by the main window.
+    std::function<void(win::Picture screen)> showSelectionOverlay;
     // Releases the selection overlay after it closed.
     std::function<void()> releaseSelectionOverlay;
     // Hands the picture to the editor (Set_Picture) and shows it, not modal.

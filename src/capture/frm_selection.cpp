@@ -160,7 +160,7 @@ FrmSelection::~FrmSelection() {
     FreeAll();
 }
 
-bool FrmSelection::Form_Load(HWND owner) {
+bool FrmSelection::Form_Load(HWND owner, win::Picture screen) {
     unloaded_ = false;
     RegisterClass({.name = kClassName, .style = 0, .cursor = ::LoadCursorW(nullptr, IDC_CROSS)});
     if (!hwnd_ && !Create(kClassName, {.title = L"Auswahl", .style = WS_POPUP, .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
@@ -173,7 +173,7 @@ bool FrmSelection::Form_Load(HWND owner) {
     const ScreenBounds& b = geometry.Bounds;
     scale_ = geometry.DpiScale > 0 ? geometry.DpiScale : 1.0;
     magnifierOn_ = true;
-    screenPicture_ = CaptureVirtualScreen();
+    screenPicture_ = screen.Empty() ? CaptureVirtualScreen() : std::move(screen);
     dragging_ = pressed_ = false;
 
     sw_ = std::lrint(b.Width / scale_);

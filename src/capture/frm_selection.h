@@ -55,9 +55,10 @@ public:
 
     // The selection kind; 0, the rectangle, is the only one.
     void SetCapMode(long capMode) { lngCapMode_ = capMode; }
-    // Freezes the screen, prepares the buffers, draws the first frame and shows the overlay,
-    // owned by `owner`. False when the window cannot be made (the overlay is then unloaded).
-    bool Form_Load(HWND owner);
+    // Freezes the screen (the copy given, or a copy of its own), prepares the buffers, draws the
+    // first frame and shows the overlay, owned by `owner`. False when the window cannot be made
+    // (the overlay is then unloaded).
+    bool Form_Load(HWND owner, win::Picture screen = {});
     // Stops tracking, frees the buffers, clears SelectionActive and closes the window.
     void Unload();
     // A wheel turn of `rotation` units (120 a notch) changes the magnifier zoom by one a notch.

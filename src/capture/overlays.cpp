@@ -32,11 +32,11 @@ CaptureWindows OverlayWindows() {
             },
         .closeObjectOverlay = [] { ObjectOverlay().reset(); },
         .showSelectionOverlay =
-            [] {
+            [](win::Picture screen) {
                 auto& overlay = SelectionOverlay();
                 overlay = std::make_unique<FrmSelection>();
                 const FrmVelkaro* main = MainForm();
-                overlay->Form_Load(main ? main->hwnd() : nullptr);
+                overlay->Form_Load(main ? main->hwnd() : nullptr, std::move(screen));
             },
         .releaseSelectionOverlay = [] { SelectionOverlay().reset(); },
     };

@@ -25,6 +25,8 @@
 #include "app/system.h"
 #include "output/browse_folder.h"
 #include "shell/autostart.h"
+#include "shell/frm_druck_hinweis.h"
+#include "shell/print_screen_hint.h"
 
 namespace velkaro {
 
@@ -207,12 +209,27 @@ void FrmOptions::CreatePageAufnahme() {
     Label(1, L"Taste", kLeft + 150, y, 44);
     coHKTaste = List(1, idHKTaste, kLeft + 196, y, 80);
     y += 64;
-    for (int i = 0; i < 5; ++i, y += 32) {
+    for (int i = 0; i < 5; ++i, y += 28) {
         Label(1, kRowNames[i], kLeft + 20, y, 180);
         ckCtrl[i] = Check(1, idCtrl0 + i, L"Strg", kLeft + 206, y, 56);
         ckAlt[i] = Check(1, idAlt0 + i, L"Alt", kLeft + 266, y, 46);
         cTasten[i] = List(1, idTasten0 + i, kLeft + 314, y, 74);
     }
+    // Not one of the page's controls: it shows only while it applies.
+    LDruckHinweis = AddControl(L"STATIC", kPrintScreenHintShort, SS_NOPREFIX | SS_LEFT, kLeft, y + 2,
+                               kOptionsWidth - 2 * kLeft, 46);
+    ::ShowWindow(LDruckHinweis, SW_HIDE);
+    hintFont_ = win::MakeFont(L"Arial", 11);
+    ::SendMessageW(LDruckHinweis, WM_SETFONT, reinterpret_cast<WPARAM>(hintFont_.get()), FALSE);
+}
+
+void FrmOptions::UpdateDruckHinweis() {
+    if (!LDruckHinweis) return;
+    CaptureKeys keys{.printScreen = Checked(optDrucktaste), .single = Checked(optHotkey),
+                     .singleKey = ListText(coHKTaste), .perMode = Checked(optAuswahl)};
+    for (size_t i = 0; i < keys.rowKeys.size(); ++i) keys.rowKeys[i] = ListText(cTasten[i]);
+    const bool show = page_ == 1 && UsesPrintScreen(keys) && SystemTakesPrintScreen();
+    ::ShowWindow(LDruckHinweis, show ? SW_SHOW : SW_HIDE);
 }
 
 void FrmOptions::CreatePageOptionen() {
@@ -293,6 +310,7 @@ void FrmOptions::ShowPage(int page) {
     btnAusgabe.SetValue(page == 0);
     btnAufnahme.SetValue(page == 1);
     btnOptionen.SetValue(page == 2);
+    UpdateDruckHinweis();
 }
 
 void FrmOptions::btnOK_Click() {
@@ -404,6 +422,10 @@ void FrmOptions::HScroll1_Scroll(int value) { ::SetWindowTextW(TKompress, std::t
 
 bool FrmOptions::OnCommand(int id, int code, HWND control) {
     (void)id;
+    if (code == CBN_SELCHANGE) {
+        UpdateDruckHinweis();
+        return false;
+    }
     if (code != BN_CLICKED) return false;
     if (control == ckAutostart) ckAutostart_Click();
     else if (control == ckNummerierung) ckNummerierung_Click();
@@ -411,6 +433,7 @@ bool FrmOptions::OnCommand(int id, int code, HWND control) {
     else if (control == optDrucktaste || control == optHotkey || control == optAuswahl) {
         // One of three: the chosen option alone is set.
         for (HWND option : {optDrucktaste, optHotkey, optAuswahl}) SetChecked(option, option == control);
+        UpdateDruckHinweis();
     } else {
         return false;
     }

@@ -47,6 +47,9 @@ public:
     HWND optDrucktaste = nullptr, optHotkey = nullptr, optAuswahl = nullptr, ckHKCtrl = nullptr, ckHKAlt = nullptr,
          coHKTaste = nullptr;
     std::array<HWND, 5> ckCtrl{}, ckAlt{}, cTasten{};
+    // Under the key rows while a chosen key is Print Screen and Windows gives that key to its
+    // snipping tool.
+    HWND LDruckHinweis = nullptr;
     // Page "Optionen".
     HWND ckHideWindow = nullptr, ckShowWindow = nullptr, ckTips = nullptr, ckMinimized = nullptr,
          ckAutostart = nullptr, ckSplash = nullptr, ckOutlook = nullptr;
@@ -60,6 +63,8 @@ public:
     void ckDatum_Click();
     void HScroll1_Scroll(int value);
     void ShowPage(int page);
+    // Shows or hides LDruckHinweis for the keys chosen now.
+    void UpdateDruckHinweis();
 
 protected:
     void PaintContent(HDC dc) override;
@@ -80,6 +85,7 @@ private:
 
     std::array<std::vector<HWND>, 3> pages_;
     int page_ = -1;
+    win::Font hintFont_;
 };
 
 // Opens the options dialog, or brings it to the front when it is open.

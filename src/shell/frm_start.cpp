@@ -26,13 +26,7 @@ std::unique_ptr<FrmTip> g_tip;
 std::unique_ptr<FrmInfo> g_info;
 
 win::Font MakeFont(const wchar_t* face, int pixels, int weight, bool italic = false) {
-    LOGFONTW lf{};
-    lf.lfHeight = -pixels;
-    lf.lfWeight = weight;
-    lf.lfItalic = italic;
-    lf.lfQuality = ANTIALIASED_QUALITY;
-    lstrcpynW(lf.lfFaceName, face, LF_FACESIZE);
-    return win::Font(::CreateFontIndirectW(&lf));
+    return win::MakeFont(face, pixels, weight, ANTIALIASED_QUALITY, italic);
 }
 
 void DrawLabel(HDC dc, HFONT font, COLORREF colour, const std::wstring& text, RECT box, UINT format = DT_LEFT) {

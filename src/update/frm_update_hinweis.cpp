@@ -11,6 +11,7 @@
 #include "../../res/resource.h"
 #include "output/delivery.h"
 #include "output/links.h"
+#include "win/picture.h"
 #include "win/units.h"
 
 namespace velkaro {
@@ -50,12 +51,7 @@ bool FrmUpdateHinweis::Form_Load() {
 
     const double scale = win::ScreenDpi() / 96.0;
     auto px = [scale](int v) { return static_cast<int>(v * scale + 0.5); };
-    LOGFONTW lf{};
-    lf.lfHeight = -px(14);
-    lf.lfWeight = FW_NORMAL;
-    lf.lfQuality = CLEARTYPE_QUALITY;
-    lstrcpynW(lf.lfFaceName, L"Arial", LF_FACESIZE);
-    labelFont_.reset(::CreateFontIndirectW(&lf));
+    labelFont_ = win::MakeFont(L"Arial", px(14));
     // The program's icon at the left, the text beside it.
     const int textLeft = px(kMargin + kIconSize + kIconGap);
     LUpdateHinweis = ::CreateWindowExW(0, L"STATIC", kText, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, textLeft,

@@ -31,6 +31,16 @@ bool EnsureGdiplus() {
     return session.ok;
 }
 
+Font MakeFont(const wchar_t* face, int pixels, int weight, BYTE quality, bool italic) {
+    LOGFONTW lf{};
+    lf.lfHeight = -pixels;
+    lf.lfWeight = weight;
+    lf.lfItalic = italic;
+    lf.lfQuality = quality;
+    lstrcpynW(lf.lfFaceName, face, LF_FACESIZE);
+    return Font(::CreateFontIndirectW(&lf));
+}
+
 bool BitBltInBands(HDC dest, int x, int y, int width, int height, HDC source, int srcX, int srcY, DWORD rop) {
     constexpr long long kBandPixels = 96 * 1024;  // 384 KB at 32 bits
     const int band = static_cast<int>(std::max(1LL, kBandPixels / std::max(width, 1)));

@@ -59,4 +59,8 @@ bool BitBltInBands(HDC dest, int x, int y, int width, int height, HDC source, in
 // GDI+ is started once per process, on first use, and shut down at exit.
 bool EnsureGdiplus();
 
+// A font of `face`, `pixels` high (the character height, as a negative LOGFONT height).
+Font MakeFont(const wchar_t* face, int pixels, int weight = FW_NORMAL, BYTE quality = CLEARTYPE_QUALITY,
+              bool italic = false);
+
 }  // namespace win

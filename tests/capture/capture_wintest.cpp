@@ -2,6 +2,8 @@
 // windows, pop-up menus, the blank-copy retries, the pointer, the error boxes and leaks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -331,6 +333,64 @@ TEST_F(CaptureTest, BlankCopiesAreTakenAgain) {
         EXPECT_EQ(PixelsOf(p).at(0, 0), Rgb(RGB(c.returnedCopy * 10, 0, 0)));
     }
     EXPECT_TRUE(messages_.empty()) << "failed copies are not reported";
+}
+
+// The wait before the selection overlay: one copy per try, the other windows given their turn
+// between tries, the first copy that is not blank kept at once, a blank screen copied again until
+// the limit, and a wait given up when the program ends.
+TEST_F(CaptureTest, TheScreenIsWaitedForCopyByCopy) {
+    struct Case {
+        const char* name;
+        const char* copies;  // per copy: '#' content, '.' blank, 'x' failed; the last one repeats
+        int stopAfterDispatches;  // the program ends at this dispatch; 0: never
+        int taken;           // copies made; 0: more than five
+        int returnedCopy;    // 1-based; 0: nothing, -1: the last one
+    } cases[] = {
+        {"first copy good", "#", 0, 1, 1},
+        {"first copy looks blank once", ".#", 0, 2, 2},
+        {"a failed copy, then a good one", "x#", 0, 2, 2},
+        {"a screen that stays blank", ".", 0, 0, -1},
+        {"the program ends while the screen is blank", ".", 1, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int copies = 0, dispatches = 0, dispatchesBeforeCopy = -1;
+        SetScreenCopierForTesting([&](HWND, bool client, int, int, int w, int h) {
+            EXPECT_FALSE(client);
+            if (copies > 0) {
+                EXPECT_GT(dispatches, dispatchesBeforeCopy) << "no turn for other windows";
+            }
+            dispatchesBeforeCopy = dispatches;
+            const char kind = c.copies[std::min<size_t>(static_cast<size_t>(copies), std::strlen(c.copies) - 1)];
+            ++copies;
+            if (kind == 'x') return ScreenCopy{};
+            return FilledCopy(w, h, RGB(copies * 10 % 256, 0, 0), kind == '#');
+        });
+        const DWORD start = ::GetTickCount();
+        const ScreenWait wait = WaitForUsableScreen(600, [&] {
+            ++dispatches;
+            return c.stopAfterDispatches == 0 || dispatches < c.stopAfterDispatches;
+        });
+        const DWORD took = ::GetTickCount() - start;
+        EXPECT_EQ(wait.copies, copies);
+        if (c.taken > 0) {
+            EXPECT_EQ(copies, c.taken);
+            EXPECT_LT(took, 600u) << "the limit was waited for";
+        } else {
+            EXPECT_GT(copies, 5);
+            EXPECT_GE(took, 600u);
+        }
+        EXPECT_EQ(wait.cancelled, c.stopAfterDispatches != 0);
+        if (c.returnedCopy == 0) {
+            EXPECT_TRUE(wait.picture.Empty());
+            continue;
+        }
+        ASSERT_FALSE(wait.picture.Empty());
+        const int returned = c.returnedCopy > 0 ? c.returnedCopy : copies;
+        EXPECT_EQ(PixelsOf(wait.picture).at(0, 0), Rgb(RGB(returned * 10 % 256, 0, 0)));
+        EXPECT_EQ(wait.picture.Width(), ::GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    }
+    EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(CaptureTest, BlankTestOnPictures) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +16,7 @@
 
 #include "app/messages.h"
 #include "app/state.h"
+#include "capture/capture.h"
 #include "capture/controller.h"
 #include "e2e/e2e_support.h"
 #include "output/naming.h"
@@ -38,6 +41,12 @@ win::Picture SolidPicture(int width, int height, COLORREF colour) {
         ::FillRect(dc.get(), &r, brush.get());
     }
     return win::Picture::FromBitmap(std::move(bitmap));
+}
+
+COLORREF PixelOf(const win::Picture& picture, int x, int y) {
+    win::MemoryDC dc = win::CreateMemoryDC();
+    win::SelectScope select(dc.get(), picture.Handle());
+    return ::GetPixel(dc.get(), x, y);
 }
 
 // Runs `action` once, `ms` after the start, from the thread's event loop.
@@ -263,7 +272,7 @@ TEST_F(Controller, OverlayModesEndQuietlyWhenCancelledAndDeliverWhatTheSelection
     SetCaptureWindows({
         .showObjectOverlay = [&] { user = std::make_unique<Later>(50, [] { App().ObjectPickRunning = false; }); },
         .closeObjectOverlay = [&] { ++closed; },
-        .showSelectionOverlay = [&] { user = std::make_unique<Later>(50, [] { App().SelectionActive = false; }); },
+        .showSelectionOverlay = [&](win::Picture) { user = std::make_unique<Later>(50, [] { App().SelectionActive = false; }); },
     });
     App().CaptureMode = kModeObjekt;
     CaptureAndDeliver();
@@ -275,7 +284,7 @@ TEST_F(Controller, OverlayModesEndQuietlyWhenCancelledAndDeliverWhatTheSelection
     EXPECT_EQ(Balloon(), BalloonRecord());
 
     // A selection that put its part of the screen into the canvas goes out.
-    SetCaptureWindows({.showSelectionOverlay = [&] {
+    SetCaptureWindows({.showSelectionOverlay = [&](win::Picture) {
         EXPECT_TRUE(App().CapturedPic->GetPicture().Empty());
         user = std::make_unique<Later>(50, [] {
             App().CapturedPic->SetPicture(PatternPicture(32, 32));
@@ -286,6 +295,64 @@ TEST_F(Controller, OverlayModesEndQuietlyWhenCancelledAndDeliverWhatTheSelection
     EXPECT_EQ(sounds_, 1);
     EXPECT_THAT(FilesIn(out_), ElementsAre(L"Bild1.jpg"));
     EXPECT_EQ(DecodeFile(out_ + L"\\Bild1.jpg").width, 32);
+    EXPECT_THAT(messages_, IsEmpty());
+}
+
+// "Auswahl" freezes the first copy of the screen that is not blank and opens the overlay on it at
+// once: a copy that looks blank once costs one more copy, not the wait's limit; a screen that
+// stays blank is copied again and again until the limit, and the overlay opens then all the same.
+TEST_F(Controller, SelectionOverlayOpensOnTheFirstCopyThatIsNotBlank) {
+    struct Case {
+        const char* name;
+        const char* copies;  // per copy: '#' content, '.' blank; the last one repeats
+        bool quick;          // opens well before the blank wait's limit of 2 s
+        int openedOn;        // 1-based copy the overlay shows; 0: the last one
+    } cases[] = {
+        {"first copy good", "#", true, 1},
+        {"first copy looks blank once", ".#", true, 2},
+        {"a screen that stays blank", ".", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int copies = 0;
+        SetScreenCopierForTesting([&](HWND, bool, int, int, int w, int h) {
+            const size_t n = std::strlen(c.copies);
+            const char kind = c.copies[std::min<size_t>(static_cast<size_t>(copies), n - 1)];
+            ++copies;
+            ScreenCopy copy{win::CreateScreenBitmap(w, h), {}};
+            win::MemoryDC dc = win::CreateMemoryDC();
+            win::SelectScope select(dc.get(), copy.bitmap.get());
+            win::Brush brush(::CreateSolidBrush(RGB(copies, 0, 0)));  // tells the copies apart
+            RECT all{0, 0, w, h};
+            ::FillRect(dc.get(), &all, brush.get());
+            if (kind == '#') ::SetPixelV(dc.get(), w / 2, h / 2, RGB(255, 255, 0));
+            return copy;
+        });
+        int copiesAtOpen = 0;
+        COLORREF shown = CLR_INVALID;
+        std::unique_ptr<Later> user;
+        SetCaptureWindows({.showSelectionOverlay = [&](win::Picture screen) {
+            copiesAtOpen = copies;
+            shown = screen.Empty() ? CLR_INVALID : PixelOf(screen, 0, 0);
+            user = std::make_unique<Later>(10, [] { App().SelectionActive = false; });
+        }});
+        App().CaptureMode = kModeAuswahl;
+        const DWORD start = ::GetTickCount();
+        CaptureAndDeliver();
+        const DWORD took = ::GetTickCount() - start;
+        SetScreenCopierForTesting(nullptr);
+        ASSERT_GT(copiesAtOpen, 0) << "the overlay did not open";
+        EXPECT_EQ(copies, copiesAtOpen) << "the overlay copies nothing of its own";
+        if (c.quick) {
+            EXPECT_EQ(copiesAtOpen, c.openedOn);
+            EXPECT_LT(took, 1500u);
+        } else {
+            EXPECT_GT(copiesAtOpen, 5) << "a blank screen is copied again";
+            EXPECT_GE(took, 2000u);
+        }
+        EXPECT_EQ(shown, RGB(c.openedOn ? c.openedOn : copiesAtOpen, 0, 0));
+    }
+    EXPECT_THAT(FilesIn(out_), IsEmpty());
     EXPECT_THAT(messages_, IsEmpty());
 }
 

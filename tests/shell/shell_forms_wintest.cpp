@@ -7,13 +7,16 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/frm_velkaro.h"
 #include "app/messages.h"
+#include "app/settings.h"
 #include "output/links.h"
 #include "shell/autostart.h"
+#include "shell/frm_druck_hinweis.h"
 #include "shell/frm_options.h"
 #include "shell/frm_start.h"
 #include "shell/frm_tooltip.h"
@@ -579,6 +582,185 @@ TEST_F(FormsTest, SplashHandsOverToTheMainWindowAfterTwoSecondsAndAboutBoxChecks
     EXPECT_EQ(info->btnOK.ToolTipText(), L"Schließen");
     ASSERT_TRUE(Click(info->btnOK.hwnd(), [] { return AboutBox() == nullptr; }));
     form.hooks.checkUpdate = nullptr;
+}
+
+
+// --- the Print Screen notice ----------------------------------------------------------------
+
+constexpr wchar_t kKeyboardKey[] = L"Control Panel\\Keyboard";
+constexpr wchar_t kSnippingValue[] = L"PrintScreenKeyForSnippingEnabled";
+constexpr wchar_t kSettingsCommand[] = L"Software\\Classes\\ms-settings\\shell\\open\\command";
+
+// The system's setting: a value, or none at all.
+void SetSnipping(std::optional<DWORD> value) {
+    if (!value) {
+        ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kKeyboardKey, kSnippingValue);
+        return;
+    }
+    ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, kKeyboardKey, kSnippingValue, REG_DWORD, &*value, sizeof *value),
+              ERROR_SUCCESS);
+}
+
+std::wstring ShellLogPath() {
+    wchar_t dir[MAX_PATH] = L"";
+    ::GetTempPathW(MAX_PATH, dir);
+    return std::wstring(dir) + L"velkaro_settings_page.log";
+}
+
+std::string ReadFileText(const std::wstring& path) {
+    std::string text;
+    win::File f(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                              nullptr));
+    if (!f) return text;
+    char buffer[4096];
+    DWORD read = 0;
+    while (::ReadFile(f.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) text.append(buffer, read);
+    return text;
+}
+
+RECT WindowRectOf(HWND w) {
+    RECT r{};
+    ::GetWindowRect(w, &r);
+    return r;
+}
+
+// The screen as a user sees it, for looking at afterwards.
+void SaveScreen(const wchar_t* path) {
+    win::WindowDC screen(nullptr);
+    win::Picture::FromDC(screen, 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)).SaveBmp(path);
+}
+
+class PrintScreenNoticeTest : public FormsTest {
+protected:
+    void SetUp() override {
+        FormsTest::SetUp();
+        DWORD value = 0, size = sizeof value;
+        if (::RegGetValueW(HKEY_CURRENT_USER, kKeyboardKey, kSnippingValue, RRF_RT_REG_DWORD, nullptr, &value, &size) ==
+            ERROR_SUCCESS)
+            previous_ = value;
+        App().HotkeyPrintScreen = true;
+        App().HotkeySingle = App().HotkeyPerMode = false;
+        App().HotkeyKey = L"F12";
+    }
+    void TearDown() override {
+        if (FrmDruckHinweis* n = OpenPrintScreenNotice()) n->Destroy();
+        SetSnipping(previous_);
+        ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\Classes\\ms-settings");
+        FormsTest::TearDown();
+    }
+    std::optional<DWORD> previous_;
+};
+
+TEST_F(PrintScreenNoticeTest, ShownAtTheStartOnlyWhileWindowsTakesAKeyVelkaroUses) {
+    struct Case {
+        const char* name;
+        std::optional<DWORD> setting;
+        bool printScreenActivation;
+        const wchar_t* dismissed;  // the store's switch, or null for none
+        bool shown;
+    } cases[] = {
+        {"setting on, Print Screen active", 1u, true, nullptr, true},
+        {"setting off", 0u, true, nullptr, false},
+        {"Print Screen not among the keys", 1u, false, nullptr, false},
+        {"after Nicht mehr anzeigen", 1u, true, L"0", false},
+        // Wine reports a build before Windows 11's, so a missing setting means off here.
+        {"no setting on this system's build", std::nullopt, true, nullptr, SystemBuildNumber() >= 22621},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetSnipping(c.setting);
+        App().HotkeyPrintScreen = c.printScreenActivation;
+        App().HotkeySingle = !c.printScreenActivation;  // F12 alone
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, shelltest::kStoreRoot);
+        if (c.dismissed) {
+            ASSERT_TRUE(SaveSetting(kNoticeSection, kNoticeKey, c.dismissed));
+        }
+        ShowPrintScreenNoticeAtStart();
+        FrmDruckHinweis* notice = OpenPrintScreenNotice();
+        EXPECT_EQ(notice != nullptr, c.shown);
+        if (!notice) continue;
+        EXPECT_TRUE(::IsWindowVisible(notice->hwnd()));
+        EXPECT_EQ(TextOf(notice->LHinweis), kPrintScreenHintText);
+        EXPECT_EQ(notice->btnEinstellung.Caption(), L"Einstellung öffnen");
+        EXPECT_EQ(notice->btnSpaeter.Caption(), L"Später");
+        EXPECT_EQ(TextOf(notice->ckNichtMehr), L"Nicht mehr anzeigen");
+        if (std::string(c.name) == "setting on, Print Screen active") {
+            PumpFor(300);
+            ::CreateDirectoryW(L"C:\\velkaro_shots", nullptr);
+            SaveScreen(L"C:\\velkaro_shots\\druck_hinweis.bmp");
+        }
+        // "Später" without the box: nothing stored, the next start tells again.
+        ASSERT_TRUE(Click(notice->btnSpaeter.hwnd(), [] { return OpenPrintScreenNotice() == nullptr; }));
+        EXPECT_EQ(GetSetting(kNoticeSection, kNoticeKey, L"<none>"), L"<none>");
+    }
+}
+
+TEST_F(PrintScreenNoticeTest, NichtMehrAnzeigenIsStoredAndEinstellungOeffnenOpensTheSettingsPage) {
+    // The settings page is a command that writes down what it was asked to open (Wine reads
+    // protocol classes from the machine's part of the registry).
+    const std::wstring log = ShellLogPath();
+    ::DeleteFileW(log.c_str());
+    const std::wstring command = L"cmd.exe /c echo opened %1>> \"" + log + L"\"";
+    ASSERT_EQ(::RegSetKeyValueW(HKEY_LOCAL_MACHINE, L"Software\\Classes\\ms-settings", L"URL Protocol", REG_SZ, L"",
+                                sizeof(wchar_t)),
+              ERROR_SUCCESS);
+    ASSERT_EQ(::RegSetKeyValueW(HKEY_LOCAL_MACHINE, kSettingsCommand, nullptr, REG_SZ, command.c_str(),
+                                static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+    SetSnipping(1u);
+    DWORD before = 0, size = sizeof before;
+    ::RegGetValueW(HKEY_CURRENT_USER, kKeyboardKey, kSnippingValue, RRF_RT_REG_DWORD, nullptr, &before, &size);
+
+    ShowPrintScreenNoticeAtStart();
+    FrmDruckHinweis* notice = OpenPrintScreenNotice();
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(Click(notice->ckNichtMehr, [&] { return Checked(notice->ckNichtMehr); }));
+    ASSERT_TRUE(Click(notice->btnEinstellung.hwnd(), [] { return OpenPrintScreenNotice() == nullptr; }));
+    PumpFor(10000, [&] { return ReadFileText(log).find("opened") != std::string::npos; });
+    EXPECT_EQ(ReadFileText(log), "opened ms-settings:easeofaccess-keyboard\r\n");
+    EXPECT_EQ(GetSetting(kNoticeSection, kNoticeKey), L"0");
+    DWORD after = 0;
+    size = sizeof after;
+    ::RegGetValueW(HKEY_CURRENT_USER, kKeyboardKey, kSnippingValue, RRF_RT_REG_DWORD, nullptr, &after, &size);
+    EXPECT_EQ(after, before) << "Velkaro leaves the system's setting alone";
+
+    // The next start tells nothing.
+    ShowPrintScreenNoticeAtStart();
+    EXPECT_EQ(OpenPrintScreenNotice(), nullptr);
+}
+
+TEST_F(PrintScreenNoticeTest, OptionsShowTheHintUnderTheKeyRowsWhilePrintScreenIsChosen) {
+    SetSnipping(1u);
+    App().HotkeyPrintScreen = false;
+    App().HotkeyPerMode = true;
+    FrmOptions& d = OpenOptions();
+    ASSERT_TRUE(PressPage(d, d.btnAufnahme, 1));
+    EXPECT_FALSE(::IsWindowVisible(d.LDruckHinweis)) << "keys 1 to 5";
+    ASSERT_TRUE(Click(d.optDrucktaste, [&] { return Checked(d.optDrucktaste); }));
+    EXPECT_TRUE(::IsWindowVisible(d.LDruckHinweis));
+    EXPECT_EQ(TextOf(d.LDruckHinweis), kPrintScreenHintShort);
+    {
+        const RECT hint = WindowRectOf(d.LDruckHinweis), lastRow = WindowRectOf(d.cTasten[4]);
+        const RECT ok = WindowRectOf(d.btnOK.hwnd());
+        EXPECT_GE(hint.top, lastRow.bottom - 2) << "under the key rows";
+        EXPECT_LE(hint.bottom, ok.top) << "above the buttons";
+    }
+    PumpFor(300);
+    ::CreateDirectoryW(L"C:\\velkaro_shots", nullptr);
+    SaveScreen(L"C:\\velkaro_shots\\optionen_hinweis.bmp");
+    // A per-mode row on Druck shows it too; another page hides it.
+    ASSERT_TRUE(Click(d.optAuswahl, [&] { return Checked(d.optAuswahl); }));
+    EXPECT_FALSE(::IsWindowVisible(d.LDruckHinweis));
+    SelectList(d.cTasten[2], L"Druck");
+    ::SendMessageW(d.hwnd(), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(d.cTasten[2]), CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(d.cTasten[2]));
+    EXPECT_TRUE(::IsWindowVisible(d.LDruckHinweis));
+    ASSERT_TRUE(PressPage(d, d.btnAusgabe, 0));
+    EXPECT_FALSE(::IsWindowVisible(d.LDruckHinweis));
+    // With the system's tool off there is nothing to tell.
+    SetSnipping(0u);
+    ASSERT_TRUE(PressPage(d, d.btnAufnahme, 1));
+    EXPECT_FALSE(::IsWindowVisible(d.LDruckHinweis));
 }
 
 }  // namespace

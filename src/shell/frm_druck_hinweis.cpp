@@ -1,0 +1,162 @@
+// The Print Screen notice: a white window in the style of the update notice, centred on the
+// screen, with the explanation, the two buttons and the check box. The decision whether it is
+// shown is the portable rule of print_screen_hint; this file reads what the rule needs from the
+// system, the settings store and the program's state.
+#include "shell/frm_druck_hinweis.h"
+
+#include <memory>
+
+#include "../../res/resource.h"
+#include "app/settings.h"
+#include "app/state.h"
+#include "output/delivery.h"
+#include "win/picture.h"
+#include "win/units.h"
+
+namespace velkaro {
+
+namespace {
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kFrame = RGB(160, 160, 160);
+constexpr int kMargin = 14, kButtonWidth = 128, kButtonHeight = 26, kButtonGap = 8;  // pixels at 96 DPI
+constexpr int kIconSize = 32, kIconGap = 12, kCheckHeight = 20;
+
+int Px(int v) { return (v * win::ScreenDpi() + 48) / 96; }
+
+std::unique_ptr<FrmDruckHinweis>& Notice() {
+    static std::unique_ptr<FrmDruckHinweis> notice;
+    return notice;
+}
+}  // namespace
+
+std::optional<uint32_t> SnippingKeySetting() {
+    DWORD value = 0, size = sizeof value;
+    if (::RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\Keyboard", L"PrintScreenKeyForSnippingEnabled",
+                       RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    return value;
+}
+
+uint32_t SystemBuildNumber() {
+    // Read like the system's name: the manifest names Windows 10, so the true build is reported.
+    OSVERSIONINFOW info{};
+    info.dwOSVersionInfoSize = sizeof info;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    if (!::GetVersionExW(&info)) return 0;
+#pragma GCC diagnostic pop
+    return info.dwBuildNumber;
+}
+
+bool SystemTakesPrintScreen() { return PrintScreenOpensSnipping(SnippingKeySetting(), SystemBuildNumber()); }
+
+CaptureKeys ActiveCaptureKeys() {
+    const AppState& a = App();
+    CaptureKeys keys{.printScreen = a.HotkeyPrintScreen, .single = a.HotkeySingle, .singleKey = a.HotkeyKey,
+                     .perMode = a.HotkeyPerMode};
+    for (size_t i = 0; i < keys.rowKeys.size(); ++i) keys.rowKeys[i] = a.HotkeyTable[i].key;
+    return keys;
+}
+
+FrmDruckHinweis::~FrmDruckHinweis() { Destroy(); }
+
+bool FrmDruckHinweis::Form_Load() {
+    RegisterClass({.name = kClassName});
+    const int width = Px(kWidth), height = Px(kHeight);
+    if (!Window::Create(kClassName, {.title = L"Druck-Taste",
+                                     .style = WS_POPUP | WS_CLIPCHILDREN,
+                                     .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
+                                     .x = (::GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                                     .y = (::GetSystemMetrics(SM_CYSCREEN) - height) / 2,
+                                     .width = width,
+                                     .height = height}))
+        return false;
+    white_.reset(::CreateSolidBrush(kWhite));
+    labelFont_ = win::MakeFont(L"Arial", Px(13));
+
+    const int textLeft = Px(kMargin + kIconSize + kIconGap);
+    const int buttonTop = height - Px(kMargin) - Px(kButtonHeight);
+    const int checkTop = buttonTop - Px(kButtonGap) - Px(kCheckHeight);
+    LHinweis = ::CreateWindowExW(0, L"STATIC", kPrintScreenHintText, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+                                 textLeft, Px(kMargin), width - textLeft - Px(kMargin), checkTop - Px(kMargin + 4), hwnd_,
+                                 nullptr, win::Instance(), nullptr);
+    ckNichtMehr = ::CreateWindowExW(0, L"BUTTON", L"Nicht mehr anzeigen", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX,
+                                    textLeft, checkTop, Px(200), Px(kCheckHeight), hwnd_, nullptr, win::Instance(), nullptr);
+    for (HWND control : {LHinweis, ckNichtMehr})
+        ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont_.get()), FALSE);
+
+    const int laterLeft = width - Px(kMargin) - Px(kButtonWidth);
+    const int settingsLeft = laterLeft - Px(kButtonGap) - Px(kButtonWidth);
+    for (auto [button, left] : {std::pair{&btnEinstellung, settingsLeft}, std::pair{&btnSpaeter, laterLeft}}) {
+        button->Create({.parent = hwnd_, .x = left, .y = buttonTop, .width = Px(kButtonWidth),
+                        .height = Px(kButtonHeight), .style = 6, .backColor = kWhite});
+        button->SetFont({.name = L"Arial", .size = 9});
+    }
+    btnEinstellung.SetCaption(L"Einstellung öffnen");
+    btnEinstellung.SetDefault(true);
+    btnSpaeter.SetCaption(L"Später");
+    btnSpaeter.SetCancel(true);
+    btnEinstellung.Click = [this] { btnEinstellung_Click(); };
+    btnSpaeter.Click = [this] { btnSpaeter_Click(); };
+
+    ::ShowWindow(hwnd_, SW_SHOW);
+    return true;
+}
+
+void FrmDruckHinweis::btnEinstellung_Click() {
+    // Only the page is opened; the setting stays the user's to change.
+    OpenUrl(kKeyboardSettingsPage);
+    Unload();
+}
+
+void FrmDruckHinweis::btnSpaeter_Click() { Unload(); }
+
+void FrmDruckHinweis::OnDestroy() {
+    // However it closes, a ticked box is remembered.
+    if (ckNichtMehr && ::SendMessageW(ckNichtMehr, BM_GETCHECK, 0, 0) == BST_CHECKED)
+        SaveSetting(kNoticeSection, kNoticeKey, L"0");
+    LHinweis = ckNichtMehr = nullptr;
+}
+
+bool FrmDruckHinweis::OnMouseDown(int button, int, int, int) {
+    if (button != 1) return false;
+    DragWithPointer();
+    return true;
+}
+
+bool FrmDruckHinweis::OnPaint(HDC dc) {
+    const RECT r = ClientRect();
+    ::FillRect(dc, &r, white_.get());
+    win::Brush frame(::CreateSolidBrush(kFrame));
+    ::FrameRect(dc, &r, frame.get());
+    const int size = Px(kIconSize), margin = Px(kMargin);
+    if (HICON icon = static_cast<HICON>(
+            ::LoadImageW(win::Instance(), MAKEINTRESOURCEW(IDI_VELKARO), IMAGE_ICON, size, size, LR_SHARED)))
+        ::DrawIconEx(dc, margin, margin, icon, size, size, 0, nullptr, DI_NORMAL);
+    return true;
+}
+
+LRESULT FrmDruckHinweis::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORBTN) {
+        const HDC dc = reinterpret_cast<HDC>(wp);
+        ::SetBkColor(dc, kWhite);
+        ::SetTextColor(dc, RGB(0, 0, 0));
+        return reinterpret_cast<LRESULT>(white_.get());
+    }
+    return Window::OnMessage(msg, wp, lp);
+}
+
+void ShowPrintScreenNoticeAtStart() {
+    const bool dismissed = GetSetting(kNoticeSection, kNoticeKey, L"1") == L"0";
+    if (!ShowPrintScreenNotice(SnippingKeySetting(), SystemBuildNumber(), ActiveCaptureKeys(), dismissed)) return;
+    auto& notice = Notice();
+    notice = std::make_unique<FrmDruckHinweis>();
+    if (!notice->Form_Load()) notice.reset();
+}
+
+FrmDruckHinweis* OpenPrintScreenNotice() {
+    auto& notice = Notice();
+    return notice && notice->IsAlive() ? notice.get() : nullptr;
+}
+
+}  // namespace velkaro
