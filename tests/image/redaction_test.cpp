@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pixel_buffer.h"
+
 #include <array>
 #include <cstdint>
 #include <random>
@@ -12,18 +14,7 @@
 namespace velkaro {
 namespace {
 
-struct Buffer {
-    std::vector<uint8_t> bytes;
-    PixelView view;
-    Buffer(int32_t w, int32_t h) : bytes(static_cast<size_t>(w) * h * 4) { view = {bytes.data(), w, h}; }
-    // A copy gets its own pixels, and its view looks at them.
-    Buffer(const Buffer& other) : bytes(other.bytes), view{bytes.data(), other.view.width, other.view.height} {}
-    Buffer& operator=(const Buffer&) = delete;
-    std::array<int, 4> Bgra(int32_t x, int32_t y) const {
-        const uint8_t* p = view.At(x, y);
-        return {p[0], p[1], p[2], p[3]};
-    }
-};
+using pixeltest::Buffer;
 
 Buffer RandomPicture(int32_t w, int32_t h, uint32_t seed) {
     Buffer b(w, h);
