@@ -62,6 +62,7 @@ constexpr HookItem kHookItems[] = {
     {mnu_Feedback, &MenuHooks::sendFeedback}, {mnuInfo, &MenuHooks::showAbout},
     {mnueinstellungen, &MenuHooks::showOptions}, {mnu_Open, &MenuHooks::openPicture},
     {mnu_Infos, &MenuHooks::showInfoBalloon}, {mnubeenden, &MenuHooks::unloadMainWindow},
+    {mnu_Anheften, &MenuHooks::pinLastCapture},
 };
 
 struct UrlItem {
@@ -115,6 +116,7 @@ bool FrmMenu::Load() {
     ::AppendMenuW(m, MF_POPUP, reinterpret_cast<UINT_PTR>(aufnahme), L"Aufnahme");
     ::AppendMenuW(m, MF_POPUP, reinterpret_cast<UINT_PTR>(ausgabe), L"Ausgabe");
     AppendItem(m, mnu_Open, L"Bild öffnen...");
+    AppendItem(m, mnu_Anheften, L"Letzte Aufnahme anheften");
     AppendSeparator(m);
     AppendItem(m, mnu_Infos, L"Infos anzeigen");
     AppendSeparator(m);
@@ -163,6 +165,8 @@ void FrmMenu::SetTrayMenuChecks() {
     for (const ModeItem& item : kModeItems) Check(item.id, app.CaptureMode == item.name);
     for (const OutputItem& item : kOutputItems) Check(item.id, app.*item.value);
     Check(mnu_MouseCap, app.CaptureMouse);
+    const bool canPin = hooks.hasLastCapture && hooks.hasLastCapture();
+    ::EnableMenuItem(popExit_.get(), mnu_Anheften, MF_BYCOMMAND | (canPin ? MF_ENABLED : MF_GRAYED));
 }
 
 void FrmMenu::SetFormatMenuChecks() {

@@ -27,6 +27,7 @@ enum MenuCommand : UINT {
     mnu_Open,
     mnu_Infos,
     mnubeenden,
+    mnu_Anheften,  // "Letzte Aufnahme anheften"
     // popExit > Aufnahme
     mnu_Fenster = 200,
     mnu_Client,
@@ -67,6 +68,8 @@ struct MenuHooks {
     std::function<void()> showOptions{};   // "Einstellungen"
     std::function<void()> openPicture{};   // "Bild öffnen...": the preview editor
     std::function<void()> showInfoBalloon{};  // "Infos anzeigen": the info balloon, staying until closed
+    std::function<void()> pinLastCapture{};   // "Letzte Aufnahme anheften"
+    std::function<bool()> hasLastCapture{};   // the item is greyed out while this is false or empty
 };
 MenuHooks DefaultMenuHooks();
 
@@ -95,7 +98,7 @@ public:
     void ShowOptionsMenu();
     void ShowPreviewMenu();
 
-    // The check marks each menu gets when it opens.
+    // The check marks (and the icon's menu: the greyed items) each menu gets when it opens.
     void SetTrayMenuChecks();
     void SetFormatMenuChecks();
     void SetOptionsMenuChecks();

@@ -3,6 +3,7 @@
 #include "app/actions.h"
 #include "output/delivery.h"
 #include "shell/frm_options.h"
+#include "shell/frm_pin.h"
 #include "shell/frm_start.h"
 #include "shell/frm_tooltip.h"
 #include "shell/menu.h"
@@ -20,6 +21,8 @@ MenuHooks DefaultMenuHooks() {
         .showAbout = [] { ShowAboutBox(); },
         .showOptions = [] { ShowOptionsDialog(); },
         .showInfoBalloon = [] { ShowInfoBalloon(BalloonTrigger::Menu); },
+        .pinLastCapture = [] { PinLastCapture(); },
+        .hasLastCapture = [] { return HasLastCapture(); },
     };
 }
 

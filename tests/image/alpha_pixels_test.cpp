@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pixel_buffer.h"
+
 #include <array>
 #include <cstdint>
 #include <random>
@@ -11,20 +13,7 @@
 namespace velkaro {
 namespace {
 
-// A small owned buffer with a view on it.
-struct Buffer {
-    std::vector<uint8_t> bytes;
-    PixelView view;
-    Buffer(int32_t w, int32_t h) : bytes(static_cast<size_t>(w) * h * 4) { view = {bytes.data(), w, h}; }
-    std::array<int, 4> Bgra(int32_t x, int32_t y) const {
-        const uint8_t* p = view.At(x, y);
-        return {p[0], p[1], p[2], p[3]};
-    }
-    void Set(int32_t x, int32_t y, std::array<int, 4> bgra) {
-        uint8_t* p = view.At(x, y);
-        for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(bgra[i]);
-    }
-};
+using pixeltest::Buffer;
 
 TEST(AlphaPixels, PixelAddressingIsBottomUpWithoutPadding) {
     Buffer b(3, 2);

@@ -42,6 +42,7 @@ protected:
     std::map<MainButton, bool> buttons;
     std::vector<std::wstring> calls;
     HWND mainWindow = nullptr;
+    bool hasCapture = false;
 
     MenuHooks Recording() {
         auto log = [this](const wchar_t* what) { return [this, what] { calls.push_back(what); }; };
@@ -54,7 +55,9 @@ protected:
                 .showAbout = log(L"about"),
                 .showOptions = log(L"options"),
                 .openPicture = log(L"open"),
-                .showInfoBalloon = log(L"infos")};
+                .showInfoBalloon = log(L"infos"),
+                .pinLastCapture = log(L"pin"),
+                .hasLastCapture = [this] { return hasCapture; }};
     }
 
     // Every checked item of the icon's menu, its submenus included.
@@ -75,7 +78,8 @@ TEST_F(MenuTest, CaptionsInDisplayOrder) {
               (std::vector<std::wstring>{L"www.velkaro.de", L"Online Hilfe", L"Nach Updates suchen...", L"Feedback senden",
                                          L"-", L"Über Velkaro...", L"-", L"Einstellungen",
                                          L"Fensterposition zurücksetzen", L"-", L"Aufnahme", L"Ausgabe",
-                                         L"Bild öffnen...", L"-", L"Infos anzeigen", L"-", L"Beenden"}));
+                                         L"Bild öffnen...", L"Letzte Aufnahme anheften", L"-", L"Infos anzeigen", L"-",
+                                         L"Beenden"}));
     EXPECT_EQ(Captions(::GetSubMenu(form.popExit(), 10)),
               (std::vector<std::wstring>{L"Aktives Fenster", L"Fensterinnenbereich", L"Bildschirm", L"Objekte aufnehmen",
                                          L"Auswahl", L"-", L"Mauszeiger mit aufnehmen"}));
@@ -230,7 +234,7 @@ TEST_F(MenuTest, ItemsThatOpenPagesWindowsOrEndTheProgram) {
         {mnu_Update, L"url https://www.velkaro.de/download/"}, {mnu_Feedback, L"feedback"},
         {mnuInfo, L"about"},                               {mnueinstellungen, L"options"},
         {mnu_Open, L"open"},                               {mnu_Infos, L"infos"},
-        {mnubeenden, L"unload"},
+        {mnubeenden, L"unload"},                           {mnu_Anheften, L"pin"},
     };
     for (const auto& item : items) {
         calls.clear();
@@ -242,6 +246,20 @@ TEST_F(MenuTest, ItemsThatOpenPagesWindowsOrEndTheProgram) {
     // Empty hooks (windows not built yet) do nothing.
     FrmMenu bare(MenuHooks{});
     for (const auto& item : items) EXPECT_TRUE(bare.Invoke(item.id));
+}
+
+TEST_F(MenuTest, PinItemIsGreyedUntilThereIsACapture) {
+    FrmMenu form(Recording());
+    const auto greyed = [&form] { return (::GetMenuState(form.popExit(), mnu_Anheften, MF_BYCOMMAND) & MF_GRAYED) != 0; };
+    for (const bool capture : {false, true, false}) {
+        hasCapture = capture;
+        form.SetTrayMenuChecks();
+        EXPECT_EQ(greyed(), !capture) << "capture " << capture;
+    }
+    // Without the hook (no main window yet) there is nothing to pin either.
+    FrmMenu bare(MenuHooks{});
+    bare.SetTrayMenuChecks();
+    EXPECT_TRUE((::GetMenuState(bare.popExit(), mnu_Anheften, MF_BYCOMMAND) & MF_GRAYED) != 0);
 }
 
 TEST_F(MenuTest, WindowPositionResetMovesAndStoresAtOnce) {
