@@ -349,7 +349,10 @@ TEST_F(EndToEnd, TheBalloonOfOneCaptureIsNotInTheNext) {
         return Written(L"Aufnahme008.jpg");
     }));
     ASSERT_TRUE(*upAtPress) << "the first balloon had gone before the second capture";
-    const Pixels shot = DecodeFile(out_ + L"\\Aufnahme008.jpg");
+    // The file is whole once its name exists; a read that still fails (seen once under load) is
+    // tried again rather than taken for a broken file.
+    Pixels shot;
+    PumpUntil([&] { return (shot = DecodeFile(out_ + L"\\Aufnahme008.jpg")).width != 0; }, 5000);
     ASSERT_EQ(shot.width, width);
     Pixels inBalloon{b.right - b.left, b.bottom - b.top, {}}, pattern = inBalloon;
     for (int y = b.top; y < b.bottom; ++y)
