@@ -891,7 +891,9 @@ TEST_F(Deliveries, EditorButtonsHandOnTheCanvas) {
     std::vector<std::string> expected = WordInsert(bmp);
     ClickAt(CentreOf(buttons[2]));
     ASSERT_TRUE(PumpUntil([&] { return LogLines().size() >= expected.size(); }, 20000));
-    EXPECT_FALSE(FileExists(bmp));
+    // The double logs its last call before that call has returned to the editor, which deletes
+    // the file only then.
+    EXPECT_TRUE(PumpUntil([&] { return !FileExists(bmp); }, 5000)) << "temp.bmp stays after Word";
 
     std::vector<std::string> again = WordInsert(bmp);
     again.erase(again.begin(), again.begin() + 4);  // no new Word, no new document
