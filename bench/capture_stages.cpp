@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "capture/capture.h"
 #include "capture/controller.h"
 #include "output/jpeg.h"

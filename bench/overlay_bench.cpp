@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "capture/frm_selection.h"
 #include "win/handles.h"
 #include "win/timer.h"

@@ -8,8 +8,8 @@
 
 #include <cstdio>
 
-#include "app/messages.h"
-#include "app/state.h"
+#include "base/messages.h"
+#include "base/state.h"
 #include "editor/frm_vorschau.h"
 #include "win/canvas.h"
 #include "win/timer.h"

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/messages.h"
+#include "base/messages.h"
 #include "editor/drawing_tools.h"
 #include "editor/frm_vorschau.h"
 #include "win/timer.h"

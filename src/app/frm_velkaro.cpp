@@ -6,10 +6,10 @@
 #include <cwchar>
 
 #include "../../res/layout.h"
-#include "app/actions.h"
-#include "app/convert.h"
-#include "app/settings.h"
-#include "app/state.h"
+#include "base/actions.h"
+#include "base/convert.h"
+#include "base/settings.h"
+#include "base/state.h"
 #include "shell/skin.h"
 #include "win/units.h"
 

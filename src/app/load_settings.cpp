@@ -6,12 +6,12 @@
 
 #include <algorithm>
 
-#include "app/actions.h"
-#include "app/convert.h"
-#include "app/file_formats.h"
-#include "app/settings.h"
-#include "app/state.h"
-#include "app/system.h"
+#include "base/actions.h"
+#include "base/convert.h"
+#include "base/file_formats.h"
+#include "base/settings.h"
+#include "base/state.h"
+#include "base/system.h"
 #include "output/jpeg.h"
 
 namespace velkaro {

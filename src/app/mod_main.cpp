@@ -11,7 +11,7 @@
 
 #include "app/frm_velkaro.h"
 #include "app/load_settings.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "capture/controller.h"
 #include "capture/overlays.h"
 #include "editor/drawing_tools.h"

@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "app/messages.h"
-#include "app/state.h"
-#include "app/system.h"
+#include "base/messages.h"
+#include "base/state.h"
+#include "base/system.h"
 #include "capture/geometry.h"
 #include "capture/monitors.h"
 

@@ -22,8 +22,8 @@
 #include <string>
 
 #include "app/frm_velkaro.h"
-#include "app/messages.h"
-#include "app/state.h"
+#include "base/messages.h"
+#include "base/state.h"
 #include "capture/capture.h"
 #include "capture/monitors.h"
 #include "image/alpha_dib_section.h"

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "capture/monitors.h"
 #include "win/picture.h"
 #include "win/timer.h"

@@ -26,7 +26,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "capture/capture.h"
 #include "capture/monitors.h"
 #include "win/canvas.h"

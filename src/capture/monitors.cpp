@@ -4,9 +4,9 @@
 
 #include <windows.h>
 
-#include "app/convert.h"
-#include "app/messages.h"
-#include "app/registry.h"
+#include "base/convert.h"
+#include "base/messages.h"
+#include "base/registry.h"
 #include "win/units.h"
 
 namespace velkaro {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "capture/geometry.h"
 
 namespace velkaro {

@@ -3,8 +3,8 @@
 
 #include <windows.h>
 
-#include "app/messages.h"
-#include "app/settings.h"
+#include "base/messages.h"
+#include "base/settings.h"
 
 namespace velkaro {
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/messages.h"
+#include "base/messages.h"
 
 namespace velkaro {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "output/links.h"
 #include "output/save.h"
 #include "win/canvas.h"

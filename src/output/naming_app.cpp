@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "app/state.h"
+#include "base/state.h"
 
 namespace velkaro {
 

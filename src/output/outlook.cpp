@@ -6,7 +6,7 @@
 // that refused a detail.
 #include <string>
 
-#include "app/messages.h"
+#include "base/messages.h"
 #include "output/delivery.h"
 #include "output/delivery_automation.h"
 

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/messages.h"
-#include "app/state.h"
-#include "app/system.h"
+#include "base/messages.h"
+#include "base/state.h"
+#include "base/system.h"
 #include "output/image.h"
 #include "output/jpeg.h"
 #include "win/canvas.h"

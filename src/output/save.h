@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/file_formats.h"
+#include "base/file_formats.h"
 #include "output/png.h"
 #include "win/picture.h"
 

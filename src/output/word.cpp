@@ -2,8 +2,8 @@
 // a running Word, else into a blank document of a new, visible Word.
 #include <string>
 
-#include "app/messages.h"
-#include "app/state.h"
+#include "base/messages.h"
+#include "base/state.h"
 #include "output/delivery.h"
 #include "output/delivery_automation.h"
 #include "win/canvas.h"

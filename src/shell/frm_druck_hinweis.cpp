@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "../../res/resource.h"
-#include "app/settings.h"
-#include "app/state.h"
+#include "base/settings.h"
+#include "base/state.h"
 #include "output/delivery.h"
 #include "win/picture.h"
 #include "win/units.h"

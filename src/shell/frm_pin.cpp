@@ -10,7 +10,7 @@
 #include <list>
 #include <memory>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "win/canvas.h"
 
 namespace velkaro {

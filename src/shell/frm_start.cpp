@@ -9,10 +9,10 @@
 #include <optional>
 
 #include "../../res/layout.h"
-#include "app/actions.h"
+#include "base/actions.h"
 #include "app/frm_velkaro.h"
-#include "app/settings.h"
-#include "app/state.h"
+#include "base/settings.h"
+#include "base/state.h"
 #include "output/delivery.h"
 #include "output/links.h"
 #include "win/units.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "../../res/layout.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "shell/options_core.h"
 #include "win/units.h"
 

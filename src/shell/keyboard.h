@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "shell/hotkeys.h"
 
 namespace velkaro {

@@ -1,6 +1,6 @@
 // The keyboard watcher's link to the main window. Kept apart so that tests of the watcher
 // can run with their own actions without the main window.
-#include "app/actions.h"
+#include "base/actions.h"
 #include "shell/keyboard.h"
 
 namespace velkaro {

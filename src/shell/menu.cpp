@@ -6,10 +6,10 @@
 
 #include <string_view>
 
-#include "app/convert.h"
-#include "app/file_formats.h"
-#include "app/settings.h"
-#include "app/state.h"
+#include "base/convert.h"
+#include "base/file_formats.h"
+#include "base/settings.h"
+#include "base/state.h"
 #include "output/links.h"
 #include "win/units.h"
 

@@ -1,6 +1,6 @@
 // The menu form's and the icon's links to the main window and the delivery actions. Kept
 // apart so that tests run the menus and the icon with their own hooks.
-#include "app/actions.h"
+#include "base/actions.h"
 #include "output/delivery.h"
 #include "shell/frm_options.h"
 #include "shell/frm_pin.h"

@@ -1,7 +1,7 @@
 // The dialog's and the balloon's rules as plain functions, tested natively.
 #include "shell/options_core.h"
 
-#include "app/convert.h"
+#include "base/convert.h"
 
 namespace velkaro {
 

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "shell/tray_text.h"
 #include "win/handles.h"
 #include "win/picture.h"

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/messages.h"
+#include "base/messages.h"
 #include "update/http_response.h"
 #include "win/handles.h"
 #include "win/timer.h"

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "app/settings.h"
-#include "app/state.h"
+#include "base/settings.h"
+#include "base/state.h"
 #include "output/links.h"
 #include "update/download.h"
 #include "update/frm_update_hinweis.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "app/settings.h"
-#include "app/state.h"
+#include "base/settings.h"
+#include "base/state.h"
 
 namespace velkaro::test {
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "../../res/layout.h"
-#include "app/actions.h"
-#include "app/convert.h"
+#include "base/actions.h"
+#include "base/convert.h"
 #include "app/frm_velkaro.h"
 #include "app/load_settings.h"
-#include "app/messages.h"
+#include "base/messages.h"
 #include "app/mod_main.h"
 #include "editor/frm_vorschau.h"
 #include "app_fixture.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "e2e/program.h"
 
 namespace {

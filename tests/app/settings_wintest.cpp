@@ -4,7 +4,7 @@
 #include <shlobj.h>
 
 #include "app/load_settings.h"
-#include "app/system.h"
+#include "base/system.h"
 #include "app_fixture.h"
 
 namespace velkaro {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/messages.h"
-#include "app/state.h"
+#include "base/messages.h"
+#include "base/state.h"
 #include "capture/capture.h"
 #include "capture/monitors.h"
 #include "capture_fixture.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/messages.h"
-#include "app/registry.h"
-#include "app/state.h"
+#include "base/messages.h"
+#include "base/registry.h"
+#include "base/state.h"
 #include "capture/monitors.h"
 #include "win/handles.h"
 #include "win/units.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "capture/capture_fixture.h"
 #include "capture/frm_selection.h"
 #include "win/canvas.h"

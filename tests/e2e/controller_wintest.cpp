@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/messages.h"
-#include "app/state.h"
+#include "base/messages.h"
+#include "base/state.h"
 #include "capture/capture.h"
 #include "capture/controller.h"
 #include "e2e/e2e_support.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "e2e/e2e_support.h"
 #include "e2e/program.h"
 #include "output/doubles/office_double_ids.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "../../res/layout.h"
-#include "app/settings.h"
+#include "base/settings.h"
 #include "e2e/e2e_support.h"
 #include "e2e/program.h"
 #include "output/links.h"

@@ -10,8 +10,8 @@
 
 #include "../../res/resource.h"
 #include "app/app_fixture.h"
-#include "app/messages.h"
-#include "app/state.h"
+#include "base/messages.h"
+#include "base/state.h"
 #include "controls/button_fixture.h"
 #include "editor/drawing_tools.h"
 #include "editor/frm_vorschau.h"

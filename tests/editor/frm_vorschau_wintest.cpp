@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/app_fixture.h"
-#include "app/messages.h"
+#include "base/messages.h"
 #include "e2e/e2e_support.h"
 #include "editor/frm_vorschau.h"
 #include "editor/mod_general.h"

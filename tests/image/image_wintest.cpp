@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/messages.h"
+#include "base/messages.h"
 #include "image/alpha_dib_section.h"
 #include "image/dib_shadow_creator.h"
 #include "image/mod_effect.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/messages.h"
+#include "base/messages.h"
 #include "e2e/e2e_support.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "output/delivery.h"
 #include "output/doubles/office_double_ids.h"
 #include "win/canvas.h"

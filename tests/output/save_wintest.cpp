@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/messages.h"
-#include "app/state.h"
+#include "base/messages.h"
+#include "base/state.h"
 #include "output/browse_folder.h"
 #include "output/image.h"
 #include "output/naming_app.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/actions.h"
+#include "base/actions.h"
 #include "app/frm_velkaro.h"
 #include "shell/keyboard.h"
 #include "shell_fixture.h"

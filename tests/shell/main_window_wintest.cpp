@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/actions.h"
+#include "base/actions.h"
 #include "app/frm_velkaro.h"
 #include "shell/tray_main_window.h"
 #include "shell_fixture.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "shell/frm_pin.h"
 #include "shell/menu.h"
 #include "shell_fixture.h"

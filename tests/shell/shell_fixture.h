@@ -9,8 +9,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "app/settings.h"
-#include "app/state.h"
+#include "base/settings.h"
+#include "base/state.h"
 #include "win/timer.h"
 
 namespace shelltest {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/frm_velkaro.h"
-#include "app/messages.h"
-#include "app/settings.h"
+#include "base/messages.h"
+#include "base/settings.h"
 #include "output/links.h"
 #include "shell/autostart.h"
 #include "shell/frm_druck_hinweis.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/messages.h"
-#include "app/settings.h"
-#include "app/state.h"
+#include "base/messages.h"
+#include "base/settings.h"
+#include "base/state.h"
 #include "e2e/e2e_support.h"
 #include "e2e/program.h"
 #include "update/test_server.h"

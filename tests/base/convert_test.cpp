@@ -1,7 +1,7 @@
 // Stored texts to numbers: what converts, what falls back to the key's default.
 #include <gtest/gtest.h>
 
-#include "app/convert.h"
+#include "base/convert.h"
 
 namespace velkaro {
 namespace {

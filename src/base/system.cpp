@@ -1,5 +1,5 @@
 // Operating-system name, special folders and existence tests.
-#include "app/system.h"
+#include "base/system.h"
 
 #include <windows.h>
 #include <shlobj.h>

@@ -1,5 +1,5 @@
 // The one application state.
-#include "app/state.h"
+#include "base/state.h"
 
 namespace velkaro {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/system.h"
+#include "base/system.h"
 
 namespace velkaro {
 namespace {

@@ -1,5 +1,5 @@
 // Message boxes with a replaceable sink for tests.
-#include "app/messages.h"
+#include "base/messages.h"
 
 namespace velkaro {
 

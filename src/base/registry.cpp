@@ -1,6 +1,6 @@
 // Reading single registry values of any type into a typed holder, with the failure kept
 // in the reader for the caller to inspect.
-#include "app/registry.h"
+#include "base/registry.h"
 
 #include <cstring>
 

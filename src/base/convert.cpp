@@ -1,5 +1,5 @@
 // Conversions between stored texts and numbers.
-#include "app/convert.h"
+#include "base/convert.h"
 
 #include <cmath>
 #include <cstdio>

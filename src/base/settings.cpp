@@ -1,5 +1,5 @@
 // The per-user registry store of the program's settings.
-#include "app/settings.h"
+#include "base/settings.h"
 
 #include <windows.h>
 
