@@ -82,6 +82,15 @@ inline Pixels DecodeFile(const std::wstring& path) {
     return PixelsOf(picture.Handle(), picture.Width(), picture.Height());
 }
 
+// The pixels of a file the program wrote, once the system's decoder can read it: a read that
+// still fails (seen under load, with the file whole and in place) is tried again for a few
+// seconds rather than taken for a broken file.
+inline Pixels Decoded(const std::wstring& path) {
+    Pixels p;
+    PumpUntil([&] { return (p = DecodeFile(path)).width > 0; }, 5000);
+    return p;
+}
+
 // Decodes a picture file held in memory (a PNG from the clipboard) with the system's decoder.
 inline Pixels DecodeBytes(const void* data, size_t size) {
     if (!win::EnsureGdiplus() || !data || !size) return {};

@@ -194,6 +194,7 @@ protected:
     bool WaitForOutput(const std::wstring& name, DWORD ms = 20000) const {
         return PumpUntil([&] { return Written(name); }, ms);
     }
+    Pixels ReadBack(const std::wstring& name) const { return Decoded(out_ + L"\\" + name); }
 
     std::wstring out_;
 };
@@ -221,7 +222,7 @@ TEST_F(EndToEnd, WindowModeTakesTheActiveWindowWithWhiteCornersOutsideItsShape) 
     ASSERT_EQ(::GetForegroundWindow(), front.hwnd());
 
     ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return Written(L"Aufnahme007.jpg"); }));
-    const Pixels shot = DecodeFile(out_ + L"\\Aufnahme007.jpg");
+    const Pixels shot = ReadBack(L"Aufnahme007.jpg");
     ASSERT_EQ(shot.width, 256);
     ASSERT_EQ(shot.height, 192);
     for (const POINT corner : {POINT{0, 0}, POINT{255, 0}, POINT{0, 191}, POINT{255, 191}})
@@ -247,7 +248,7 @@ TEST_F(EndToEnd, ClientModeTakesTheInnerAreaAndTheMainWindowStaysHidden) {
     ASSERT_EQ(::GetForegroundWindow(), front.hwnd());
 
     ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return Written(L"Aufnahme007.jpg"); }));
-    const Pixels shot = DecodeFile(out_ + L"\\Aufnahme007.jpg");
+    const Pixels shot = ReadBack(L"Aufnahme007.jpg");
     EXPECT_EQ(shot.width, 272);
     EXPECT_EQ(shot.height, 176);
     EXPECT_GE(Psnr(shot, PatternPixels(272, 176)), 50.0);
@@ -291,7 +292,7 @@ TEST_F(EndToEnd, PngFormatWritesTheScreenPixelForPixelAndTheClipboardCarriesIt) 
     ::CloseClipboard();
 
     ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return Written(L"Aufnahme007.png"); }));
-    const Pixels shot = DecodeFile(out_ + L"\\Aufnahme007.png");
+    const Pixels shot = ReadBack(L"Aufnahme007.png");
     EXPECT_EQ(shot.width, 272);
     EXPECT_EQ(shot.height, 176);
     EXPECT_TRUE(shot.data == screen.data) << "the PNG file differs from the screen";
@@ -349,10 +350,7 @@ TEST_F(EndToEnd, TheBalloonOfOneCaptureIsNotInTheNext) {
         return Written(L"Aufnahme008.jpg");
     }));
     ASSERT_TRUE(*upAtPress) << "the first balloon had gone before the second capture";
-    // The file is whole once its name exists; a read that still fails (seen once under load) is
-    // tried again rather than taken for a broken file.
-    Pixels shot;
-    PumpUntil([&] { return (shot = DecodeFile(out_ + L"\\Aufnahme008.jpg")).width != 0; }, 5000);
+    const Pixels shot = ReadBack(L"Aufnahme008.jpg");
     ASSERT_EQ(shot.width, width);
     Pixels inBalloon{b.right - b.left, b.bottom - b.top, {}}, pattern = inBalloon;
     for (int y = b.top; y < b.bottom; ++y)
@@ -406,7 +404,7 @@ TEST_F(EndToEnd, ScreenModeTakesTheWholeScreenUnderADatedName) {
     EXPECT_GE(std::difftime(named, before), 0.0);
     EXPECT_LE(std::difftime(named, appeared), 0.0);
 
-    const Pixels shot = DecodeFile(out_ + L"\\" + files[0]);
+    const Pixels shot = ReadBack(files[0]);
     EXPECT_EQ(shot.width, width);
     EXPECT_EQ(shot.height, height);
     EXPECT_GE(Psnr(shot, PatternPixels(width, height)), 50.0);
@@ -442,13 +440,6 @@ bool OpenOverlay(const Program& velkaro, TestWindow& front, const wchar_t* name)
         if (PressKeyUntil(VK_SNAPSHOT, [&] { return velkaro.Window(name) != nullptr; }, 8000)) return true;
     }
     return false;
-}
-
-// The pixels of a file the program wrote, once the system's decoder can read it.
-Pixels Decoded(const std::wstring& path) {
-    Pixels p;
-    PumpUntil([&] { return (p = DecodeFile(path)).width > 0; }, 5000);
-    return p;
 }
 
 TEST_F(EndToEnd, SelectionModeCutsTheDraggedRectangleWhicheverWayItIsDraggedAndEscapeCancels) {
@@ -846,7 +837,7 @@ TEST_F(EndToEnd, PreviewEditorDeliversOnOkOnly) {
     ASSERT_TRUE(WaitForOutput(L"Aufnahme007.jpg"));
     ASSERT_TRUE(PumpUntil([] { return !LogLines().empty(); }, 10000));
     EXPECT_THAT(LogLines(), ElementsAre("clipboard taken"));
-    const Pixels shot = DecodeFile(out_ + L"\\Aufnahme007.jpg");
+    const Pixels shot = ReadBack(L"Aufnahme007.jpg");
     ASSERT_EQ(shot.width, 256 + 32);
     ASSERT_EQ(shot.height, 192 + 16);
     EXPECT_TRUE(IsNearWhite(shot.at(256 + 20, 100)));
@@ -952,7 +943,7 @@ TEST_F(EndToEnd, RectangleDrawnInThePreviewReachesTheFile) {
     Pump(200);
     ClickAt(CentreOf(editor.DeliveryButtons()[8]));  // OK
     ASSERT_TRUE(WaitForOutput(L"Aufnahme007.jpg"));
-    const Pixels shot = DecodeFile(out_ + L"\\Aufnahme007.jpg");
+    const Pixels shot = ReadBack(L"Aufnahme007.jpg");
     ASSERT_EQ(shot.width, 256);
     ASSERT_EQ(shot.height, 192);
     // The black outline, five pixels wide, on all four sides; the pattern inside and outside.
