@@ -378,13 +378,12 @@ TEST_F(EndToEnd, ScreenModeTakesTheWholeScreenUnderADatedName) {
             if (f.size() > 4 && f.substr(f.size() - 4) == L".jpg") found.push_back(f);
         return found;
     };
+    // The key is let go once the save has begun (its temporary file is there): a key still held
+    // when the run ends starts the next capture, a second later under a second name.
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return !FilesIn(out_).empty(); }));
     // The name's time lies between the key press and the moment the file appeared.
-    std::time_t appeared = 0;
-    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] {
-        if (jpegs().empty()) return false;
-        appeared = std::time(nullptr);
-        return true;
-    }));
+    ASSERT_TRUE(PumpUntil([&] { return !jpegs().empty(); }, 20000));
+    const std::time_t appeared = std::time(nullptr);
     Pump(300);
     const auto files = FilesIn(out_);
     ASSERT_EQ(files.size(), 1u);
