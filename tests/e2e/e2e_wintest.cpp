@@ -195,6 +195,17 @@ protected:
         return PumpUntil([&] { return Written(name); }, ms);
     }
     Pixels ReadBack(const std::wstring& name) const { return Decoded(out_ + L"\\" + name); }
+    // Holds Print Screen until the save has begun (a new file, at first the temporary one, is in
+    // the output folder). The key is let go that early because a key still held when the run
+    // ends starts the next capture. `whileHeld` runs at each look while the key is down.
+    bool PressUntilSaveBegins(const std::function<void()>& whileHeld = {}) const {
+        const size_t before = FilesIn(out_).size();
+        return PressKeyUntil(VK_SNAPSHOT, [&] {
+            if (whileHeld) whileHeld();
+            return FilesIn(out_).size() > before;
+        });
+    }
+    bool CaptureTo(const std::wstring& name) const { return PressUntilSaveBegins() && WaitForOutput(name); }
 
     std::wstring out_;
 };
@@ -221,7 +232,7 @@ TEST_F(EndToEnd, WindowModeTakesTheActiveWindowWithWhiteCornersOutsideItsShape) 
     TestWindow front({.style = WS_POPUP, .x = 320, .y = 240, .clientWidth = 256, .clientHeight = 192, .cornerRadius = 24});
     ASSERT_EQ(::GetForegroundWindow(), front.hwnd());
 
-    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return Written(L"Aufnahme007.jpg"); }));
+    ASSERT_TRUE(CaptureTo(L"Aufnahme007.jpg"));
     const Pixels shot = ReadBack(L"Aufnahme007.jpg");
     ASSERT_EQ(shot.width, 256);
     ASSERT_EQ(shot.height, 192);
@@ -233,7 +244,7 @@ TEST_F(EndToEnd, WindowModeTakesTheActiveWindowWithWhiteCornersOutsideItsShape) 
 
     // The next capture takes the next number.
     front.BringToFront();
-    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return Written(L"Aufnahme008.jpg"); }));
+    ASSERT_TRUE(CaptureTo(L"Aufnahme008.jpg"));
     Pump(500);
     EXPECT_THAT(FilesIn(out_), testing::UnorderedElementsAre(L"Aufnahme007.jpg", L"Aufnahme008.jpg"));
 }
@@ -247,7 +258,7 @@ TEST_F(EndToEnd, ClientModeTakesTheInnerAreaAndTheMainWindowStaysHidden) {
     TestWindow front({.style = WS_OVERLAPPEDWINDOW, .x = 200, .y = 150, .clientWidth = 272, .clientHeight = 176});
     ASSERT_EQ(::GetForegroundWindow(), front.hwnd());
 
-    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return Written(L"Aufnahme007.jpg"); }));
+    ASSERT_TRUE(CaptureTo(L"Aufnahme007.jpg"));
     const Pixels shot = ReadBack(L"Aufnahme007.jpg");
     EXPECT_EQ(shot.width, 272);
     EXPECT_EQ(shot.height, 176);
@@ -291,7 +302,7 @@ TEST_F(EndToEnd, PngFormatWritesTheScreenPixelForPixelAndTheClipboardCarriesIt) 
     ::EmptyClipboard();
     ::CloseClipboard();
 
-    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return Written(L"Aufnahme007.png"); }));
+    ASSERT_TRUE(CaptureTo(L"Aufnahme007.png"));
     const Pixels shot = ReadBack(L"Aufnahme007.png");
     EXPECT_EQ(shot.width, 272);
     EXPECT_EQ(shot.height, 176);
@@ -338,17 +349,17 @@ TEST_F(EndToEnd, TheBalloonOfOneCaptureIsNotInTheNext) {
     ASSERT_TRUE(velkaro.ok());
     TestWindow front({.style = WS_POPUP, .x = 0, .y = 0, .clientWidth = width, .clientHeight = height});
 
-    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return Written(L"Aufnahme007.jpg"); }));
+    ASSERT_TRUE(CaptureTo(L"Aufnahme007.jpg"));
     std::vector<RECT> balloons;
     ASSERT_TRUE(PumpUntil([&] { return !(balloons = ShellBalloons()).empty(); }, 5000)) << "no balloon was shown";
     const RECT b = balloons[0];
 
     // The balloon must still be up when the key goes down, or there is nothing to take down.
     std::optional<bool> upAtPress;
-    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] {
+    ASSERT_TRUE(PressUntilSaveBegins([&] {
         if (!upAtPress) upAtPress = !ShellBalloons().empty();
-        return Written(L"Aufnahme008.jpg");
     }));
+    ASSERT_TRUE(WaitForOutput(L"Aufnahme008.jpg"));
     ASSERT_TRUE(*upAtPress) << "the first balloon had gone before the second capture";
     const Pixels shot = ReadBack(L"Aufnahme008.jpg");
     ASSERT_EQ(shot.width, width);
@@ -378,9 +389,7 @@ TEST_F(EndToEnd, ScreenModeTakesTheWholeScreenUnderADatedName) {
             if (f.size() > 4 && f.substr(f.size() - 4) == L".jpg") found.push_back(f);
         return found;
     };
-    // The key is let go once the save has begun (its temporary file is there): a key still held
-    // when the run ends starts the next capture, a second later under a second name.
-    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return !FilesIn(out_).empty(); }));
+    ASSERT_TRUE(PressUntilSaveBegins());
     // The name's time lies between the key press and the moment the file appeared.
     ASSERT_TRUE(PumpUntil([&] { return !jpegs().empty(); }, 20000));
     const std::time_t appeared = std::time(nullptr);
