@@ -100,6 +100,9 @@ private:
 void ShowSplash();
 void ShowWelcome();
 void ShowAboutBox();
+// What the about box starts each time it opens: the update check, given by the program's start
+// (null: nothing).
+void SetAboutBoxUpdateCheck(std::function<void()> check);
 FrmSplash* Splash();
 FrmTip* Welcome();
 FrmInfo* AboutBox();

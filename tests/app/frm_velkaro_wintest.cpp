@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "../../res/layout.h"
+#include "app/frm_velkaro.h"
+#include "app/mod_main.h"
 #include "base/actions.h"
 #include "base/convert.h"
-#include "app/frm_velkaro.h"
-#include "app/load_settings.h"
 #include "base/messages.h"
-#include "app/mod_main.h"
 #include "editor/frm_vorschau.h"
+#include "shell/load_settings.h"
 #include "app_fixture.h"
 #include "shell/skin.h"
 #include "win/timer.h"

@@ -569,7 +569,7 @@ TEST_F(FormsTest, SplashHandsOverToTheMainWindowAfterTwoSecondsAndAboutBoxChecks
     }
 
     int updateChecks = 0;
-    form.hooks.checkUpdate = [&] { ++updateChecks; };
+    SetAboutBoxUpdateCheck([&] { ++updateChecks; });
     ShowAboutBox();
     FrmInfo* info = AboutBox();
     ASSERT_NE(info, nullptr);
@@ -581,7 +581,7 @@ TEST_F(FormsTest, SplashHandsOverToTheMainWindowAfterTwoSecondsAndAboutBoxChecks
     EXPECT_EQ(info->btnHomepage.Caption(), L"Homepage");
     EXPECT_EQ(info->btnOK.ToolTipText(), L"Schließen");
     ASSERT_TRUE(Click(info->btnOK.hwnd(), [] { return AboutBox() == nullptr; }));
-    form.hooks.checkUpdate = nullptr;
+    SetAboutBoxUpdateCheck(nullptr);
 }
 
 

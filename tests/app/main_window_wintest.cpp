@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "base/actions.h"
 #include "app/frm_velkaro.h"
-#include "shell/tray_main_window.h"
-#include "shell_fixture.h"
+#include "app/tray_main_window.h"
+#include "base/actions.h"
+#include "shell/shell_fixture.h"
 
 namespace {
 
