@@ -66,8 +66,8 @@ struct TitleButton {
     int slot;  // from the right edge
 };
 const TitleButton kTitleButtons[] = {
-    {&FrmVelkaro::dcButton3, L"X", L"Schließen", 1},
-    {&FrmVelkaro::dcButton4, L"---", L"Minimieren", 2},
+    {&FrmVelkaro::btnTitleClose, L"X", L"Schließen", 1},
+    {&FrmVelkaro::btnTitleMinimize, L"---", L"Minimieren", 2},
     {&FrmVelkaro::btnHelp, L"?", L"Online Hilfe aufrufen", 3},
 };
 
@@ -209,8 +209,8 @@ void FrmVelkaro::CreateButtons() {
         Hide();
         if (App().ShowTips && hooks.showInfoBalloon) hooks.showInfoBalloon();
     };
-    dcButton4.Click = [this] { ::ShowWindow(hwnd_, SW_MINIMIZE); };
-    dcButton3.Click = [this] { ::PostMessageW(hwnd_, WM_CLOSE, 0, 0); };
+    btnTitleMinimize.Click = [this] { ::ShowWindow(hwnd_, SW_MINIMIZE); };
+    btnTitleClose.Click = [this] { ::PostMessageW(hwnd_, WM_CLOSE, 0, 0); };
 }
 
 void FrmVelkaro::LayoutButtons() {

@@ -65,7 +65,7 @@ public:
     dcButton bFenster, bClient, bBildschirm, bObjekt, bAuswahl;
     dcButton bMouse, bWord, bClipboard, bDatei, btnEmail, bAnwendung, bVorschau;
     dcButton btnOptions, bInfo, btnOpen, btnExplorer, bClose;
-    dcButton dcButton4, dcButton3, btnHelp;
+    dcButton btnTitleMinimize, btnTitleClose, btnHelp;
     win::Canvas CapturedPic, tmpPicBox, picMainSkin, picMainSkin120;
     win::Timer TKeyboard, tMousePos, tBalloon;
 

@@ -131,7 +131,7 @@ bool FrmOptions::Load() {
     const POINT at = CentredOnScreen(kOptionsWidth, kOptionsHeight);
     if (!CreateSkinned({.className = kClassName, .title = L"Optionen", .skin = IDB_SKIN_OPTIONS, .x = at.x, .y = at.y}))
         return false;
-    AddTitleButton(dcButton4, L"----", L"Minimieren", 2);  // no action
+    AddTitleButton(btnTitleMinimize, L"----", L"Minimieren", 2);  // no action
 
     const struct {
         dcButton* button;

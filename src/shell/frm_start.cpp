@@ -45,10 +45,10 @@ void DrawLabel(HDC dc, HFONT font, COLORREF colour, const std::wstring& text, RE
 
 // --- FrmSplash --------------------------------------------------------------------------------
 
-FrmSplash::FrmSplash() { Timer1.SetHandler([this] { Timer1_Timer(); }); }
+FrmSplash::FrmSplash() { handOverTimer.SetHandler([this] { handOverTimer_Timer(); }); }
 
 FrmSplash::~FrmSplash() {
-    Timer1.Stop();
+    handOverTimer.Stop();
     Destroy();
 }
 
@@ -65,12 +65,12 @@ bool FrmSplash::Load() {
     version_ = L"Version: " + ProgramVersion();
     Show(SW_SHOW);
     ::UpdateWindow(hwnd_);
-    Timer1.Start(2000);
+    handOverTimer.Start(2000);
     return true;
 }
 
-void FrmSplash::Timer1_Timer() {
-    Timer1.Stop();
+void FrmSplash::handOverTimer_Timer() {
+    handOverTimer.Stop();
     if (HandOver) HandOver();
     Destroy();
 }
