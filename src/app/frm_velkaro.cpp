@@ -11,6 +11,7 @@
 #include "base/settings.h"
 #include "base/state.h"
 #include "shell/skin.h"
+#include "win/failure.h"
 #include "win/units.h"
 
 namespace velkaro {
@@ -65,8 +66,8 @@ struct TitleButton {
     int slot;  // from the right edge
 };
 const TitleButton kTitleButtons[] = {
-    {&FrmVelkaro::dcButton3, L"X", L"Schließen", 1},
-    {&FrmVelkaro::dcButton4, L"---", L"Minimieren", 2},
+    {&FrmVelkaro::btnTitleClose, L"X", L"Schließen", 1},
+    {&FrmVelkaro::btnTitleMinimize, L"---", L"Minimieren", 2},
     {&FrmVelkaro::btnHelp, L"?", L"Online Hilfe aufrufen", 3},
 };
 
@@ -208,8 +209,8 @@ void FrmVelkaro::CreateButtons() {
         Hide();
         if (App().ShowTips && hooks.showInfoBalloon) hooks.showInfoBalloon();
     };
-    dcButton4.Click = [this] { ::ShowWindow(hwnd_, SW_MINIMIZE); };
-    dcButton3.Click = [this] { ::PostMessageW(hwnd_, WM_CLOSE, 0, 0); };
+    btnTitleMinimize.Click = [this] { ::ShowWindow(hwnd_, SW_MINIMIZE); };
+    btnTitleClose.Click = [this] { ::PostMessageW(hwnd_, WM_CLOSE, 0, 0); };
 }
 
 void FrmVelkaro::LayoutButtons() {
@@ -359,19 +360,21 @@ bool FrmVelkaro::Form_Unload() {
     tBalloon.Stop();
     // Each step stands alone: a missing file, a refused write or a failing hook does not keep
     // the next step from running.
-    const auto step = [](auto&& run) {
+    const auto step = [](const wchar_t* where, auto&& run) {
         try {
             run();
         } catch (...) {
+            ReportFailure(where);
         }
     };
-    step([&] { ::DeleteFileW((App().DataFolder + L"\\temp.jpg").c_str()); });
-    step([&] { StorePosition(); });
-    step([&] { StoreSwitches(); });
-    step([&] { if (hooks.removeTrayIcon) hooks.removeTrayIcon(); });
+    step(L"Unload: temporary picture", [&] { ::DeleteFileW((App().DataFolder + L"\\temp.jpg").c_str()); });
+    step(L"Unload: window position", [&] { StorePosition(); });
+    step(L"Unload: switches", [&] { StoreSwitches(); });
+    step(L"Unload: tray icon", [&] { if (hooks.removeTrayIcon) hooks.removeTrayIcon(); });
     // Every other form of the program; windows owned by this one go with it.
-    step([&] { ::EnumThreadWindows(::GetCurrentThreadId(), UnloadOtherForm, reinterpret_cast<LPARAM>(hwnd_)); });
-    step([&] { shell32_.reset(); });
+    step(L"Unload: other forms",
+         [&] { ::EnumThreadWindows(::GetCurrentThreadId(), UnloadOtherForm, reinterpret_cast<LPARAM>(hwnd_)); });
+    step(L"Unload: shell32", [&] { shell32_.reset(); });
     Destroy();
     return true;
 }

@@ -25,9 +25,10 @@ public:
     bool Create();
     // The load steps: skin, position, canvases, tray icon, tips window, update check.
     void Form_Load();
-    // The unload steps in their order; each ignores its own failure. Destroys the window. First
-    // the preview editor closes as its close box makes it close: when the user cancels its
-    // question about unsaved changes, nothing is unloaded and the result is false.
+    // The unload steps in their order; a failing step is reported and the next one runs.
+    // Destroys the window. First the preview editor closes as its close box makes it close: when
+    // the user cancels its question about unsaved changes, nothing is unloaded and the result is
+    // false.
     bool Form_Unload();
     // Mirrors the loaded switches in the toggle buttons.
     void SyncButtons();
@@ -65,7 +66,7 @@ public:
     dcButton bFenster, bClient, bBildschirm, bObjekt, bAuswahl;
     dcButton bMouse, bWord, bClipboard, bDatei, btnEmail, bAnwendung, bVorschau;
     dcButton btnOptions, bInfo, btnOpen, btnExplorer, bClose;
-    dcButton dcButton4, dcButton3, btnHelp;
+    dcButton btnTitleMinimize, btnTitleClose, btnHelp;
     win::Canvas CapturedPic, tmpPicBox, picMainSkin, picMainSkin120;
     win::Timer TKeyboard, tMousePos, tBalloon;
 

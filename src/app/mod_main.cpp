@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/frm_velkaro.h"
-#include "app/load_settings.h"
+#include "app/tray_main_window.h"
 #include "base/state.h"
 #include "capture/controller.h"
 #include "capture/overlays.h"
@@ -20,12 +20,14 @@
 #include "output/delivery.h"
 #include "output/links.h"
 #include "shell/frm_druck_hinweis.h"
+#include "shell/frm_start.h"
+#include "shell/load_settings.h"
 #include "shell/menu.h"
-#include "shell/tray_main_window.h"
 #include "update/update_check.h"
+#include "win/com.h"
+#include "win/failure.h"
 #include "win/handles.h"
 #include "win/picture.h"
-#include "win/com.h"
 #include "win/timer.h"
 
 namespace velkaro {
@@ -56,6 +58,9 @@ void WireMainWindow(FrmVelkaro& form) {
     form.hooks.openHelp = [] { OpenUrl(kHelpPage, SW_SHOWNORMAL, L"open"); };
     // The one way into the update check: the load's last step and the about box call this hook.
     form.hooks.checkUpdate = [] { CheckUpdate(); };
+    SetAboutBoxUpdateCheck([&form] {
+        if (form.hooks.checkUpdate) form.hooks.checkUpdate();
+    });
 }
 
 }  // namespace
@@ -109,6 +114,7 @@ int Main() {
     try {
         return Run();
     } catch (...) {
+        ReportFailure(L"Start");
         return 1;
     }
 }
@@ -158,6 +164,7 @@ int Run() {
     }
     const int code = win::RunMessageLoop();
     frmMenu().hooks.openPicture = nullptr;
+    SetAboutBoxUpdateCheck(nullptr);
     frmMenu().Unload();
     return code;
 }

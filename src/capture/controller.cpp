@@ -147,22 +147,8 @@ void SetPictureFitted(win::Canvas& canvas, win::Picture picture) {
 // no offset and (for "Fenster") no opacity keys them out, and the keyed picture is blended
 // onto the canvas's white background.
 void FinishShape(win::Canvas& canvas, bool transparentShadow) {
-    auto source = std::make_shared<cAlphaDibSection>();
-    source->CreateFromPicture(canvas.GetPicture());
-    canvas.SetPicture({});
-
-    cDibShadowCreator shadow;
-    shadow.SetDibSource(source);
-    shadow.SetTransparentColor(static_cast<int32_t>(KeyColour));
-    shadow.SetOffsetX(0);
-    shadow.SetOffsetY(0);
-    shadow.SetMatrixSize(0);
-    if (transparentShadow) shadow.SetOpacity(0);
-    shadow.SetShadowColor(0);
-    shadow.CreateShadow();
-
-    if (const auto result = shadow.DibResult()) result->AlphaPaintPicture(canvas.hDC(), 0, 0, -1, -1, 0, 0, 255);
-    canvas.SetPicture(canvas.GetImage());
+    DrawWithShadow(canvas, canvas.GetPicture(),
+                   {.keyColour = static_cast<int32_t>(KeyColour), .opacity = transparentShadow ? 0 : 128});
 }
 
 // The canvas this run works on. Ending the program during a wait unloads the main window,

@@ -380,7 +380,7 @@ void FrmSelection::DrawFrame(const OffscreenBuffer& target, const std::vector<Sc
         ::GdiFlush();
     }
 
-    if (f.dragging && lngCapMode_ == 0 && !RectEmpty(selection)) {
+    if (f.dragging && !RectEmpty(selection)) {
         if (f.scale <= 1 && dcPic_) {
             const ScreenRect source = ToDevicePixels(selection, f.scale);
             for (const ScreenRect& a : areas) {

@@ -53,8 +53,6 @@ public:
     FrmSelection();
     ~FrmSelection() override;
 
-    // The selection kind; 0, the rectangle, is the only one.
-    void SetCapMode(long capMode) { lngCapMode_ = capMode; }
     // Freezes the screen (the copy given, or a copy of its own), prepares the buffers, draws the
     // first frame and shows the overlay, owned by `owner`. False when the window cannot be made
     // (the overlay is then unloaded).
@@ -111,7 +109,6 @@ private:
     void KeyReleased(int vk);
     void FreeAll();
 
-    long lngCapMode_ = 0;
     win::Picture screenPicture_;
     win::MemoryDC dcPic_;  // the frozen screen at full device resolution
     HGDIOBJ dcPicOriginal_ = nullptr;

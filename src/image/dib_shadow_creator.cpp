@@ -89,4 +89,23 @@ void cDibShadowCreator::CreateShadow() {
     }
 }
 
+void DrawWithShadow(win::Canvas& canvas, const win::Picture& picture, const ShadowLook& look) {
+    auto source = std::make_shared<cAlphaDibSection>();
+    source->CreateFromPicture(picture);
+    canvas.SetPicture({});
+
+    cDibShadowCreator shadow;
+    shadow.SetDibSource(source);
+    shadow.SetTransparentColor(look.keyColour);
+    shadow.SetOffsetX(look.offsetX);
+    shadow.SetOffsetY(look.offsetY);
+    shadow.SetMatrixSize(look.matrixSize);
+    shadow.SetOpacity(look.opacity);
+    shadow.SetShadowColor(0);
+    shadow.CreateShadow();
+
+    if (const auto result = shadow.DibResult()) result->AlphaPaintPicture(canvas.hDC(), 0, 0, -1, -1, 0, 0, 255);
+    canvas.SetPicture(canvas.GetImage());
+}
+
 }  // namespace velkaro

@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "image/alpha_dib_section.h"
+#include "win/canvas.h"
+#include "win/picture.h"
 
 namespace velkaro {
 
@@ -58,5 +60,20 @@ private:
     bool resizeToHoldShadow_ = true;
     std::shared_ptr<cAlphaDibSection> source_, scaled_, result_;
 };
+
+// A black shadow as the program draws it on a canvas: the key colour keyed out, the shadow
+// shifted by the offset and blurred over `matrixSize` pixels.
+struct ShadowLook {
+    int32_t keyColour;
+    int32_t offsetX = 0;
+    int32_t offsetY = 0;
+    int32_t matrixSize = 0;
+    int32_t opacity = 128;
+};
+
+// Replaces the canvas's picture by `picture` with its shadow, blended onto the canvas's
+// background, and keeps the blend as the canvas's picture. The canvas keeps its size.
+// `picture` may be the canvas's own picture: it is read before the canvas lets go of it.
+void DrawWithShadow(win::Canvas& canvas, const win::Picture& picture, const ShadowLook& look);
 
 }  // namespace velkaro

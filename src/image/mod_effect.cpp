@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 
+#include "win/failure.h"
 #include "win/units.h"
 
 namespace velkaro {
@@ -14,9 +15,7 @@ namespace velkaro {
 namespace {
 
 void Report(const EffectEditor& editor, const std::exception& e) {
-    if (!editor.ReportError) return;
-    const std::string what = e.what();
-    editor.ReportError(std::wstring(what.begin(), what.end()));
+    if (editor.ReportError) editor.ReportError(ExceptionText(e));
 }
 
 void Call(const std::function<void()>& f) {
@@ -31,7 +30,7 @@ long ScaledPixels(long twips, float factor, bool horizontal) {
 
 }  // namespace
 
-void PictureEffect(int kind, win::Canvas& target, win::Canvas& work, const EffectEditor& editor) {
+void PictureEffect(PictureEffectKind kind, win::Canvas& target, win::Canvas& work, const EffectEditor& editor) {
     if (kind != kEffectStretch) return;
     const bool autoSize = work.AutoSize();
     try {
@@ -54,7 +53,7 @@ void PictureEffect(int kind, win::Canvas& target, win::Canvas& work, const Effec
     work.SetAutoSize(autoSize);
 }
 
-void AreaEffect(int kind, win::Canvas& box, int x1, int y1, int x2, int y2, const EffectEditor& editor) {
+void AreaEffect(AreaEffectKind kind, win::Canvas& box, int x1, int y1, int x2, int y2, const EffectEditor& editor) {
     if (kind != kEffectLighten) return;
     const int drawMode = box.DrawMode();
     try {

@@ -10,7 +10,11 @@
 
 namespace velkaro {
 
-enum EffectKinds : int { kEffectStretch = 2, kEffectLighten = 2 };
+// Each function below does one effect, chosen by its own number (2 for both, as the callers'
+// effect tables number them); the two kinds are separate types so that neither number reaches
+// the other function.
+enum PictureEffectKind : int { kEffectStretch = 2 };
+enum AreaEffectKind : int { kEffectLighten = 2 };
 
 // What the effects need of the editor: its two zoom factors (horizontal and vertical, both
 // set to the zoom before a stretch), its selection frame and size handles, and its error
@@ -23,12 +27,13 @@ struct EffectEditor {
     std::function<void(const std::wstring& description)> ReportError;
 };
 
-// Kind 2: stretches the target's drawn image by the zoom factors, using `work` as the
+// kEffectStretch: stretches the target's drawn image by the zoom factors, using `work` as the
 // scratch surface. Other kinds change nothing.
-void PictureEffect(int kind, win::Canvas& target, win::Canvas& work, const EffectEditor& editor);
+void PictureEffect(PictureEffectKind kind, win::Canvas& target, win::Canvas& work, const EffectEditor& editor);
 
-// Kind 2: adds 2 to red, green and blue (at most 255) of every pixel from (x1, y1) to
+// kEffectLighten: adds 2 to red, green and blue (at most 255) of every pixel from (x1, y1) to
 // (x2, y2), both corners included, in pixels of the canvas. Points off the canvas are skipped.
-void AreaEffect(int kind, win::Canvas& box, int x1, int y1, int x2, int y2, const EffectEditor& editor);
+// Other kinds change nothing.
+void AreaEffect(AreaEffectKind kind, win::Canvas& box, int x1, int y1, int x2, int y2, const EffectEditor& editor);
 
 }  // namespace velkaro

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "win/com.h"
 #include "win/picture.h"
 
 namespace velkaro {
@@ -43,6 +44,9 @@ bool WordInstalled();
 // reported ("Word ist nicht installiert!"); automation failures end the insert silently.
 void InsertIntoWord(const std::wstring& path, const std::wstring& text, const std::wstring& fontName,
                     double fontSize, COLORREF fontColor);
+// Starts a new Word and shows it with a blank document. `word` holds the new Word as soon as
+// it exists; the result is the failure of the first step that failed, or S_OK.
+HRESULT StartWordWithBlankDocument(win::ComPtr<IDispatch>& word);
 // The insert steps alone on a Word the caller holds (picture, paragraph, font, text, move
 // right); the first failing step ends them and its result is returned.
 HRESULT InsertIntoWordObject(IDispatch* word, const std::wstring& path, const std::wstring& text,

@@ -67,6 +67,18 @@ bool WordInstalled() {
     return false;
 }
 
+HRESULT StartWordWithBlankDocument(win::ComPtr<IDispatch>& word) {
+    word = automation::Create(L"Word.Application");
+    if (!word) return E_FAIL;
+    win::ComPtr<IDispatch> documents;
+    HRESULT hr = automation::GetObject(word.get(), L"Documents", DISPATCH_PROPERTYGET, documents);
+    if (FAILED(hr)) return hr;
+    const win::Variant blankDocument(0L);
+    hr = automation::Call(documents.get(), L"Add", {automation::Missing(), automation::Missing(), blankDocument.get()});
+    if (FAILED(hr)) return hr;
+    return automation::Put(word.get(), L"Visible", win::Variant(true).get());
+}
+
 void InsertIntoWord(const std::wstring& path, const std::wstring& text, const std::wstring& fontName,
                     double fontSize, COLORREF fontColor) {
     if (!WordInstalled()) {
@@ -77,17 +89,7 @@ void InsertIntoWord(const std::wstring& path, const std::wstring& text, const st
 
     // A running Word takes the picture into its active document as it stands.
     win::ComPtr<IDispatch> word = automation::GetRunning(L"Word.Application");
-    if (!word) {
-        word = automation::Create(L"Word.Application");
-        if (!word) return;
-        win::ComPtr<IDispatch> documents;
-        if (FAILED(automation::GetObject(word.get(), L"Documents", DISPATCH_PROPERTYGET, documents))) return;
-        const win::Variant blankDocument(0L);
-        if (FAILED(automation::Call(documents.get(), L"Add",
-                                    {automation::Missing(), automation::Missing(), blankDocument.get()})))
-            return;
-        if (FAILED(automation::Put(word.get(), L"Visible", win::Variant(true).get()))) return;
-    }
+    if (!word && FAILED(StartWordWithBlankDocument(word))) return;
     InsertAtSelection(word.get(), path, text, fontName, fontSize, fontColor);
 }
 

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "win/failure.h"
+
 namespace velkaro {
 
 class WorkerPool {
@@ -46,6 +48,8 @@ private:
             try {
                 helpers_.emplace_back([this] { Serve(); });
             } catch (...) {
+                // The calling thread does the parts no helper takes.
+                ReportFailure(L"Worker pool: starting a helper thread");
                 return;
             }
         }

@@ -17,7 +17,6 @@
 
 #include "../../res/layout.h"
 #include "base/convert.h"
-#include "app/load_settings.h"
 #include "base/file_formats.h"
 #include "base/messages.h"
 #include "base/settings.h"
@@ -26,6 +25,7 @@
 #include "output/browse_folder.h"
 #include "shell/autostart.h"
 #include "shell/frm_druck_hinweis.h"
+#include "shell/load_settings.h"
 #include "shell/print_screen_hint.h"
 
 namespace velkaro {
@@ -131,7 +131,7 @@ bool FrmOptions::Load() {
     const POINT at = CentredOnScreen(kOptionsWidth, kOptionsHeight);
     if (!CreateSkinned({.className = kClassName, .title = L"Optionen", .skin = IDB_SKIN_OPTIONS, .x = at.x, .y = at.y}))
         return false;
-    AddTitleButton(dcButton4, L"----", L"Minimieren", 2);  // no action
+    AddTitleButton(btnTitleMinimize, L"----", L"Minimieren", 2);  // no action
 
     const struct {
         dcButton* button;

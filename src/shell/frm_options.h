@@ -35,7 +35,7 @@ public:
     bool Load();
 
     // The page buttons and the buttons below the pages.
-    dcButton btnAusgabe, btnAufnahme, btnOptionen, btnOK, btnCancel, dcButton4 /* "----" */;
+    dcButton btnAusgabe, btnAufnahme, btnOptionen, btnOK, btnCancel, btnTitleMinimize /* "----" */;
     // The pages: Tab1(0) "Ausgabe", Tab1(1) "Aufnahme", Tab1(2) "Optionen".
     int CurrentPage() const { return page_; }
 

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "../../res/layout.h"
 #include "base/actions.h"
-#include "app/frm_velkaro.h"
 #include "base/settings.h"
 #include "base/state.h"
 #include "output/delivery.h"
@@ -24,6 +24,11 @@ namespace {
 std::unique_ptr<FrmSplash> g_splash;
 std::unique_ptr<FrmTip> g_tip;
 std::unique_ptr<FrmInfo> g_info;
+
+std::function<void()>& AboutBoxUpdateCheck() {
+    static std::function<void()> check;
+    return check;
+}
 
 win::Font MakeFont(const wchar_t* face, int pixels, int weight, bool italic = false) {
     return win::MakeFont(face, pixels, weight, ANTIALIASED_QUALITY, italic);
@@ -40,10 +45,10 @@ void DrawLabel(HDC dc, HFONT font, COLORREF colour, const std::wstring& text, RE
 
 // --- FrmSplash --------------------------------------------------------------------------------
 
-FrmSplash::FrmSplash() { Timer1.SetHandler([this] { Timer1_Timer(); }); }
+FrmSplash::FrmSplash() { handOverTimer.SetHandler([this] { handOverTimer_Timer(); }); }
 
 FrmSplash::~FrmSplash() {
-    Timer1.Stop();
+    handOverTimer.Stop();
     Destroy();
 }
 
@@ -60,12 +65,12 @@ bool FrmSplash::Load() {
     version_ = L"Version: " + ProgramVersion();
     Show(SW_SHOW);
     ::UpdateWindow(hwnd_);
-    Timer1.Start(2000);
+    handOverTimer.Start(2000);
     return true;
 }
 
-void FrmSplash::Timer1_Timer() {
-    Timer1.Stop();
+void FrmSplash::handOverTimer_Timer() {
+    handOverTimer.Stop();
     if (HandOver) HandOver();
     Destroy();
 }
@@ -215,7 +220,7 @@ bool FrmInfo::Load() {
     btnOK.Click = [this] { Destroy(); };
     Show(SW_SHOW);
     // A newer version is announced while the box is open.
-    if (FrmVelkaro* main = MainForm(); main && main->hooks.checkUpdate) main->hooks.checkUpdate();
+    if (AboutBoxUpdateCheck()) AboutBoxUpdateCheck()();
     return true;
 }
 
@@ -267,5 +272,7 @@ void ShowAboutBox() {
     g_info = std::make_unique<FrmInfo>();
     g_info->Load();
 }
+
+void SetAboutBoxUpdateCheck(std::function<void()> check) { AboutBoxUpdateCheck() = std::move(check); }
 
 }  // namespace velkaro

@@ -27,7 +27,7 @@ public:
     // Shows the splash centred on the screen and starts its two seconds.
     bool Load();
     const std::wstring& LVersion() const { return version_; }
-    win::Timer Timer1;
+    win::Timer handOverTimer;
     // What happens when the two seconds are over (the main window shown unless StartMinimized).
     std::function<void()> HandOver;
 
@@ -36,7 +36,7 @@ protected:
     bool OnEraseBackground(HDC) override { return true; }
 
 private:
-    void Timer1_Timer();
+    void handOverTimer_Timer();
     win::Picture picture_;
     win::Font nameFont_, textFont_;
     std::wstring version_;
@@ -100,6 +100,9 @@ private:
 void ShowSplash();
 void ShowWelcome();
 void ShowAboutBox();
+// What the about box starts each time it opens: the update check, given by the program's start
+// (null: nothing).
+void SetAboutBoxUpdateCheck(std::function<void()> check);
 FrmSplash* Splash();
 FrmTip* Welcome();
 FrmInfo* AboutBox();

@@ -23,21 +23,21 @@ std::unique_ptr<FrmTooltip> g_balloon;
 }  // namespace
 
 FrmTooltip::FrmTooltip() {
-    Timer1.SetHandler([this] { Timer1_Timer(); });
-    Timer2.SetHandler([this] { Timer2_Timer(); });
-    Timer3.SetHandler([this] { Timer3_Timer(); });
+    riseTimer.SetHandler([this] { riseTimer_Timer(); });
+    holdTimer.SetHandler([this] { holdTimer_Timer(); });
+    sinkTimer.SetHandler([this] { sinkTimer_Timer(); });
 }
 
 FrmTooltip::~FrmTooltip() {
-    Timer1.Stop();
-    Timer2.Stop();
-    Timer3.Stop();
+    riseTimer.Stop();
+    holdTimer.Stop();
+    sinkTimer.Stop();
     Destroy();
 }
 
 bool FrmTooltip::Load() {
     if (ShowTime == 0) ShowTime = 3000;
-    Timer2.SetInterval(static_cast<UINT>(ShowTime));
+    holdTimer.SetInterval(static_cast<UINT>(ShowTime));
     RECT work{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     if (!CreateSkinned({.className = kClassName, .title = L"Information", .skin = IDB_SKIN_TOOLTIP,
@@ -55,19 +55,19 @@ void FrmTooltip::Show(const std::wstring& text) {
     if (!IsAlive()) {
         if (!Load()) return;
         ::ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
-        Timer1.Start(kTickMs);
+        riseTimer.Start(kTickMs);
         return;
     }
     Invalidate();
     if (!AutoDown) {
         // Now it stays: no waiting, and a balloon on its way down comes back up.
-        Timer2.Stop();
-        if (Timer3.Enabled()) {
-            Timer3.Stop();
-            Timer1.Start(kTickMs);
+        holdTimer.Stop();
+        if (sinkTimer.Enabled()) {
+            sinkTimer.Stop();
+            riseTimer.Start(kTickMs);
         }
-    } else if (!Timer1.Enabled() && !Timer2.Enabled() && !Timer3.Enabled()) {
-        Timer2.Start(static_cast<UINT>(ShowTime));
+    } else if (!riseTimer.Enabled() && !holdTimer.Enabled() && !sinkTimer.Enabled()) {
+        holdTimer.Start(static_cast<UINT>(ShowTime));
     }
 }
 
@@ -76,24 +76,24 @@ void FrmTooltip::SetTop(long twips) {
     ::SetWindowPos(hwnd_, HWND_TOPMOST, r.left, win::TwipsToPixelsY(twips), 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void FrmTooltip::Timer1_Timer() {
+void FrmTooltip::riseTimer_Timer() {
     position_ = std::max(position_ - kStepTwips, top_);
     SetTop(position_);
     if (position_ > top_) return;
-    Timer1.Stop();
-    if (AutoDown) Timer2.Start(static_cast<UINT>(ShowTime));
+    riseTimer.Stop();
+    if (AutoDown) holdTimer.Start(static_cast<UINT>(ShowTime));
 }
 
-void FrmTooltip::Timer2_Timer() {
-    Timer2.Stop();
-    Timer3.Start(kTickMs);
+void FrmTooltip::holdTimer_Timer() {
+    holdTimer.Stop();
+    sinkTimer.Start(kTickMs);
 }
 
-void FrmTooltip::Timer3_Timer() {
+void FrmTooltip::sinkTimer_Timer() {
     position_ = std::min(position_ + kStepTwips, bottom_);
     SetTop(position_);
     if (position_ < bottom_) return;
-    Timer3.Stop();
+    sinkTimer.Stop();
     Destroy();
 }
 

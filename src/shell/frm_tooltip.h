@@ -34,7 +34,8 @@ public:
     void Show(const std::wstring& text);
     const std::wstring& LInfo() const { return info_; }
 
-    win::Timer Timer1, Timer2, Timer3;  // rise, wait, sink
+    // The balloon rises into view, stays up for ShowTime, then sinks out of view.
+    win::Timer riseTimer, holdTimer, sinkTimer;
 
 protected:
     void PaintContent(HDC dc) override;
@@ -42,9 +43,9 @@ protected:
 
 private:
     bool Load();
-    void Timer1_Timer();
-    void Timer2_Timer();
-    void Timer3_Timer();
+    void riseTimer_Timer();
+    void holdTimer_Timer();
+    void sinkTimer_Timer();
     void SetTop(long twips);
 
     std::wstring info_;

@@ -45,8 +45,8 @@ bool SkinnedForm::CreateSkinned(const SkinnedFormArgs& args) {
     skin_.SetAutoSize(true);
     skin_.SetPicture(win::Picture::FromResource(args.skin));
     SkinWindow(hwnd_, skin_);
-    AddTitleButton(dcButton3, L"X", L"Schließen", 1);
-    dcButton3.Click = [this] { dcButton3_Click(); };
+    AddTitleButton(btnTitleClose, L"X", L"Schließen", 1);
+    btnTitleClose.Click = [this] { dcButton3_Click(); };
     return true;
 }
 

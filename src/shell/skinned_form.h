@@ -29,7 +29,7 @@ struct SkinnedFormArgs {
 class SkinnedForm : public win::Window {
 public:
     // The "X" button: closes the window unless the form says otherwise.
-    dcButton dcButton3;
+    dcButton btnTitleClose;
 
     // The colour of the flat panel the controls sit on.
     static COLORREF PanelColor();

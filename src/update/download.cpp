@@ -144,7 +144,7 @@ public:
         Release();
     }
 
-    bool DoDownload(const std::wstring& strURL, const std::wstring& strLocalFile);
+    bool DoDownload(const std::wstring& url, const std::wstring& localFile);
     void Release();
     long FileSize() const { return parser_.FileSize(); }
     long BytesLoaded() const { return static_cast<long>(parser_.BytesLoaded()); }
@@ -199,12 +199,12 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-bool clsDownload::Impl::DoDownload(const std::wstring& strURL, const std::wstring& strLocalFile) {
+bool clsDownload::Impl::DoDownload(const std::wstring& url, const std::wstring& localFile) {
     Release();  // a new download replaces the one that was running
     UrlParts parts;
-    if (!SplitUrl(Narrow(strURL), parts)) return StartError(kInvalidArgument, kInvalidArgumentText);
+    if (!SplitUrl(Narrow(url), parts)) return StartError(kInvalidArgument, kInvalidArgumentText);
     if (layer_.error()) return StartError(layer_.error(), SystemText(layer_.error()));
-    if (!::DeleteFileW(strLocalFile.c_str())) {
+    if (!::DeleteFileW(localFile.c_str())) {
         const DWORD error = ::GetLastError();
         if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
             return StartError(static_cast<int>(error), SystemText(error));
@@ -215,7 +215,7 @@ bool clsDownload::Impl::DoDownload(const std::wstring& strURL, const std::wstrin
         return StartError(static_cast<int>(error), SystemText(error));
     }
     url_ = std::move(parts);
-    localFile_ = strLocalFile;
+    localFile_ = localFile;
     parser_ = {};
     closed_ = false;
     sending_ = false;
@@ -382,8 +382,8 @@ void clsDownload::Impl::Store(const std::string& bytes) {
 clsDownload::clsDownload() : impl_(std::make_unique<Impl>(*this)) {}
 clsDownload::~clsDownload() = default;
 
-bool clsDownload::DoDownload(const std::wstring& strURL, const std::wstring& strLocalFile) {
-    return impl_->DoDownload(strURL, strLocalFile);
+bool clsDownload::DoDownload(const std::wstring& url, const std::wstring& localFile) {
+    return impl_->DoDownload(url, localFile);
 }
 void clsDownload::AbortDownload() { impl_->Release(); }
 long clsDownload::FileSize() const { return impl_->FileSize(); }

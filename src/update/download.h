@@ -32,10 +32,10 @@ public:
     clsDownload(const clsDownload&) = delete;
     clsDownload& operator=(const clsDownload&) = delete;
 
-    // Starts the download of `strURL` ("http://host[:port]/path") into `strLocalFile` and
+    // Starts the download of `url` ("http://host[:port]/path") into `localFile` and
     // returns at once: true when the connection attempt is under way, false after the error
     // message. An existing local file is deleted first.
-    bool DoDownload(const std::wstring& strURL, const std::wstring& strLocalFile);
+    bool DoDownload(const std::wstring& url, const std::wstring& localFile);
     // Closes the socket and releases it and its window; no event follows.
     void AbortDownload();
 

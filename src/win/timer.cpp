@@ -3,6 +3,8 @@
 
 #include <map>
 
+#include "win/failure.h"
+
 namespace win {
 
 namespace {
@@ -40,6 +42,7 @@ void CALLBACK Timer::Proc(HWND, UINT, UINT_PTR id, DWORD) {
     try {
         if (timer->onTick_) timer->onTick_();
     } catch (...) {
+        velkaro::ReportFailure(L"Timer");
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <windowsx.h>
 
+#include "win/failure.h"
+
 namespace win {
 
 HINSTANCE Instance() { return ::GetModuleHandleW(nullptr); }
@@ -139,6 +141,7 @@ LRESULT CALLBACK Window::Trampoline(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     try {
         return self->Dispatch(msg, wp, lp);
     } catch (...) {
+        velkaro::ReportFailure(L"Window message");
         return ::DefWindowProcW(hwnd, msg, wp, lp);
     }
 }

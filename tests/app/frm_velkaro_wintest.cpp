@@ -1,6 +1,7 @@
 // The main window under Wine: the mode group, the output toggles and when they reach the
 // store, the orderly unload, the end of a session, the skin at another DPI, the saved position,
 // and that creating canvases and buttons over and over leaks nothing.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,20 +13,23 @@
 #include <vector>
 
 #include "../../res/layout.h"
+#include "app/frm_velkaro.h"
+#include "app/mod_main.h"
 #include "base/actions.h"
 #include "base/convert.h"
-#include "app/frm_velkaro.h"
-#include "app/load_settings.h"
 #include "base/messages.h"
-#include "app/mod_main.h"
 #include "editor/frm_vorschau.h"
+#include "shell/load_settings.h"
 #include "app_fixture.h"
 #include "shell/skin.h"
+#include "win/failure.h"
 #include "win/timer.h"
 #include "win/units.h"
 
 namespace velkaro {
 namespace {
+
+using ::testing::ElementsAre;
 
 // Pumps until the input sent last has left the thread's queue, handled by its window.
 void AwaitInput() {
@@ -180,7 +184,12 @@ TEST_F(MainWindowTest, UnloadStoresInOrderAndEveryStepRunsOnItsOwn) {
         EXPECT_TRUE(other.IsAlive());  // other windows are unloaded after the icon
         throw std::runtime_error("the shell refused");  // a failing step: the later ones still run
     };
+    // The swallowed failure still leaves its trace, once, naming the step and the exception.
+    std::vector<std::wstring> reports;
+    SetFailureSinkForTesting([&](const std::wstring& line) { reports.push_back(line); });
     EXPECT_NO_THROW(f.Form_Unload());
+    SetFailureSinkForTesting(nullptr);
+    EXPECT_THAT(reports, ElementsAre(L"Velkaro: Unload: tray icon: the shell refused"));
     EXPECT_TRUE(iconRemoved);
     EXPECT_FALSE(other.IsAlive());
     EXPECT_FALSE(f.IsAlive());

@@ -371,6 +371,34 @@ TEST(DibShadowCreator, CaptureKeyingTurnsTheKeyColourWhite) {
     EXPECT_EQ(PixelOf(*shadow.DibResult(), 7, 8), (Bgra{0, 0, 0, 0}));
 }
 
+TEST(DibShadowCreator, DrawWithShadowBlendsOntoTheCanvasInPlaceOfItsPicture) {
+    // The key colour gives way to the canvas's white; an opaque shadow's half-covered pixels
+    // are black at 128 over white: 255 * (255 - 128) / 255 = 127.
+    struct Case {
+        int32_t opacity;
+        COLORREF belowSquare, twoBelow, threeBelow;
+    };
+    const COLORREF white = RGB(255, 255, 255), half = RGB(127, 127, 127);
+    for (const Case& c : {Case{0, white, white, white}, Case{128, half, half, white}}) {
+        SCOPED_TRACE(c.opacity);
+        MessageLog log;
+        win::Canvas canvas;
+        ASSERT_TRUE(canvas.Create({.width = 12, .height = 12, .backColor = white}));
+        canvas.SetScaleMode(win::kScalePixels);
+        canvas.SetPicture(SquareOnKey());
+        DrawWithShadow(canvas, canvas.GetPicture(), {.keyColour = static_cast<int32_t>(kKey), .opacity = c.opacity});
+        EXPECT_TRUE(log.texts.empty());
+        EXPECT_EQ(canvas.PixelWidth(), 12);
+        EXPECT_EQ(canvas.GetPicture().Width(), 12);
+        EXPECT_EQ(canvas.Point(0, 0), white);
+        EXPECT_EQ(canvas.Point(4, 4), RGB(20, 40, 60));
+        EXPECT_EQ(canvas.Point(4, 7), c.belowSquare);
+        EXPECT_EQ(canvas.Point(4, 8), c.twoBelow);
+        EXPECT_EQ(canvas.Point(4, 9), c.threeBelow);
+        EXPECT_EQ(canvas.Point(11, 11), white);
+    }
+}
+
 TEST(DibShadowCreator, FailuresShowFehlerWithTheStep) {
     MessageLog log;
     cDibShadowCreator shadow;
@@ -488,7 +516,7 @@ TEST(PictureEffect, StretchByTheZoomFactor) {
     EXPECT_EQ(work.PixelWidth(), 200);
     EXPECT_TRUE(::GetWindowLongW(target.hwnd(), GWL_STYLE) & WS_VISIBLE);  // shown again
 
-    PictureEffect(7, target, work, editor);  // no such kind: nothing happens
+    PictureEffect(static_cast<PictureEffectKind>(7), target, work, editor);  // no such kind: nothing happens
     EXPECT_EQ(target.PixelWidth(), 250);
     EXPECT_EQ(frames, 2);
 }

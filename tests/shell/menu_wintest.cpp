@@ -305,19 +305,10 @@ struct MenuDriver {
         sent = false;
     }
     static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
-        if (++ticks > 40) {
-            ::KillTimer(nullptr, id);
-            ::EndMenu();
-            return;
-        }
-        HWND popup = ::FindWindowW(L"#32768", nullptr);
-        if (sent || !popup || !::IsWindowVisible(popup)) return;
-        sent = true;
+        HWND popup = shelltest::MenuShownFirstTime(id, ticks, 40, sent);
+        if (!popup) return;
         ::GetWindowRect(popup, &shownAt);
-        for (WORD vk : keys) {
-            shelltest::SendKey(vk, true);
-            shelltest::SendKey(vk, false);
-        }
+        shelltest::TypeKeys(keys);
     }
 };
 

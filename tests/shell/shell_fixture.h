@@ -50,6 +50,29 @@ inline void SendKey(WORD vk, bool down) {
     ::SendInput(1, &in, sizeof in);
 }
 
+// Presses and releases each key in turn.
+inline void TypeKeys(const std::vector<WORD>& keys) {
+    for (WORD vk : keys) {
+        SendKey(vk, true);
+        SendKey(vk, false);
+    }
+}
+
+// For a timer that drives a tracked pop-up menu: the menu's window the first time it is seen
+// shown (`seen` turns true then), else null. After `limit` ticks the timer stops and the menu
+// is closed, so that a menu that does not react fails the test instead of hanging it.
+inline HWND MenuShownFirstTime(UINT_PTR timer, int& ticks, int limit, bool& seen) {
+    if (++ticks > limit) {
+        ::KillTimer(nullptr, timer);
+        ::EndMenu();
+        return nullptr;
+    }
+    HWND popup = ::FindWindowW(L"#32768", nullptr);
+    if (seen || !popup || !::IsWindowVisible(popup)) return nullptr;
+    seen = true;
+    return popup;
+}
+
 // Keys pressed with real input while in scope, released in reverse order afterwards, so
 // that a failing check leaves no key stuck for the next test.
 class HeldKeys {

@@ -332,7 +332,7 @@ TEST_F(FormsTest, CancelAndXChangeNothingButTheAutostartEntry) {
     EXPECT_EQ(Stored(L"WindowPos", L"AutoStart"), L"0");
     EXPECT_FALSE(App().AutoStart);
     ::SetWindowTextW(again.TFilename, L"Anders");
-    ASSERT_TRUE(Click(again.dcButton3.hwnd(), [] { return OptionsDialog() == nullptr; }));
+    ASSERT_TRUE(Click(again.btnTitleClose.hwnd(), [] { return OptionsDialog() == nullptr; }));
     EXPECT_EQ(Stored(L"Formats", L"Filename"), L"Bild");
     EXPECT_FALSE(RunValue().has_value());
 }
@@ -498,7 +498,7 @@ TEST_F(FormsTest, InfoBalloonRisesAboveTheTaskBarStaysFromTheMenuAndSinksByItsel
     EXPECT_EQ(InfoBalloon()->LInfo().find(L"Klicken"), std::wstring::npos);
     ShowInfoBalloon(BalloonTrigger::Menu);
     ASSERT_TRUE((PumpFor(5000, BalloonUp), BalloonUp()));
-    ASSERT_TRUE(Click(InfoBalloon()->dcButton3.hwnd(), [] { return InfoBalloon() == nullptr; }));
+    ASSERT_TRUE(Click(InfoBalloon()->btnTitleClose.hwnd(), [] { return InfoBalloon() == nullptr; }));
 }
 
 // --- welcome window, splash and about box -----------------------------------------------------
@@ -537,7 +537,7 @@ TEST_F(FormsTest, WelcomeWindowScrollsItsPictureAndIsNotShownAgainOnceClosed) {
     EXPECT_EQ(pictureTop(), -(845 - inner.bottom));
 
     EXPECT_EQ(Stored(L"WindowPos", L"ShowWelcome"), L"<none>");
-    ASSERT_TRUE(Click(tip->dcButton3.hwnd(), [] { return Welcome() == nullptr; }));
+    ASSERT_TRUE(Click(tip->btnTitleClose.hwnd(), [] { return Welcome() == nullptr; }));
     EXPECT_EQ(Stored(L"WindowPos", L"ShowWelcome"), L"1");
 }
 
@@ -569,7 +569,7 @@ TEST_F(FormsTest, SplashHandsOverToTheMainWindowAfterTwoSecondsAndAboutBoxChecks
     }
 
     int updateChecks = 0;
-    form.hooks.checkUpdate = [&] { ++updateChecks; };
+    SetAboutBoxUpdateCheck([&] { ++updateChecks; });
     ShowAboutBox();
     FrmInfo* info = AboutBox();
     ASSERT_NE(info, nullptr);
@@ -581,7 +581,7 @@ TEST_F(FormsTest, SplashHandsOverToTheMainWindowAfterTwoSecondsAndAboutBoxChecks
     EXPECT_EQ(info->btnHomepage.Caption(), L"Homepage");
     EXPECT_EQ(info->btnOK.ToolTipText(), L"Schließen");
     ASSERT_TRUE(Click(info->btnOK.hwnd(), [] { return AboutBox() == nullptr; }));
-    form.hooks.checkUpdate = nullptr;
+    SetAboutBoxUpdateCheck(nullptr);
 }
 
 

@@ -1,6 +1,36 @@
-// Entry of every Windows-side test program.
+// Entry of every Windows-side test program. A failure the program survives on purpose is
+// reported through ReportFailure; here every report shows in the test's log with the test it
+// happened in, so an unexpected one is seen. A test that expects reports installs its own sink
+// for a while; the next test starts with this one again.
 #include <gtest/gtest.h>
 #include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "win/failure.h"
+
+namespace {
+
+std::string Utf8(const std::wstring& text) {
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                        nullptr);
+    std::string out(static_cast<size_t>(n), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+class FailureReportsInTheLog : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo& test) override {
+        const std::string name = std::string(test.test_suite_name()) + "." + test.name();
+        velkaro::SetFailureSinkForTesting([name](const std::wstring& line) {
+            std::printf("[failure report in %s] %s\n", name.c_str(), Utf8(line).c_str());
+            std::fflush(stdout);
+        });
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // First of all, tell the runner that the program started: only a program that never
@@ -14,5 +44,6 @@ int main(int argc, char** argv) {
     ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
     ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new FailureReportsInTheLog);
     return RUN_ALL_TESTS();
 }

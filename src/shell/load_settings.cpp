@@ -1,5 +1,5 @@
 // Loading the application state from the settings store at start.
-#include "app/load_settings.h"
+#include "shell/load_settings.h"
 
 #include <windows.h>
 #include <shlobj.h>

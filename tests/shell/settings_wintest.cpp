@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
-#include "app/load_settings.h"
+#include "app/app_fixture.h"
 #include "base/system.h"
-#include "app_fixture.h"
+#include "shell/load_settings.h"
 
 namespace velkaro {
 namespace {

@@ -1,6 +1,6 @@
 // Connects the keyboard watcher, the icon and the menus to the main window. The main window
 // only knows its hooks; everything shell-specific is wired here, in one place.
-#include "shell/tray_main_window.h"
+#include "app/tray_main_window.h"
 
 #include "../../res/resource.h"
 #include "shell/frm_options.h"

@@ -1,16 +1,32 @@
-#include "base/failure.h"
+// Failure reports: one line each, to the debugger output on Windows and to the error stream
+// elsewhere (the portable encoders use it too), or to the sink a test installs.
+#include "win/failure.h"
 
+#ifdef _WIN32
 #include <windows.h>
+#else
+#include <cstdio>
+#endif
 
 #include <cstring>
 
 namespace velkaro {
 
 namespace {
+
 FailureSink& Sink() {
     static FailureSink sink;
     return sink;
 }
+
+void WriteLine(const wchar_t* line) {
+#ifdef _WIN32
+    ::OutputDebugStringW(line);
+#else
+    std::fprintf(stderr, "%ls", line);
+#endif
+}
+
 }  // namespace
 
 std::wstring ExceptionText(const std::exception& e) {
@@ -35,10 +51,10 @@ void ReportFailure(std::wstring_view where) noexcept {
             Sink()(line);
         } else {
             line += L"\n";
-            ::OutputDebugStringW(line.c_str());
+            WriteLine(line.c_str());
         }
     } catch (...) {
-        ::OutputDebugStringW(L"Velkaro: a failure could not be reported\n");
+        WriteLine(L"Velkaro: a failure could not be reported\n");
     }
 }
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "base/actions.h"
 #include "app/frm_velkaro.h"
-#include "shell/tray_main_window.h"
-#include "shell_fixture.h"
+#include "app/tray_main_window.h"
+#include "base/actions.h"
+#include "shell/shell_fixture.h"
 
 namespace {
 
@@ -27,21 +27,11 @@ struct Driver {
     static inline int ticks = 0;
     static inline bool sent = false;
     static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
-        if (++ticks > 60) {
-            ::KillTimer(nullptr, id);
-            ::EndMenu();
-            return;
-        }
-        HWND popup = ::FindWindowW(L"#32768", nullptr);
-        if (sent || !popup || !::IsWindowVisible(popup)) return;
-        sent = true;
+        if (!shelltest::MenuShownFirstTime(id, ticks, 60, sent)) return;
         for (UINT item : {mnu_Fenster, mnu_Client, mnu_Bildschirm, mnu_Objekt, mnu_Auswahl, mnu_MouseCap, mnu_Word,
                           mnu_Clipboard, mnu_Datei, mnu_Email, mnu_Anwendung, mnu_Vorschau})
             if (Checked(item)) checkedWhenShown.push_back(item);
-        for (WORD vk : keys) {
-            shelltest::SendKey(vk, true);
-            shelltest::SendKey(vk, false);
-        }
+        shelltest::TypeKeys(keys);
     }
 };
 
