@@ -1,7 +1,7 @@
 // FrmCBM: the full-screen overlay of the capture mode "Objekt". It freezes the screen, outlines
 // in red the window or control under the pointer, and on a click answers with that window and
-// closes; Escape closes it without a pick. The window under the pointer is
-// looked up in a grid sampled once at load, so moving the pointer asks the system nothing.
+// closes; Escape closes it without a pick. The window under the pointer is looked up in a grid
+// sampled once at load, so moving the pointer asks the system nothing.
 #pragma once
 
 #include <windows.h>
