@@ -486,10 +486,6 @@ void Run(int& step) {
 }  // namespace
 
 void SetCaptureWindows(CaptureWindows windows) { Windows() = std::move(windows); }
-
-void SetCurrentCapture(win::Picture picture) {
-    if (win::Canvas* canvas = App().CapturedPic) SetPictureFitted(*canvas, std::move(picture));
-}
 void SetSaveDialogForTesting(SaveDialogFunction dialog) { SaveDialogOverride() = std::move(dialog); }
 void SetSoundPlayerForTesting(std::function<void()> player) { SoundPlayer() = std::move(player); }
 void SetHandOversForTesting(HandOvers handOvers) { HandOverOverride() = std::move(handOvers); }

@@ -59,10 +59,6 @@ struct CaptureWindows {
 };
 void SetCaptureWindows(CaptureWindows windows);
 
-// Makes `picture` the current capture, at the picture's size: the canvas every output reads
-// (App().CapturedPic). Nothing happens before the main window made that canvas.
-void SetCurrentCapture(win::Picture picture);
-
 // The save dialog of the file step as a replaceable function: given the previous file name,
 // it returns false on cancel, else the chosen name and the filter index (1 JPG, 2 BMP, 3 PNG).
 struct SaveDialogAnswer {

@@ -9,7 +9,6 @@
 
 #include "base/state.h"
 #include "capture/capture_fixture.h"
-#include "capture/controller.h"
 #include "capture/frm_selection.h"
 #include "win/canvas.h"
 #include "win/handles.h"
@@ -71,7 +70,7 @@ protected:
     FrmSelection::Selected Answer() {
         return [this](std::optional<win::Picture> selection) {
             selectionActive_ = false;
-            if (selection) velkaro::SetCurrentCapture(std::move(*selection));
+            if (selection) captured_.SetPicture(std::move(*selection));
         };
     }
     // One step of the user, then one tracking tick, as the timer would run it.

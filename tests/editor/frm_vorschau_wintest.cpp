@@ -18,7 +18,6 @@
 
 #include "app/app_fixture.h"
 #include "base/messages.h"
-#include "capture/controller.h"
 #include "e2e/e2e_support.h"
 #include "editor/frm_vorschau.h"
 #include "editor/mod_general.h"
@@ -101,11 +100,14 @@ protected:
     }
 
     // A capture run waiting for the editor: records whether each answer delivers, and makes a
-    // delivered picture the capture as the run does.
+    // delivered picture the capture, at its size, as the run does.
     FrmVorschau::Answer RunWaiting() {
         return [this](std::optional<win::Picture> deliver) {
             answers_.push_back(deliver.has_value());
-            if (deliver) SetCurrentCapture(std::move(*deliver));
+            if (!deliver) return;
+            captured_.SetAutoSize(true);
+            captured_.SetPicture(std::move(*deliver));
+            captured_.SetAutoSize(false);
         };
     }
 
