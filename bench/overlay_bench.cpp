@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "base/state.h"
 #include "capture/frm_selection.h"
 #include "win/handles.h"
 #include "win/timer.h"
@@ -26,7 +25,6 @@ int main() {
     ::SetProcessDPIAware();
     const int sw = ::GetSystemMetrics(SM_CXSCREEN), sh = ::GetSystemMetrics(SM_CYSCREEN);
     velkaro::FrmSelection overlay;
-    velkaro::App().SelectionActive = true;
     ::SetCursorPos(sw / 3, sh / 3);
     if (!overlay.Form_Load(nullptr)) {
         std::fprintf(stderr, "the overlay did not open\n");

@@ -244,13 +244,13 @@ void FrmVelkaro::SetCaptureMode(int mode) {
 }
 
 void FrmVelkaro::TriggerCapture() {
-    AppState& a = App();
-    if (a.CaptureBusy) return;
-    a.CaptureBusy = true;
+    if (captureBusy_) return;
+    captureBusy_ = true;
     // Whatever happens inside, the next hotkey press must capture again.
     struct ClearBusy {
-        ~ClearBusy() { App().CaptureBusy = false; }
-    } clearBusy;
+        bool& busy;
+        ~ClearBusy() { busy = false; }
+    } clearBusy{captureBusy_};
     if (CaptureAndDeliver) CaptureAndDeliver();
 }
 

@@ -34,7 +34,10 @@ public:
     void SyncButtons();
 
     void SetCaptureMode(int mode);
+    // Runs CaptureAndDeliver unless a run is going on already (a hotkey held, or pressed again
+    // while the run waits for an overlay or the editor).
     void TriggerCapture();
+    bool CaptureBusy() const { return captureBusy_; }
     // Stores the output switches, the preview switches and the counter (unload step 3).
     void StoreSwitches();
     // Stores the window position in twips (unload step 2).
@@ -95,6 +98,7 @@ private:
     win::Font labelFont_;
     win::Module shell32_;
     bool unloading_ = false;
+    bool captureBusy_ = false;
 };
 
 // The one main window (null when there is none).

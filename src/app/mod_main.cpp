@@ -87,10 +87,17 @@ void WireEditor(FrmVelkaro& form) {
         std::unique_ptr<EditorTool> tool = MakeSelectionAndTextTool(index, host);
         return tool ? std::move(tool) : MakeDrawingTool(index, host);
     });
-    // The capture run's windows: the two overlays, and the editor for the preview step.
-    CaptureWindows windows = OverlayWindows();
-    windows.showPreview = [](const win::Picture& picture) {
+    // The capture run's windows: the two overlays, the editor for the preview step, and the
+    // main window the run hides and shows.
+    const auto mainWindow = [] {
+        const FrmVelkaro* main = MainForm();
+        return main ? main->hwnd() : nullptr;
+    };
+    CaptureWindows windows = OverlayWindows(mainWindow);
+    windows.mainWindow = mainWindow;
+    windows.showPreview = [](const win::Picture& picture, PreviewAnswered answer) {
         FrmVorschau& editor = Vorschau();
+        editor.AnswerTo(std::move(answer));
         editor.Set_Picture(picture);
         editor.ShowEditor();
     };

@@ -63,18 +63,14 @@ struct AppState {
     std::wstring HotkeyKey;
     std::array<HotkeyRow, 5> HotkeyTable;  // rows: Fenster, Client, Bildschirm, Objekt, Auswahl
 
-    // Handshake flags of a running capture.
-    bool CaptureBusy = false;
-    bool SelectionActive = false;
-    bool ObjectPickRunning = false;
-    HWND TargetWindow = nullptr;
-    bool PreviewOpen = false;
-    bool DeliverCapture = false;
-
     HWND TrayHoverWindow = nullptr;
     std::vector<MonitorInfo> Monitors;  // MonitorCount is Monitors.size()
 
     // The invisible canvases of the main window: the current capture and the scratch area.
+    // They stay here rather than in the capture run: the capture outlives the run and is read
+    // by the outputs (save, clipboard, Word), the pin window and the editor, which also puts its
+    // picture there before its own outputs save it; and the main window's unload clears them,
+    // which is how a waiting run learns that the program ends.
     win::Canvas* CapturedPic = nullptr;
     win::Canvas* tmpPicBox = nullptr;
 };

@@ -286,7 +286,7 @@ win::Picture CaptureArea(HWND hwnd, bool useClientArea, int left, int top, int w
     return picture;
 }
 
-win::Picture CaptureByMode(int kind, HWND& outWindow, HWND clientWindow) {
+win::Picture CaptureByMode(int kind, HWND& outWindow, HWND window) {
     const RECT extent = ScreenExtent();
 
     auto capture = [&](HWND h, bool clientArea, const RECT& r) -> win::Picture {
@@ -310,7 +310,7 @@ win::Picture CaptureByMode(int kind, HWND& outWindow, HWND clientWindow) {
         return capture(h, true, ClientRectOf(h));
     }
     case kCaptureTargetWindow: {
-        HWND h = App().TargetWindow;
+        HWND h = window;
         // Pop-up menus (class "#32768") are measured by their client rectangle.
         const RECT r = IsMenuWindow(h) ? ClientRectOf(h) : WindowRectOf(h);
         // A control is read through its top-level window at the control's place: the same
@@ -324,7 +324,7 @@ win::Picture CaptureByMode(int kind, HWND& outWindow, HWND clientWindow) {
         return capture(h, false, r);
     }
     case kCaptureGivenClient:
-        return capture(clientWindow, true, ClientRectOf(clientWindow));
+        return capture(window, true, ClientRectOf(window));
     case kCaptureCurrentImage:
         if (!App().CapturedPic) {
             Report(kNoCanvas, 2, L"Capture");

@@ -37,9 +37,10 @@ win::Picture CaptureArea(HWND hwnd, bool useClientArea, int left, int top, int w
 // the picture keeps them on any display. Reports a missing bitmap ("CrBMPPic").
 win::Picture CreateBitmapPicture(win::Bitmap bitmap, win::Palette palette = {});
 
-// One capture kind; `outWindow` receives the window captured. Kind 5 captures the client area
-// of `clientWindow`. Errors are reported ("Capture") and give an empty picture.
-win::Picture CaptureByMode(int kind, HWND& outWindow, HWND clientWindow = nullptr);
+// One capture kind; `outWindow` receives the window captured. Kind 4 captures `window` (the
+// object overlay's pick), kind 5 the client area of `window`. Errors are reported ("Capture")
+// and give an empty picture.
+win::Picture CaptureByMode(int kind, HWND& outWindow, HWND window = nullptr);
 
 // Mode "Fenster": the foreground window, cut out of a full-screen copy into App().CapturedPic,
 // with the pointer when App().CaptureMouse is set. Failures are not shown here: the capture

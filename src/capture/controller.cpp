@@ -6,8 +6,11 @@
 // for the preview editor when it is on, and then runs the outputs in their fixed order on the
 // same picture: file, Word, clipboard, e-mail, default application. The balloon and the final
 // show of the main window close the run. Everything happens on the user-interface thread; the
-// waits dispatch events so timers and input stay live, and CaptureBusy (set by TriggerCapture)
+// waits dispatch events so timers and input stay live, and the main window's TriggerCapture
 // keeps a second run out meanwhile.
+//
+// The overlays and the editor answer through the callbacks the run hands them (controller.h);
+// each answer lands in the run's own state (CaptureRun), which the run's waits look at.
 //
 // A failure in a step that does not ignore its errors ends the run with one message box of a
 // fixed form: the description, "Activate Cap" and the number of the step.
@@ -19,9 +22,9 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
-#include "app/frm_velkaro.h"
 #include "base/messages.h"
 #include "base/state.h"
 #include "capture/capture.h"
@@ -34,6 +37,7 @@
 #include "output/save.h"
 #include "shell/tray.h"
 #include "win/canvas.h"
+#include "win/handles.h"
 #include "win/timer.h"
 
 namespace velkaro {
@@ -127,10 +131,7 @@ std::wstring Widen(const char* text) {
     return out;
 }
 
-HWND MainWindow() {
-    FrmVelkaro* form = MainForm();
-    return form ? form->hwnd() : nullptr;
-}
+HWND MainWindow() { return Windows().mainWindow ? Windows().mainWindow() : nullptr; }
 
 void ShowMainWindow(bool show) {
     if (HWND main = MainWindow()) ::ShowWindow(main, show ? SW_SHOW : SW_HIDE);
@@ -151,20 +152,46 @@ void FinishShape(win::Canvas& canvas, bool transparentShadow) {
                    {.keyColour = static_cast<int32_t>(KeyColour), .opacity = transparentShadow ? 0 : 128});
 }
 
-// The canvas this run works on. Ending the program during a wait unloads the main window,
-// which releases the canvas and clears App().CapturedPic; the run must then touch nothing.
-win::Canvas* g_runCanvas = nullptr;
-
-// Dispatches events until `done`. A program that ends meanwhile ends the run quietly, whether
-// the end is seen as the quit message or as the canvas gone, and whatever `done` says then.
-void WaitUntil(const std::function<bool()>& done) {
-    for (;;) {
-        const bool running = win::DoEvents();
-        if (!running || App().CapturedPic != g_runCanvas) throw RunCancelled{};
-        if (done()) return;
-        ::MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+// One answer a run waits for. The callback handed to the window shares the slot, so that an
+// answer coming after the run ended lands where nobody reads it; the first answer counts.
+template <class T>
+class Awaited {
+public:
+    std::function<void(T)> Callback() const {
+        return [slot = slot_](T value) {
+            if (!*slot) *slot = std::move(value);
+        };
     }
-}
+    bool Arrived() const { return slot_->has_value(); }
+    T Take() { return std::move(**slot_); }
+
+private:
+    std::shared_ptr<std::optional<T>> slot_ = std::make_shared<std::optional<T>>();
+};
+
+// The state of one run: the canvas it works on. Ending the program during a wait unloads the
+// main window, which releases that canvas and clears App().CapturedPic; the run must then touch
+// nothing.
+class CaptureRun {
+public:
+    explicit CaptureRun(win::Canvas& canvas) : canvas_(canvas) {}
+    win::Canvas& canvas() const { return canvas_; }
+    bool CanvasGone() const { return App().CapturedPic != &canvas_; }
+
+    // Dispatches events until `done`. A program that ends meanwhile ends the run quietly, whether
+    // the end is seen as the quit message or as the canvas gone, and whatever `done` says then.
+    void WaitUntil(const std::function<bool()>& done) const {
+        for (;;) {
+            const bool running = win::DoEvents();
+            if (!running || CanvasGone()) throw RunCancelled{};
+            if (done()) return;
+            ::MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        }
+    }
+
+private:
+    win::Canvas& canvas_;
+};
 
 // --- the capture modes --------------------------------------------------------------------
 
@@ -208,32 +235,29 @@ struct ObjectOverlayScope {
     }
 };
 
-void CaptureObjectMode(win::Canvas& canvas) {
-    AppState& a = App();
+void CaptureObjectMode(const CaptureRun& run) {
+    win::Canvas& canvas = run.canvas();
     LetGoOfPreviousCapture(canvas);
     if (!Windows().showObjectOverlay) throw RunCancelled{};
-    a.TargetWindow = nullptr;
     ObjectOverlayScope overlay;
-    // Set before the overlay opens, so an overlay that cannot load and clears it ends the wait.
-    a.ObjectPickRunning = true;
-    Windows().showObjectOverlay();
+    // An overlay that cannot load answers at once and so ends the wait.
+    Awaited<HWND> picked;
+    Windows().showObjectOverlay(picked.Callback());
 
     // Escape ends the run whether the overlay's own key handler or this wait sees it first; the
     // overlay names no target window then.
     bool escape = false;
-    WaitUntil([&] {
+    run.WaitUntil([&] {
         escape = ::GetAsyncKeyState(VK_ESCAPE) < 0;
-        return escape || !a.ObjectPickRunning;
+        return escape || picked.Arrived();
     });
-    if (escape || !a.TargetWindow) {
-        a.ObjectPickRunning = false;
-        throw RunCancelled{};
-    }
+    const HWND target = picked.Arrived() ? picked.Take() : nullptr;
+    if (escape || !target) throw RunCancelled{};
 
-    ::SetFocus(a.TargetWindow);
+    ::SetFocus(target);
     HWND captured = nullptr;
-    SetPictureFitted(canvas, CaptureByMode(kCaptureTargetWindow, captured));
-    if (a.CaptureMouse) CapMouse(canvas, a.TargetWindow);
+    SetPictureFitted(canvas, CaptureByMode(kCaptureTargetWindow, captured, target));
+    if (App().CaptureMouse) CapMouse(canvas, target);
     ShowMainWindow(true);
     canvas.SetBackColor(RGB(255, 255, 255));
     canvas.SetAutoRedraw(true);
@@ -242,22 +266,38 @@ void CaptureObjectMode(win::Canvas& canvas) {
     FinishShape(canvas, false);
 }
 
-void CaptureSelectionMode(win::Canvas& canvas) {
-    AppState& a = App();
+// The selection becomes the capture: the canvas measured in twips from now on, sized to the
+// selection, the selection drawn in and taken as the canvas's picture.
+void PutSelection(win::Canvas& canvas, const win::Picture& selection) {
+    canvas.SetPicture({});
+    canvas.SetScaleMode(win::kScaleTwips);
+    canvas.Resize(selection.Width(), selection.Height());
+    {
+        win::MemoryDC source = win::CreateMemoryDC();
+        win::SelectScope select(source.get(), selection.Handle());
+        ::BitBlt(canvas.hDC(), 0, 0, selection.Width(), selection.Height(), source.get(), 0, 0, SRCCOPY);
+    }
+    canvas.SetPicture(canvas.GetImage());
+}
+
+void CaptureSelectionMode(const CaptureRun& run) {
+    win::Canvas& canvas = run.canvas();
     if (!Windows().showSelectionOverlay) throw RunCancelled{};
     // An earlier capture must not survive an overlay cancelled with Escape either.
     LetGoOfPreviousCapture(canvas);
 
     // One copy of the screen, waited for until it is not blank, is what the overlay freezes.
-    ScreenWait screen = WaitForUsableScreen(kBlankScreenLimitMs,
-                                            [] { return win::DoEvents() && App().CapturedPic == g_runCanvas; });
+    ScreenWait screen =
+        WaitForUsableScreen(kBlankScreenLimitMs, [&run] { return win::DoEvents() && !run.CanvasGone(); });
     if (screen.cancelled) throw RunCancelled{};
 
-    a.SelectionActive = true;
-    Windows().showSelectionOverlay(std::move(screen.picture));
-    WaitUntil([&] { return !a.SelectionActive; });
+    Awaited<std::optional<win::Picture>> made;
+    Windows().showSelectionOverlay(std::move(screen.picture), made.Callback());
+    run.WaitUntil([&] { return made.Arrived(); });
     if (Windows().releaseSelectionOverlay) Windows().releaseSelectionOverlay();
-    if (canvas.GetPicture().Empty()) throw RunCancelled{};
+    const std::optional<win::Picture> selection = made.Take();
+    if (!selection || selection->Empty()) throw RunCancelled{};
+    PutSelection(canvas, *selection);
     canvas.Refresh();
 }
 
@@ -341,31 +381,32 @@ std::wstring SaveTemporaryJpeg(const wchar_t* name, int step) {
     return result.Written() ? path : std::wstring();
 }
 
-void Deliver() {
+// The outputs; `deliver` false (the editor cancelled) leaves out all but the balloon and the show.
+void Deliver(const CaptureRun& run, bool deliver) {
     const AppState& a = App();
     // The clipboard keeps its data only with an owner window.
-    HWND owner = MainWindow() ? MainWindow() : a.CapturedPic->hwnd();
+    HWND owner = MainWindow() ? MainWindow() : run.canvas().hwnd();
     FileStepResult file;
 
-    if (a.OutFile && a.DeliverCapture) file = a.AskFileName ? SaveWithDialog() : SaveWithAutomaticName();
+    if (a.OutFile && deliver) file = a.AskFileName ? SaveWithDialog() : SaveWithAutomaticName();
     // After a failed save the file's name may hold an older picture, or nothing: the later
     // steps then make their own files, as without the file output.
     const bool ownFiles = !a.OutFile || file.failed;
     std::wstring savedPath = file.path;
 
-    if (a.OutWord && a.DeliverCapture) {
+    if (a.OutWord && deliver) {
         if (!ownFiles) InsertIntoWord(savedPath, L"", L"Arial", 10, RGB(0, 0, 0));
         else InsertCaptureIntoWord(L"");  // a temporary "\temp.bmp", gone afterwards
     }
 
-    if (a.OutClipboard && a.DeliverCapture) CopyToClipboard(owner);
+    if (a.OutClipboard && deliver) CopyToClipboard(owner);
 
-    if (a.OutEmail && a.DeliverCapture) {
+    if (a.OutEmail && deliver) {
         if (ownFiles) savedPath = SaveTemporaryJpeg(L"\\temp.jpg", kStepMail);
         if (!savedPath.empty()) SendMailWith(savedPath);
     }
 
-    if (a.OutApplication && a.DeliverCapture) {
+    if (a.OutApplication && deliver) {
         if (ownFiles) savedPath = SaveTemporaryJpeg(L"\\tempA.jpg", kStepApplication);
         if (!savedPath.empty()) OpenWithApplication(savedPath);
     }
@@ -381,13 +422,12 @@ void Run(int& step) {
     AppState& a = App();
 
     step = kStepPrepare;
-    a.DeliverCapture = false;
-    win::Canvas* canvas = a.CapturedPic;
-    if (!canvas) Fail(kNoCanvas, step);
-    g_runCanvas = canvas;
+    if (!a.CapturedPic) Fail(kNoCanvas, step);
+    const CaptureRun run(*a.CapturedPic);
+    win::Canvas* canvas = &run.canvas();
     // The balloon of the previous capture must not be in this one.
     TakeDownTrayBalloon();
-    if (App().CapturedPic != g_runCanvas) throw RunCancelled{};
+    if (run.CanvasGone()) throw RunCancelled{};
     canvas->SetAutoRedraw(true);
     canvas->SetScaleMode(win::kScalePixels);
     EnumerateMonitors(a.Monitors);
@@ -405,26 +445,28 @@ void Run(int& step) {
         CaptureClientMode(*canvas);
     } else if (mode == kModeObjekt) {
         step = kStepObject;
-        CaptureObjectMode(*canvas);
+        CaptureObjectMode(run);
     } else if (mode == kModeAuswahl) {
         step = kStepSelection;
-        CaptureSelectionMode(*canvas);
+        CaptureSelectionMode(run);
     }
 
     step = kStepSound;
     PlayCaptureSound();
 
     step = kStepPreview;
+    bool deliver = true;
     if (a.OutPreview && Windows().showPreview) {
-        a.PreviewOpen = true;
-        Windows().showPreview(canvas->GetPicture());
-        WaitUntil([&a] { return !a.PreviewOpen; });
-    } else {
-        a.DeliverCapture = true;
+        Awaited<std::optional<win::Picture>> answered;
+        Windows().showPreview(canvas->GetPicture(), answered.Callback());
+        run.WaitUntil([&] { return answered.Arrived(); });
+        std::optional<win::Picture> edited = answered.Take();
+        deliver = edited.has_value();
+        if (edited) SetPictureFitted(*canvas, std::move(*edited));
     }
 
     step = kStepFile;
-    Deliver();
+    Deliver(run, deliver);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "win/picture.h"
@@ -24,24 +25,37 @@ void PlayCaptureSound();
 // `async`. Errors are ignored.
 void PlaySoundData(const void* soundOrFileName, bool async);
 
-// The windows a run waits for: the object overlay, the selection overlay and the preview
-// editor. Each entry opens its window and returns at once; the window later reports through
-// the handshake flags of the application state (ObjectPickRunning with TargetWindow,
-// SelectionActive with CapturedPic, PreviewOpen with DeliverCapture and CapturedPic).
-// An entry left empty means the window is not available: modes "Objekt" and "Auswahl" then
-// end the run without output, and without a preview editor the outputs run at once.
+// The answers of the windows a run waits for. Each window calls its answer at most once, when
+// the user is done with it or when it goes away for any other reason (the program ending); a
+// window that cannot open answers at once. An answer that comes after its run ended is dropped.
+//
+// The object overlay: the window or control clicked, or null (Escape, closed without a pick).
+using ObjectPicked = std::function<void(HWND target)>;
+// The selection overlay: the part of the frozen screen dragged out, at its logical size, or
+// nothing (Escape, a click without a drag, closed).
+using SelectionMade = std::function<void(std::optional<win::Picture> selection)>;
+// The preview editor: the picture to deliver as OK left it, or nothing ("Abbrechen", the close
+// box); the outputs run after either, but only a delivered picture reaches them.
+using PreviewAnswered = std::function<void(std::optional<win::Picture> deliver)>;
+
+// The windows a run works with. Each show entry opens its window and returns at once; the run
+// then dispatches events until the window's answer has come. An entry left empty means the
+// window is not available: modes "Objekt" and "Auswahl" then end the run without output, and
+// without a preview editor the outputs run at once.
 struct CaptureWindows {
     // Shows the object overlay at (0, 0), topmost, not modal.
-    std::function<void()> showObjectOverlay;
-    // Closes the object overlay (Escape seen by the controller's wait, or the end of a run).
+    std::function<void(ObjectPicked answer)> showObjectOverlay;
+    // Closes the object overlay (Escape seen by the run's wait, or the end of a run).
     std::function<void()> closeObjectOverlay;
-    // Shows the selection overlay on the given copy of the virtual screen, not modal, owned
-    // by the main window.
-    std::function<void(win::Picture screen)> showSelectionOverlay;
-    // Releases the selection overlay after it closed.
+    // Shows the selection overlay on the given copy of the virtual screen, not modal.
+    std::function<void(win::Picture screen, SelectionMade answer)> showSelectionOverlay;
+    // Releases the selection overlay after it answered.
     std::function<void()> releaseSelectionOverlay;
-    // Hands the picture to the editor (Set_Picture) and shows it, not modal.
-    std::function<void(const win::Picture& picture)> showPreview;
+    // Hands the picture to the editor and shows it, not modal.
+    std::function<void(const win::Picture& picture, PreviewAnswered answer)> showPreview;
+    // The main window (null when there is none): hidden and shown around the capture, owner of
+    // the save dialog and of the clipboard data.
+    std::function<HWND()> mainWindow;
 };
 void SetCaptureWindows(CaptureWindows windows);
 

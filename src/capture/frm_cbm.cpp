@@ -8,6 +8,7 @@
 #include "capture/frm_cbm.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/state.h"
 #include "capture/monitors.h"
@@ -91,17 +92,21 @@ void FrmCBM::ShowTopmost() {
     ::SetFocus(hwnd_);
 }
 
+void FrmCBM::Answer() {
+    if (Picked picked = std::exchange(picked_, nullptr)) picked(target_);
+}
+
 void FrmCBM::Unload() {
     if (unloaded_) return;
     unloaded_ = true;
-    App().ObjectPickRunning = false;
+    Answer();
     Destroy();
 }
 
 void FrmCBM::OnDestroy() {
     if (unloaded_) return;
     unloaded_ = true;
-    App().ObjectPickRunning = false;
+    Answer();
 }
 
 HWND FrmCBM::WindowAt(POINT p) const {
@@ -190,8 +195,8 @@ bool FrmCBM::OnMouseUp(int, int, int, int) {
     POINT p{};
     ::GetCursorPos(&p);
     if (const auto cell = GridCell(grid_, p.x, p.y); cell && *cell < windowGrid_.size()) {
-        App().TargetWindow = windowGrid_[*cell];
-        ::SetFocus(App().TargetWindow);
+        target_ = windowGrid_[*cell];
+        ::SetFocus(target_);
     }
     Unload();
     return true;

@@ -1,11 +1,12 @@
 // FrmCBM: the full-screen overlay of the capture mode "Objekt". It freezes the screen, outlines
-// in red the window or control under the pointer, and on a click records that window in
-// TargetWindow and closes; Escape closes it without a pick. The window under the pointer is
-// looked up in a grid sampled once at load, so moving the pointer asks the system nothing.
+// in red the window or control under the pointer, and on a click answers with that window and
+// closes; Escape closes it without a pick. The window under the pointer is looked up in a grid
+// sampled once at load, so moving the pointer asks the system nothing.
 #pragma once
 
 #include <windows.h>
 
+#include <functional>
 #include <vector>
 
 #include "capture/overlay_geometry.h"
@@ -16,7 +17,10 @@ namespace velkaro {
 
 class FrmCBM : public win::Window {
 public:
-    FrmCBM() = default;
+    // The answer: the window clicked, or null when the overlay closes without a pick (Escape,
+    // destroyed from outside, not loaded). Called once.
+    using Picked = std::function<void(HWND target)>;
+    explicit FrmCBM(Picked picked = {}) : picked_(std::move(picked)) {}
     ~FrmCBM() override;
 
     // The load steps: the frozen screen and the window grid, taken while the overlay is not yet
@@ -24,7 +28,7 @@ public:
     bool Form_Load();
     // Places the overlay at (0, 0), shows it topmost and gives it the keyboard.
     void ShowTopmost();
-    // Clears ObjectPickRunning and closes the window.
+    // Answers (null unless a window was clicked) and closes the window.
     void Unload();
 
     // --- for tests -----------------------------------------------------------------------
@@ -47,6 +51,7 @@ private:
     void ShowOutline(bool visible);
     void MoveOutline(const ScreenRect& outline);
     void InvalidateOutline();
+    void Answer();
 
     win::MemoryDC frozen_;
     win::Bitmap frozenBitmap_;
@@ -60,6 +65,8 @@ private:
     long twipsPerPixelX_ = 15, twipsPerPixelY_ = 15;
     long screenWidth_ = 0, screenHeight_ = 0, formWidth_ = 0, formHeight_ = 0;
     bool unloaded_ = false;
+    Picked picked_;
+    HWND target_ = nullptr;
 };
 
 }  // namespace velkaro

@@ -25,11 +25,10 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
-#include "base/state.h"
 #include "capture/capture.h"
 #include "capture/monitors.h"
-#include "win/canvas.h"
 
 namespace velkaro {
 
@@ -152,7 +151,8 @@ void OffscreenBuffer::Free() {
 
 // --- the form ---------------------------------------------------------------------------------
 
-FrmSelection::FrmSelection() : tmrMouseMove_([this] { tmrMouseMove_Timer(); }) {}
+FrmSelection::FrmSelection(Selected selected)
+    : tmrMouseMove_([this] { tmrMouseMove_Timer(); }), selected_(std::move(selected)) {}
 
 FrmSelection::~FrmSelection() {
     tmrMouseMove_.Stop();
@@ -243,17 +243,21 @@ void FrmSelection::Unload() {
     tmrMouseMove_.Stop();
     if (hwnd_ && ::GetCapture() == hwnd_) ::ReleaseCapture();
     FreeAll();
-    App().SelectionActive = false;
+    Answer();
     Destroy();
 }
 
 void FrmSelection::OnDestroy() {
-    // Closed from outside (the program ending): the same steps, and the controller stops waiting.
+    // Closed from outside (the program ending): the same steps, and the run stops waiting.
     if (unloaded_) return;
     unloaded_ = true;
     tmrMouseMove_.Stop();
     FreeAll();
-    App().SelectionActive = false;
+    Answer();
+}
+
+void FrmSelection::Answer() {
+    if (Selected selected = std::exchange(selected_, nullptr)) selected(std::exchange(selection_, std::nullopt));
 }
 
 // --- tracking and drawing -----------------------------------------------------------------------
@@ -458,31 +462,32 @@ bool FrmSelection::OnMouseUp(int, int, int x, int y) {
     cursorY_ = y;
     const ScreenRect selection = DraggedRect({pressX_, pressY_}, {cursorX_, cursorY_});
     // A click without a drag selects nothing: the run ends as after Escape.
-    if (!RectEmpty(selection)) WriteSelection(selection);
-    App().SelectionActive = false;
+    if (!RectEmpty(selection)) selection_ = CutSelection(selection);
     Unload();
     return true;
 }
 
-void FrmSelection::WriteSelection(const ScreenRect& selection) {
-    win::Canvas* pic = App().CapturedPic;
-    if (!pic || !dcPic_) return;
-    const long w = RectWidth(selection), h = RectHeight(selection);
+std::optional<win::Picture> FrmSelection::CutSelection(const ScreenRect& selection) const {
+    if (!dcPic_) return std::nullopt;
+    const int w = static_cast<int>(RectWidth(selection)), h = static_cast<int>(RectHeight(selection));
     const ScreenRect source = ToDevicePixels(selection, scale_);
-    pic->SetPicture({});
-    pic->SetScaleMode(win::kScaleTwips);
-    pic->Resize(w, h);
-    HDC dc = pic->hDC();
-    if (RectWidth(source) == w && RectHeight(source) == h) {
-        ::BitBlt(dc, 0, 0, w, h, dcPic_.get(), source.Left, source.Top, SRCCOPY);  // an exact copy
-    } else {
-        const int old = ::SetStretchBltMode(dc, HALFTONE);
-        ::SetBrushOrgEx(dc, 0, 0, nullptr);
-        ::StretchBlt(dc, 0, 0, w, h, dcPic_.get(), source.Left, source.Top, RectWidth(source), RectHeight(source),
-                     SRCCOPY);
-        ::SetStretchBltMode(dc, old);
+    win::Bitmap bitmap = win::CreateScreenBitmap(w, h);
+    win::MemoryDC target = win::CreateMemoryDC();
+    if (!bitmap || !target) return std::nullopt;
+    {
+        win::SelectScope select(target.get(), bitmap.get());
+        HDC dc = target.get();
+        if (RectWidth(source) == w && RectHeight(source) == h) {
+            ::BitBlt(dc, 0, 0, w, h, dcPic_.get(), source.Left, source.Top, SRCCOPY);  // an exact copy
+        } else {
+            const int old = ::SetStretchBltMode(dc, HALFTONE);
+            ::SetBrushOrgEx(dc, 0, 0, nullptr);
+            ::StretchBlt(dc, 0, 0, w, h, dcPic_.get(), source.Left, source.Top, RectWidth(source),
+                         RectHeight(source), SRCCOPY);
+            ::SetStretchBltMode(dc, old);
+        }
     }
-    pic->SetPicture(pic->GetImage());
+    return win::Picture::FromBitmap(std::move(bitmap));
 }
 
 namespace {

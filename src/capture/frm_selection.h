@@ -1,13 +1,14 @@
 // FrmSelection: the full-screen overlay of the capture mode "Auswahl". It freezes the whole
 // virtual screen, shows it dimmed with a red crosshair, a magnifier beside the pointer and an
-// optional help box, lets the user drag out a rectangle, and on release puts that part of the
-// frozen screen into CapturedPic. Escape closes it without a result.
+// optional help box, lets the user drag out a rectangle, and on release answers with that part
+// of the frozen screen. Escape closes it without a result.
 #pragma once
 
 #include <windows.h>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,14 +51,18 @@ private:
 
 class FrmSelection : public win::Window {
 public:
-    FrmSelection();
+    // The answer: the part of the frozen screen dragged out, at its logical size, or nothing when
+    // the overlay closes without one (Escape, a click without a drag, destroyed from outside,
+    // not loaded). Called once.
+    using Selected = std::function<void(std::optional<win::Picture> selection)>;
+    explicit FrmSelection(Selected selected = {});
     ~FrmSelection() override;
 
     // Freezes the screen (the copy given, or a copy of its own), prepares the buffers, draws the
     // first frame and shows the overlay, owned by `owner`. False when the window cannot be made
     // (the overlay is then unloaded).
     bool Form_Load(HWND owner, win::Picture screen = {});
-    // Stops tracking, frees the buffers, clears SelectionActive and closes the window.
+    // Stops tracking, frees the buffers, answers and closes the window.
     void Unload();
     // A wheel turn of `rotation` units (120 a notch) changes the magnifier zoom by one a notch.
     void MouseWheel(int mouseKeys, int rotation, int xPos, int yPos);
@@ -102,7 +107,9 @@ private:
     void DrawFrame(const OffscreenBuffer& target, const std::vector<ScreenRect>& changed) const;
     // The pictures that look the same in every frame, drawn once with the drawing layer.
     void PrepareLayers();
-    void WriteSelection(const ScreenRect& selection);
+    // The selected part of the frozen screen, stretched to the logical size when they differ.
+    std::optional<win::Picture> CutSelection(const ScreenRect& selection) const;
+    void Answer();
     // The overlay's keys act at release, whether the overlay has the keyboard or not: a program
     // started by a polled hotkey may not be allowed to take the foreground.
     void PollKeys();
@@ -133,6 +140,8 @@ private:
     std::optional<SelectionFrame> shown_;  // what the back buffer holds
     long frames_ = 0;
     bool unloaded_ = false;
+    Selected selected_;
+    std::optional<win::Picture> selection_;  // what the answer hands over
 };
 
 }  // namespace velkaro

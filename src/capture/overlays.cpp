@@ -1,11 +1,10 @@
 // The overlays of the modes "Objekt" and "Auswahl", created for one capture and released after
-// it. Each closes its own window when the user is done and reports through the handshake flags;
-// the controller then releases the object.
+// it. Each closes its own window when the user is done and gives the run its answer; the
+// controller then releases the object.
 #include "capture/overlays.h"
 
 #include <memory>
 
-#include "app/frm_velkaro.h"
 #include "capture/frm_cbm.h"
 #include "capture/frm_selection.h"
 
@@ -22,21 +21,20 @@ std::unique_ptr<FrmSelection>& SelectionOverlay() {
 }
 }  // namespace
 
-CaptureWindows OverlayWindows() {
+CaptureWindows OverlayWindows(std::function<HWND()> owner) {
     return {
         .showObjectOverlay =
-            [] {
+            [](ObjectPicked answer) {
                 auto& overlay = ObjectOverlay();
-                overlay = std::make_unique<FrmCBM>();
+                overlay = std::make_unique<FrmCBM>(std::move(answer));
                 if (overlay->Form_Load()) overlay->ShowTopmost();
             },
         .closeObjectOverlay = [] { ObjectOverlay().reset(); },
         .showSelectionOverlay =
-            [](win::Picture screen) {
+            [owner = std::move(owner)](win::Picture screen, SelectionMade answer) {
                 auto& overlay = SelectionOverlay();
-                overlay = std::make_unique<FrmSelection>();
-                const FrmVelkaro* main = MainForm();
-                overlay->Form_Load(main ? main->hwnd() : nullptr, std::move(screen));
+                overlay = std::make_unique<FrmSelection>(std::move(answer));
+                overlay->Form_Load(owner ? owner() : nullptr, std::move(screen));
             },
         .releaseSelectionOverlay = [] { SelectionOverlay().reset(); },
     };

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "../../res/editor_art_ids.h"
@@ -606,7 +607,7 @@ bool FrmVorschau::Unload() {
     const bool close = !blnModified_ || AskToSave();
     // Whatever the answer the settings and files are done; the waiting capture run goes on only
     // when the editor really closes, so that a later OK still delivers.
-    if (close) App().PreviewOpen = false;
+    if (close) GiveAnswer();
     if (!::IsIconic(hwnd_)) {
         const RECT r = WindowRect();
         SaveSetting(L"WindowPos", L"PreviewTop", std::to_wstring(TwY(r.top)));
@@ -626,7 +627,7 @@ bool FrmVorschau::OnClose() {
 }
 
 void FrmVorschau::OnDestroy() {
-    App().PreviewOpen = false;
+    GiveAnswer();
     objWord_.reset();
     for (auto& tool : tools_) tool.reset();
     if (Editor().get() == this) ReleaseTimer().Start(1);
@@ -1359,14 +1360,28 @@ void FrmVorschau::bAnwendung_Click() {
 
 void FrmVorschau::btnOK_Click() {
     blnModified_ = false;
-    if (win::Canvas* captured = App().CapturedPic) SetPictureFitted(*captured, CanvasImage());
-    App().DeliverCapture = true;
+    okPicture_ = CanvasImage();
     Unload();
 }
 
 void FrmVorschau::btnCancel_Click() {
-    App().DeliverCapture = false;
+    okPicture_.reset();
     Unload();
+}
+
+void FrmVorschau::AnswerTo(Answer answer) {
+    answer_ = std::move(answer);
+    okPicture_.reset();
+}
+
+void FrmVorschau::GiveAnswer() {
+    std::optional<win::Picture> picture = std::exchange(okPicture_, std::nullopt);
+    if (Answer answer = std::exchange(answer_, nullptr)) {
+        answer(std::move(picture));
+    } else if (win::Canvas* captured = App().CapturedPic; captured && picture) {
+        // Nobody waits (opened from the menu): OK makes the picture the capture itself.
+        SetPictureFitted(*captured, std::move(*picture));
+    }
 }
 
 void FrmVorschau::sldShadowInt_Released(int value) {

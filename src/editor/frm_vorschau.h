@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "controls/dc_button.h"
@@ -91,6 +92,11 @@ public:
 
     // --- used by other parts of the program ----------------------------------------------------
     void Set_Picture(const win::Picture& picture);
+    // Who waits for the editor (the capture run's preview step): told once, when the editor
+    // closes, the picture OK left to deliver, or nothing ("Abbrechen", the close box). Without
+    // anyone waiting, OK makes its picture the current capture (App().CapturedPic) itself.
+    using Answer = std::function<void(std::optional<win::Picture> deliver)>;
+    void AnswerTo(Answer answer);
     void SetImageBuffer() override;
     void ResetImageBuffer();
     void AdjustPaintResizeBox();
@@ -222,6 +228,9 @@ private:
     win::Font labelFont_;
     win::Brush backBrush_;
     bool okHidden_ = false, unloading_ = false;
+    Answer answer_;
+    std::optional<win::Picture> okPicture_;
+    void GiveAnswer();
     // Zoom and pan: the 100 % image while zoomed, the stretch's work surface, the press point of
     // a pan in viewport twips.
     float sngZoom_ = 1.0f;

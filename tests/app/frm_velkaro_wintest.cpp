@@ -242,12 +242,12 @@ TEST_F(MainWindowTest, FailingCaptureStillClearsTheBusyFlag) {
     int runs = 0;
     f.CaptureAndDeliver = [&] {
         ++runs;
-        EXPECT_TRUE(App().CaptureBusy);
+        EXPECT_TRUE(f.CaptureBusy());
         f.TriggerCapture();  // refused while busy
         throw std::runtime_error("capture failed");
     };
     EXPECT_THROW(f.TriggerCapture(), std::runtime_error);
-    EXPECT_FALSE(App().CaptureBusy);
+    EXPECT_FALSE(f.CaptureBusy());
     EXPECT_EQ(runs, 1);
 }
 
@@ -316,7 +316,8 @@ TEST_F(MainWindowTest, EveryWayOfEndingRunsTheEditorsUnload) {
         editor.SetForeColor(RGB(10, 20, n));
         editor.picPaint().Line(5, 5, 40, 40, RGB(0, 0, 255));
         editor.SetImageBuffer();
-        App().PreviewOpen = true;
+        bool runAnswered = false;  // a capture run waiting for the editor
+        editor.AnswerTo([&](std::optional<win::Picture>) { runAnswered = true; });
         blocks.clear();
         questions.clear();
 
@@ -329,7 +330,7 @@ TEST_F(MainWindowTest, EveryWayOfEndingRunsTheEditorsUnload) {
         EXPECT_TRUE(::IsWindow(main));
         ASSERT_EQ(VorschauIfLoaded(), &editor);
         EXPECT_TRUE(editor.Modified());
-        EXPECT_TRUE(App().PreviewOpen) << "the capture still waits for the editor";
+        EXPECT_FALSE(runAnswered) << "the capture still waits for the editor";
         EXPECT_EQ(blocks, session ? kHeldThenReleased : std::vector<std::wstring>{});
 
         blocks.clear();
@@ -339,7 +340,7 @@ TEST_F(MainWindowTest, EveryWayOfEndingRunsTheEditorsUnload) {
         EXPECT_EQ(questions.size(), 1u);
         EXPECT_FALSE(::IsWindow(main));
         EXPECT_EQ(VorschauIfLoaded(), nullptr);
-        EXPECT_FALSE(App().PreviewOpen);
+        EXPECT_TRUE(runAnswered);
         EXPECT_EQ(GetSetting(L"WindowPos", L"PreviewLeft"), std::to_wstring(win::PixelsToTwipsX(100 + 10 * n)));
         EXPECT_EQ(GetSetting(L"WindowPos", L"PreviewTop"), std::to_wstring(win::PixelsToTwipsY(90)));
         EXPECT_EQ(GetSetting(L"Preview", L"ForeColor"), std::to_wstring(static_cast<long>(RGB(10, 20, n))));

@@ -47,7 +47,6 @@ protected:
         SetPointerSourceForTesting({});
         SetVirtualScreenForTesting(std::nullopt);
         App().CapturedPic = App().tmpPicBox = nullptr;
-        App().TargetWindow = nullptr;
     }
 
     win::Canvas captured_, scratch_;
@@ -258,8 +257,7 @@ TEST_F(CaptureTest, PopupMenuIsMeasuredByItsClientArea) {
                            SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             ::GetWindowRect(seen.window, &seen.windowRect);
             ::GetClientRect(seen.window, &seen.clientRect);
-            App().TargetWindow = seen.window;
-            const win::Picture p = CaptureByMode(kCaptureTargetWindow, seen.out);
+            const win::Picture p = CaptureByMode(kCaptureTargetWindow, seen.out, seen.window);
             seen.width = p.Width();
             seen.height = p.Height();
         }
@@ -275,9 +273,8 @@ TEST_F(CaptureTest, PopupMenuIsMeasuredByItsClientArea) {
     EXPECT_LT(seen.width, seen.windowRect.right - seen.windowRect.left);
 
     // Any other target is measured by its window rectangle.
-    App().TargetWindow = owner.hwnd();
     HWND out = nullptr;
-    const win::Picture p = CaptureByMode(kCaptureTargetWindow, out);
+    const win::Picture p = CaptureByMode(kCaptureTargetWindow, out, owner.hwnd());
     const RECT r = owner.WindowRect();
     EXPECT_EQ(out, owner.hwnd());
     EXPECT_EQ(p.Width(), r.right - r.left);
@@ -500,9 +497,8 @@ TEST_F(CaptureTest, ActiveWindowWithPointer) {
 
 TEST_F(CaptureTest, ErrorsAreReportedWithTheirTags) {
     EXPECT_TRUE(CreateBitmapPicture(win::Bitmap()).Empty());
-    App().TargetWindow = nullptr;
     HWND seen = reinterpret_cast<HWND>(1);
-    EXPECT_TRUE(CaptureByMode(kCaptureTargetWindow, seen).Empty());
+    EXPECT_TRUE(CaptureByMode(kCaptureTargetWindow, seen, nullptr).Empty());
     EXPECT_EQ(seen, nullptr);
     EXPECT_TRUE(CaptureByMode(kCaptureGivenClient, seen, nullptr).Empty());
     EXPECT_TRUE(CaptureByMode(7, seen).Empty()) << "unknown kinds give nothing, silently";

@@ -1,7 +1,7 @@
 // The capture controller in-process: the file step's names and formats, the save dialog, the
-// balloon record, the error message and what an error leaves undone, the preview handshake,
-// and the overlays' handshakes. The capture itself is skipped (no mode) or done by stand-ins of
-// the overlays, so these runs depend on nothing on the screen.
+// balloon record, the error message and what an error leaves undone, the preview editor's
+// answer, and the overlays' answers. The capture itself is skipped (no mode) or done by
+// stand-ins of the overlays, so these runs depend on nothing on the screen.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -228,15 +228,12 @@ TEST_F(Controller, PreviewDecidesWhetherAndWhatTheOutputsReceive) {
     std::vector<int> handedWidths;
     std::unique_ptr<Later> editor;
     bool ok = true;
-    SetCaptureWindows({.showPreview = [&](const win::Picture& picture) {
+    SetCaptureWindows({.showPreview = [&](const win::Picture& picture, PreviewAnswered answer) {
         handedWidths.push_back(picture.Width());
         // The editor answers later, from the event loop the run keeps going.
-        editor = std::make_unique<Later>(50, [&] {
-            if (ok) {
-                App().CapturedPic->SetPicture(edited);
-                App().DeliverCapture = true;
-            }
-            App().PreviewOpen = false;
+        editor = std::make_unique<Later>(50, [&, answer] {
+            if (ok) answer(edited);
+            else answer(std::nullopt);
         });
     }});
 
@@ -257,7 +254,7 @@ TEST_F(Controller, PreviewDecidesWhetherAndWhatTheOutputsReceive) {
     EXPECT_THAT(FilesIn(out_), ElementsAre(L"Bild1.jpg"));
     EXPECT_FALSE(::IsClipboardFormatAvailable(CF_BITMAP));
     EXPECT_EQ(Balloon(), BalloonRecord(L"Aufnahme erfolgreich!", L""));
-    EXPECT_FALSE(App().PreviewOpen);
+    EXPECT_THAT(handedWidths, ElementsAre(64, 30)) << "the delivered picture became the capture";
     EXPECT_THAT(messages_, IsEmpty());
 }
 
@@ -270,9 +267,15 @@ TEST_F(Controller, OverlayModesEndQuietlyWhenCancelledAndDeliverWhatTheSelection
     int closed = 0;
     std::unique_ptr<Later> user;
     SetCaptureWindows({
-        .showObjectOverlay = [&] { user = std::make_unique<Later>(50, [] { App().ObjectPickRunning = false; }); },
+        .showObjectOverlay =
+            [&](ObjectPicked answer) {
+                user = std::make_unique<Later>(50, [answer] { answer(nullptr); });
+            },
         .closeObjectOverlay = [&] { ++closed; },
-        .showSelectionOverlay = [&](win::Picture) { user = std::make_unique<Later>(50, [] { App().SelectionActive = false; }); },
+        .showSelectionOverlay =
+            [&](win::Picture, SelectionMade answer) {
+                user = std::make_unique<Later>(50, [answer] { answer(std::nullopt); });
+            },
     });
     App().CaptureMode = kModeObjekt;
     CaptureAndDeliver();
@@ -284,12 +287,9 @@ TEST_F(Controller, OverlayModesEndQuietlyWhenCancelledAndDeliverWhatTheSelection
     EXPECT_EQ(Balloon(), BalloonRecord());
 
     // A selection that put its part of the screen into the canvas goes out.
-    SetCaptureWindows({.showSelectionOverlay = [&](win::Picture) {
+    SetCaptureWindows({.showSelectionOverlay = [&](win::Picture, SelectionMade answer) {
         EXPECT_TRUE(App().CapturedPic->GetPicture().Empty());
-        user = std::make_unique<Later>(50, [] {
-            App().CapturedPic->SetPicture(PatternPicture(32, 32));
-            App().SelectionActive = false;
-        });
+        user = std::make_unique<Later>(50, [answer] { answer(PatternPicture(32, 32)); });
     }});
     CaptureAndDeliver();
     EXPECT_EQ(sounds_, 1);
@@ -331,10 +331,10 @@ TEST_F(Controller, SelectionOverlayOpensOnTheFirstCopyThatIsNotBlank) {
         int copiesAtOpen = 0;
         COLORREF shown = CLR_INVALID;
         std::unique_ptr<Later> user;
-        SetCaptureWindows({.showSelectionOverlay = [&](win::Picture screen) {
+        SetCaptureWindows({.showSelectionOverlay = [&](win::Picture screen, SelectionMade answer) {
             copiesAtOpen = copies;
             shown = screen.Empty() ? CLR_INVALID : PixelOf(screen, 0, 0);
-            user = std::make_unique<Later>(10, [] { App().SelectionActive = false; });
+            user = std::make_unique<Later>(10, [answer] { answer(std::nullopt); });
         }});
         App().CaptureMode = kModeAuswahl;
         const DWORD start = ::GetTickCount();
@@ -436,17 +436,16 @@ TEST_F(Controller, AFailedSaveIsToldTheRunGoesOnAndNoOlderFileIsHandedOn) {
 }
 
 // Ending the program while the run waits (here for the editor) unloads the main window and
-// releases its canvas: the run ends quietly and touches nothing, whatever the flags say then.
+// releases its canvas: the run ends quietly and touches nothing, whatever the editor answered.
 TEST_F(Controller, EndingTheProgramDuringAWaitEndsTheRunQuietly) {
     App().OutPreview = true;
     App().OutClipboard = true;
     std::unique_ptr<Later> beenden;
-    SetCaptureWindows({.showPreview = [&](const win::Picture&) {
-        beenden = std::make_unique<Later>(50, [] {
-            // What the main window's unload does: the editor goes (clearing its flag), the
-            // canvases are released, and the message loop is told to end.
-            App().DeliverCapture = true;
-            App().PreviewOpen = false;
+    SetCaptureWindows({.showPreview = [&](const win::Picture& picture, PreviewAnswered answer) {
+        beenden = std::make_unique<Later>(50, [picture, answer] {
+            // What the main window's unload does: the editor goes (answering), the canvases
+            // are released, and the message loop is told to end.
+            answer(picture);
             App().CapturedPic = nullptr;
             ::PostQuitMessage(0);
         });

@@ -60,11 +60,18 @@ protected:
         ASSERT_TRUE(screen_.Open(0, 0, sw_, sh_));
         ASSERT_TRUE(captured_.Create({}));
         App().CapturedPic = &captured_;
-        App().SelectionActive = true;
+        selectionActive_ = true;
     }
     void TearDown() override {
         App().CapturedPic = nullptr;
-        App().SelectionActive = false;
+        selectionActive_ = false;
+    }
+    // The overlay's answer as the capture run takes it: the selection becomes the capture.
+    FrmSelection::Selected Answer() {
+        return [this](std::optional<win::Picture> selection) {
+            selectionActive_ = false;
+            if (selection) captured_.SetPicture(std::move(*selection));
+        };
     }
     // One step of the user, then one tracking tick, as the timer would run it.
     void Step(FrmSelection& o, UINT msg, WPARAM wp = 0, LPARAM lp = 0) {
@@ -83,12 +90,13 @@ protected:
     }
 
     int sw_ = 0, sh_ = 0;
+    bool selectionActive_ = false;  // until the overlay answered
     PatternWindow screen_;
     win::Canvas captured_;
 };
 
 TEST_F(SelectionOverlay, FramesDrawnPieceByPieceEqualAFullRedrawAndReachTheScreen) {
-    FrmSelection o;
+    FrmSelection o(Answer());
     o.FramePicturePath = WindowsPath(LUPE_PNG);
     ::SetCursorPos(700, 400);
     ASSERT_TRUE(o.Form_Load(nullptr));
@@ -187,7 +195,7 @@ TEST_F(SelectionOverlay, FramesDrawnPieceByPieceEqualAFullRedrawAndReachTheScree
 
     // The release cuts the rectangle out of the frozen screen, whichever way it was dragged.
     Step(o, WM_LBUTTONUP, 0, MAKELPARAM(500, 300));
-    EXPECT_FALSE(App().SelectionActive);
+    EXPECT_FALSE(selectionActive_);
     const PixelGrid cut = PixelsOf(captured_.GetPicture());
     ASSERT_EQ(cut.width, 212);
     ASSERT_EQ(cut.height, 95);
@@ -201,7 +209,7 @@ TEST_F(SelectionOverlay, FramesDrawnPieceByPieceEqualAFullRedrawAndReachTheScree
 // elsewhere): its moves and its release select nothing; the next press on the overlay does.
 TEST_F(SelectionOverlay, OnlyAPressOnTheOverlayStartsADrag) {
     captured_.SetPicture({});
-    FrmSelection o;
+    FrmSelection o(Answer());
     o.FramePicturePath = L"Z:\\nicht\\da\\Lupe.png";
     ::SetCursorPos(300, 200);
     ASSERT_TRUE(o.Form_Load(nullptr));
@@ -211,14 +219,14 @@ TEST_F(SelectionOverlay, OnlyAPressOnTheOverlayStartsADrag) {
     ExpectSameAsFullRedraw(o, "moves with the button held");
     Step(o, WM_LBUTTONUP, 0, MAKELPARAM(420, 290));
     EXPECT_TRUE(o.IsAlive());
-    EXPECT_TRUE(App().SelectionActive);
+    EXPECT_TRUE(selectionActive_);
     EXPECT_TRUE(captured_.GetPicture().Empty());
 
     Step(o, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(420, 290));
     EXPECT_TRUE(o.Dragging());
     MoveTo(o, 470, 330, true);
     Step(o, WM_LBUTTONUP, 0, MAKELPARAM(470, 330));
-    EXPECT_FALSE(App().SelectionActive);
+    EXPECT_FALSE(selectionActive_);
     const PixelGrid cut = PixelsOf(captured_.GetPicture());
     EXPECT_EQ(cut.width, 50);
     EXPECT_EQ(cut.height, 40);
@@ -228,8 +236,8 @@ TEST_F(SelectionOverlay, AClickWithoutDragAndEscapeLeaveNoPictureAndNothingBehin
     const long gdi = win::LiveHandles(win::HandleKind::Gdi), user = win::LiveHandles(win::HandleKind::User);
     for (UINT ending : {0u, 1u}) {
         captured_.SetPicture({});
-        App().SelectionActive = true;
-        FrmSelection o;
+        selectionActive_ = true;
+        FrmSelection o(Answer());
         o.FramePicturePath = L"Z:\\nicht\\da\\Lupe.png";  // a missing frame leaves the panel without it
         ASSERT_TRUE(o.Form_Load(nullptr));
         if (ending == 0) {
@@ -240,7 +248,7 @@ TEST_F(SelectionOverlay, AClickWithoutDragAndEscapeLeaveNoPictureAndNothingBehin
             ::SendMessageW(o.hwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
             ::SendMessageW(o.hwnd(), WM_KEYUP, VK_ESCAPE, 0);
         }
-        EXPECT_FALSE(App().SelectionActive) << ending;
+        EXPECT_FALSE(selectionActive_) << ending;
         EXPECT_TRUE(captured_.GetPicture().Empty()) << ending;
         EXPECT_FALSE(o.IsAlive()) << ending;
     }

@@ -99,6 +99,18 @@ protected:
         StoreTest::TearDown();
     }
 
+    // A capture run waiting for the editor: records whether each answer delivers, and makes a
+    // delivered picture the capture, at its size, as the run does.
+    FrmVorschau::Answer RunWaiting() {
+        return [this](std::optional<win::Picture> deliver) {
+            answers_.push_back(deliver.has_value());
+            if (!deliver) return;
+            captured_.SetAutoSize(true);
+            captured_.SetPicture(std::move(*deliver));
+            captured_.SetAutoSize(false);
+        };
+    }
+
     FrmVorschau& Open(int width, int height) {
         FrmVorschau& e = Vorschau();
         e.Set_Picture(PatternPicture(width, height));
@@ -118,6 +130,7 @@ protected:
     int answer_ = IDOK;
     std::vector<EditorFileDialog> dialogs_;
     std::vector<std::pair<std::wstring, int>> dialogAnswers_;
+    std::vector<bool> answers_;  // of the waiting run: true for "deliver"
 };
 
 // --- picture, label, undo ring, layout --------------------------------------------------------------
@@ -247,7 +260,8 @@ TEST_F(EditorTest, CloseQuestionAndEachAnswer) {
         e.picPaint().Line(5, 5, 40, 40, RGB(0, 0, 255));
         e.SetImageBuffer();
         std::ofstream(std::filesystem::path(data_ + L"\\temp.jpg")) << "x";
-        App().PreviewOpen = true;
+        answers_.clear();
+        e.AnswerTo(RunWaiting());
         messages_.clear();
         dialogAnswers_.clear();
         if (!c.savePath.empty()) dialogAnswers_.push_back({c.savePath, 1});
@@ -268,14 +282,15 @@ TEST_F(EditorTest, CloseQuestionAndEachAnswer) {
         EXPECT_EQ(e2e::FileExists(out_ + L"\\closed.jpg"), c.saved);
         // Whatever the answer: settings written, temporary files gone. The waiting capture goes
         // on only when the editor closed; while it stays, a later OK delivers.
-        EXPECT_EQ(App().PreviewOpen, !c.closes);
+        EXPECT_EQ(answers_.empty(), !c.closes);
+        if (c.closes) {
+            EXPECT_THAT(answers_, testing::ElementsAre(false)) << "closed without OK: nothing to deliver";
+        }
         EXPECT_TRUE(Stored(L"WindowPos", L"PreviewTop"));
         EXPECT_TRUE(FilesIn(data_).empty());
         if (!c.closes) {
-            App().DeliverCapture = false;
             e.btnOK_Click();
-            EXPECT_TRUE(App().DeliverCapture);
-            EXPECT_FALSE(App().PreviewOpen);
+            EXPECT_THAT(answers_, testing::ElementsAre(true));
             EXPECT_EQ(VorschauIfLoaded(), nullptr);
             EXPECT_EQ(CanvasPixels(captured_)[static_cast<size_t>(20) * 64 + 20], Rgb(RGB(0, 0, 255)));
         }
@@ -393,12 +408,19 @@ TEST_F(EditorTest, DeliveryButtonsHandOnTheCanvasImage) {
     EXPECT_FALSE(e2e::FileExists(data_ + L"\\temp.bmp"));
 
     // OK: the canvas becomes the capture and delivery is allowed.
-    App().DeliverCapture = false;
+    e.AnswerTo(RunWaiting());
     e.btnOK_Click();
-    EXPECT_TRUE(App().DeliverCapture);
+    EXPECT_THAT(answers_, testing::ElementsAre(true));
     EXPECT_EQ(VorschauIfLoaded(), nullptr);
     EXPECT_EQ(captured_.PixelWidth(), 64);
     EXPECT_EQ(CanvasPixels(captured_)[0], Rgb(RGB(0, 255, 0)));
+
+    // Opened with nobody waiting (from the menu): OK makes the canvas the capture all the same.
+    Pump(20);
+    Open(32, 16).btnOK_Click();
+    EXPECT_EQ(VorschauIfLoaded(), nullptr);
+    EXPECT_EQ(captured_.PixelWidth(), 32);
+    EXPECT_EQ(CanvasPixels(captured_), e2e::PatternPixels(32, 16).data);
 }
 
 TEST_F(EditorTest, OpenAsksFirstLoadsNothingOnCancelAndKeepsThePictureOnABadFile) {

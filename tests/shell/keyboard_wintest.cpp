@@ -132,7 +132,7 @@ TEST_F(KeyboardWatcherTest, PerModeKeySelectsBildschirmStoresItAndCaptures) {
     EXPECT_EQ(Stored(L"CapMode", L"Mode"), L"2");
     EXPECT_TRUE(form.bBildschirm.Value());
     EXPECT_FALSE(form.bFenster.Value());
-    EXPECT_FALSE(App().CaptureBusy);
+    EXPECT_FALSE(form.CaptureBusy());
 }
 
 TEST_F(KeyboardWatcherTest, HeldHotkeyStartsNoSecondCaptureUntilTheFirstEnds) {
@@ -151,7 +151,7 @@ TEST_F(KeyboardWatcherTest, HeldHotkeyStartsNoSecondCaptureUntilTheFirstEnds) {
         --running;
     };
     form.hooks.keyboardTick = [&] {
-        if (App().CaptureBusy) ++ticksWhileBusy;
+        if (form.CaptureBusy()) ++ticksWhileBusy;
         watcher.Tick();
     };
     form.TKeyboard.Start(20);

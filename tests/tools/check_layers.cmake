@@ -17,12 +17,6 @@ set(layers
     "capture editor"
     "app")
 
-# TEMPORARY: includes that still run upward and are on their way out, as
-# "<file relative to src>:<included folder>". Empty this list when they are gone.
-set(known_upward
-    "capture/controller.cpp:app"
-    "capture/overlays.cpp:app")
-
 if(NOT SOURCE_DIR OR NOT IS_DIRECTORY "${SOURCE_DIR}")
     message(FATAL_ERROR "SOURCE_DIR must name the src folder")
 endif()
@@ -62,9 +56,6 @@ foreach(file IN LISTS files)
         if(layer_of_${included} LESS layer_of_${own})
             continue()
         endif()
-        if("${file}:${included}" IN_LIST known_upward)
-            continue()
-        endif()
         string(STRIP "${line}" line)
         if(layer_of_${included} EQUAL layer_of_${own})
             list(APPEND problems "src/${file}: ${line} (${included}/ is a peer of ${own}/)")
@@ -72,23 +63,6 @@ foreach(file IN LISTS files)
             list(APPEND problems "src/${file}: ${line} (${included}/ is above ${own}/)")
         endif()
     endforeach()
-endforeach()
-
-# An exception that no longer happens is dropped from the list rather than kept.
-foreach(entry IN LISTS known_upward)
-    string(REPLACE ":" ";" parts "${entry}")
-    list(GET parts 0 file)
-    list(GET parts 1 included)
-    set(found FALSE)
-    if(EXISTS "${SOURCE_DIR}/${file}")
-        file(STRINGS "${SOURCE_DIR}/${file}" hits REGEX "^[ \t]*#[ \t]*include[ \t]*\"${included}/")
-        if(hits)
-            set(found TRUE)
-        endif()
-    endif()
-    if(NOT found)
-        list(APPEND problems "known_upward lists ${entry}, which no longer includes ${included}/: remove the entry")
-    endif()
 endforeach()
 
 if(problems)
