@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,13 @@ public:
     explicit Program(const std::wstring& exe) {
         STARTUPINFOW si{sizeof si};
         std::wstring cmd = L"\"" + exe + L"\"";
-        ok_ = ::CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_);
+        // Wine now and then refuses a start outright under load (seen once in a full run); such a
+        // start is tried again, and a start that still fails says why in the test's log.
+        for (int attempt = 0; attempt < 3 && !ok_; ++attempt) {
+            if (attempt) ::Sleep(500);
+            ok_ = ::CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_);
+            if (!ok_) std::fprintf(stderr, "starting the program failed, error %lu\n", ::GetLastError());
+        }
         if (!ok_) return;
         ::WaitForInputIdle(pi_.hProcess, 20000);
         PumpUntil([this] { return MainWindow() != nullptr; }, 20000);
