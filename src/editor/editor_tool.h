@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,7 +20,6 @@ class Canvas;
 }
 
 namespace velkaro {
-
 
 // What a tool may use of the editor. Implemented by FrmVorschau; tests of a tool may give it a
 // small host of their own around a bare canvas.
@@ -81,9 +81,11 @@ public:
     virtual void Selected() {}
 };
 
-// Makes the tool for `index` (null: none). The drawing tools' module provides one; the editor
-// calls it for every index each time it loads.
-using EditorToolFactory = std::function<std::unique_ptr<EditorTool>(int index, ToolHost& host)>;
+// The tools of one editor by index (null: none at that index).
+using EditorTools = std::array<std::unique_ptr<EditorTool>, kEditorToolCount>;
+// Makes every tool for one host; the editor calls it each time it loads. The program's factory
+// is MakeEditorTools (tool_factory.h); tests may give the editor fewer tools.
+using EditorToolFactory = std::function<EditorTools(ToolHost& host)>;
 void SetEditorToolFactory(EditorToolFactory factory);
 const EditorToolFactory& GetEditorToolFactory();
 

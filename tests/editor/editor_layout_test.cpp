@@ -57,5 +57,32 @@ TEST(EditorLayout, SizeLabelAndHandles) {
     EXPECT_EQ(p.y[2], 3001);
 }
 
+// The bottom bar of the design window (inner area 11985 x 9315) at 96 dpi and at another
+// resolution, where the bar is lower and its right part wider.
+TEST(EditorLayout, BottomBar) {
+    const BottomBarLayout at96 = LayoutBottomBar({11985, 9315}, true);
+    EXPECT_EQ(at96.top, 8520);
+    EXPECT_EQ(at96.rightLeft, 7985);
+    EXPECT_EQ(at96.sizeLabel, (TwipsBox{825, 9070, 4000, 225}));
+    EXPECT_EQ(at96.fileNameLabel, (TwipsBox{8085, 8565, 1800, 225}));
+    EXPECT_EQ(at96.fileName, (TwipsBox{8085, 8765, 1800, 330}));
+    EXPECT_EQ(at96.formatLabel, (TwipsBox{9915, 8565, 900, 225}));
+    EXPECT_EQ(at96.format, (TwipsBox{9915, 8765, 900, 3000}));
+    EXPECT_EQ(at96.dragBox, (TwipsBox{10895, 8595, 990, 690}));
+    EXPECT_EQ(at96.shadowPanelTop, 7860);
+    EXPECT_EQ(at96.palette, (TwipsBox{825, 7860, 4350, 660}));
+    EXPECT_EQ(at96.slider, (TwipsBox{5475, 8060, 2700, 420}));
+    EXPECT_EQ(at96.shadowLabel, (TwipsBox{5565, 7860, 1500, 225}));
+
+    const BottomBarLayout other = LayoutBottomBar({11985, 9315}, false);
+    EXPECT_EQ(other.top, 8679);
+    EXPECT_EQ(other.rightLeft, 7665);
+    EXPECT_EQ(other.sizeLabel, (TwipsBox{825, 8880, 4000, 225}));
+    EXPECT_EQ(other.fileName, (TwipsBox{7765, 8765, 1800, 330}));
+    EXPECT_EQ(other.dragBox, (TwipsBox{10575, 8595, 990, 690}));
+    EXPECT_EQ(other.palette, (TwipsBox{825, 8019, 4350, 660}));
+    EXPECT_EQ(other.slider, (TwipsBox{5475, 8219, 2700, 420}));
+}
+
 }  // namespace
 }  // namespace velkaro::editor
