@@ -87,6 +87,5 @@ using EditorTools = std::array<std::unique_ptr<EditorTool>, kEditorToolCount>;
 // is MakeEditorTools (tool_factory.h); tests may give the editor fewer tools.
 using EditorToolFactory = std::function<EditorTools(ToolHost& host)>;
 void SetEditorToolFactory(EditorToolFactory factory);
-const EditorToolFactory& GetEditorToolFactory();
 
 }  // namespace velkaro

@@ -103,7 +103,6 @@ win::Timer& ReleaseTimer() {
 }  // namespace
 
 void SetEditorToolFactory(EditorToolFactory factory) { ToolFactory() = std::move(factory); }
-const EditorToolFactory& GetEditorToolFactory() { return ToolFactory(); }
 
 FrmVorschau& Vorschau() {
     auto& editor = Editor();

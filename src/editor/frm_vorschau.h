@@ -177,6 +177,7 @@ private:
     void CanvasMouseMove(int buttons, int shift, double x, double y);
     void CanvasMouseUp(int button, int shift, double x, double y);
     void CanvasKeyUp(int key, int shift);
+    void ToLatchedTool(const std::function<void(EditorTool& tool)>& call);
     EditorTool* Tool(int index) const;
     // Back to the 100 % image, when zoomed.
     void ResetZoom();

@@ -2,6 +2,7 @@
 // and the view (zoom and scrolling) that the zoom and pan tools work on. What a tool bar button
 // does is in its row of the tool table (tool_table.h); what a tool does is in its class.
 #include <exception>
+#include <functional>
 #include <optional>
 
 #include "../../res/editor_art_ids.h"
@@ -97,22 +98,22 @@ void FrmVorschau::CanvasMouseDown(int button, int shift, double x, double y) {
     }
 }
 
-void FrmVorschau::CanvasMouseMove(int buttons, int shift, double x, double y) {
+// Moves and releases reach the tool after the first left press; a failure is shown.
+void FrmVorschau::ToLatchedTool(const std::function<void(EditorTool& tool)>& call) {
     if (!canvasLatched_) return;
     try {
-        if (EditorTool* tool = Tool(currentTool_)) tool->OnMouseMove(buttons, shift, x, y);
+        if (EditorTool* tool = Tool(currentTool_)) call(*tool);
     } catch (const std::exception& e) {
         ShowError(0, ExceptionText(e));
     }
 }
 
+void FrmVorschau::CanvasMouseMove(int buttons, int shift, double x, double y) {
+    ToLatchedTool([&](EditorTool& tool) { tool.OnMouseMove(buttons, shift, x, y); });
+}
+
 void FrmVorschau::CanvasMouseUp(int button, int shift, double x, double y) {
-    if (!canvasLatched_) return;
-    try {
-        if (EditorTool* tool = Tool(currentTool_)) tool->OnMouseUp(button, shift, x, y);
-    } catch (const std::exception& e) {
-        ShowError(0, ExceptionText(e));
-    }
+    ToLatchedTool([&](EditorTool& tool) { tool.OnMouseUp(button, shift, x, y); });
 }
 
 void FrmVorschau::CanvasKeyUp(int key, int shift) {

@@ -2,8 +2,9 @@
 // the picture, the place in the grid and how the window treats the tool. The window, the tools
 // and the tests read this table; nothing else keeps a list of tools.
 //
-// Adding a tool: a new index in tool_index.h, a row here, a class deriving from EditorTool and
-// the line that makes it in the tool factory (tool_factory.cpp).
+// Adding a tool: a new index in tool_index.h (and its picture in the artwork), a row here, a
+// class deriving from EditorTool, and the line that makes it in its module's maker (for a
+// drawing tool a case in MakeDrawingTool; MakeEditorTools collects every module's tools).
 #pragma once
 
 #include <array>

@@ -1,6 +1,8 @@
 // The editor's layout arithmetic in twips at 15 twips per pixel.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "editor/editor_layout.h"
 
 namespace velkaro::editor {
@@ -60,28 +62,39 @@ TEST(EditorLayout, SizeLabelAndHandles) {
 // The bottom bar of the design window (inner area 11985 x 9315) at 96 dpi and at another
 // resolution, where the bar is lower and its right part wider.
 TEST(EditorLayout, BottomBar) {
-    const BottomBarLayout at96 = LayoutBottomBar({11985, 9315}, true);
-    EXPECT_EQ(at96.top, 8520);
-    EXPECT_EQ(at96.rightLeft, 7985);
-    EXPECT_EQ(at96.sizeLabel, (TwipsBox{825, 9070, 4000, 225}));
-    EXPECT_EQ(at96.fileNameLabel, (TwipsBox{8085, 8565, 1800, 225}));
-    EXPECT_EQ(at96.fileName, (TwipsBox{8085, 8765, 1800, 330}));
-    EXPECT_EQ(at96.formatLabel, (TwipsBox{9915, 8565, 900, 225}));
-    EXPECT_EQ(at96.format, (TwipsBox{9915, 8765, 900, 3000}));
-    EXPECT_EQ(at96.dragBox, (TwipsBox{10895, 8595, 990, 690}));
-    EXPECT_EQ(at96.shadowPanelTop, 7860);
-    EXPECT_EQ(at96.palette, (TwipsBox{825, 7860, 4350, 660}));
-    EXPECT_EQ(at96.slider, (TwipsBox{5475, 8060, 2700, 420}));
-    EXPECT_EQ(at96.shadowLabel, (TwipsBox{5565, 7860, 1500, 225}));
-
-    const BottomBarLayout other = LayoutBottomBar({11985, 9315}, false);
-    EXPECT_EQ(other.top, 8679);
-    EXPECT_EQ(other.rightLeft, 7665);
-    EXPECT_EQ(other.sizeLabel, (TwipsBox{825, 8880, 4000, 225}));
-    EXPECT_EQ(other.fileName, (TwipsBox{7765, 8765, 1800, 330}));
-    EXPECT_EQ(other.dragBox, (TwipsBox{10575, 8595, 990, 690}));
-    EXPECT_EQ(other.palette, (TwipsBox{825, 8019, 4350, 660}));
-    EXPECT_EQ(other.slider, (TwipsBox{5475, 8219, 2700, 420}));
+    struct Case {
+        bool dpi96;
+        BottomBarLayout want;
+    } cases[] = {
+        {true,
+         {.top = 8520, .rightLeft = 7985, .sizeLabel = {825, 9070, 4000, 225}, .fileNameLabel = {8085, 8565, 1800, 225},
+          .fileName = {8085, 8765, 1800, 330}, .formatLabel = {9915, 8565, 900, 225}, .format = {9915, 8765, 900, 3000},
+          .dragBox = {10895, 8595, 990, 690}, .palette = {825, 7860, 4350, 660}, .slider = {5475, 8060, 2700, 420},
+          .shadowLabel = {5565, 7860, 1500, 225}, .shadowPanelTop = 7860}},
+        {false,
+         {.top = 8679, .rightLeft = 7665, .sizeLabel = {825, 8880, 4000, 225}, .fileNameLabel = {7765, 8565, 1800, 225},
+          .fileName = {7765, 8765, 1800, 330}, .formatLabel = {9595, 8565, 900, 225}, .format = {9595, 8765, 900, 3000},
+          .dragBox = {10575, 8595, 990, 690}, .palette = {825, 8019, 4350, 660}, .slider = {5475, 8219, 2700, 420},
+          .shadowLabel = {5565, 8019, 1500, 225}, .shadowPanelTop = 8019}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dpi96 ? "96 dpi" : "other dpi");
+        const BottomBarLayout l = LayoutBottomBar({11985, 9315}, c.dpi96);
+        EXPECT_EQ(l.top, c.want.top);
+        EXPECT_EQ(l.rightLeft, c.want.rightLeft);
+        EXPECT_EQ(l.shadowPanelTop, c.want.shadowPanelTop);
+        const std::pair<const char*, TwipsBox BottomBarLayout::*> boxes[] = {
+            {"size label", &BottomBarLayout::sizeLabel}, {"file name label", &BottomBarLayout::fileNameLabel},
+            {"file name", &BottomBarLayout::fileName},   {"format label", &BottomBarLayout::formatLabel},
+            {"format", &BottomBarLayout::format},        {"drag box", &BottomBarLayout::dragBox},
+            {"palette", &BottomBarLayout::palette},      {"slider", &BottomBarLayout::slider},
+            {"shadow label", &BottomBarLayout::shadowLabel}};
+        for (const auto& [name, box] : boxes) {
+            const TwipsBox& got = l.*box;
+            const TwipsBox& want = c.want.*box;
+            EXPECT_EQ(got, want) << name << ": " << got.left << "," << got.top << " " << got.width << "x" << got.height;
+        }
+    }
 }
 
 }  // namespace
