@@ -13,6 +13,13 @@ inline constexpr long kMinWidth = 10800, kMinHeight = 9150, kMinHeightLast = 280
 inline constexpr long kViewportLeft = 825, kViewportTop = 45;
 inline constexpr long kHandleSize = 120;
 inline constexpr long kScrollUnit = 10;  // twips per scroll-bar unit
+// The canvas's outer size before any picture.
+inline constexpr long kFirstCanvasWidth = 6400, kFirstCanvasHeight = 6000;
+// What a zoom click subtracts from the window's outer width and inner height to get the view
+// it centres its target in.
+inline constexpr long kZoomViewMarginX = 855, kZoomViewMarginY = 860;
+// The room the drop shadow needs beyond the picture as loaded, each way.
+inline constexpr long kShadowRoom = 180;
 inline constexpr long kButtonTops[9] = {435, 1065, 1695, 2325, 2955, 3585, 4215, 5505, 6135};
 
 // The tool bar: the button size, the left edges of its two columns and the tops of its rows

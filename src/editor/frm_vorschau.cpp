@@ -209,7 +209,7 @@ void FrmVorschau::CreateCanvas() {
         win::Brush b(::CreateSolidBrush(kWorkspace));
         ::FillRect(dc, &r, b.get());
     };
-    picPaint_.Create({.parent = PicScroll.hwnd(), .width = Px(6400) - 2, .height = PxY(6000) - 2, .visible = true,
+    picPaint_.Create({.parent = PicScroll.hwnd(), .width = Px(kFirstCanvasWidth) - 2, .height = PxY(kFirstCanvasHeight) - 2, .visible = true,
                       .border = true});
     picPaint_.SetScaleMode(win::kScalePixels);
     picPaint_.SetAutoRedraw(true);
@@ -775,9 +775,9 @@ void FrmVorschau::PicDrag_MouseDown(int button) {
 }
 
 void FrmVorschau::sldShadowInt_Released(int value) {
-    // Room for the shadow: 180 twips more than the picture as loaded.
-    if (CanvasOuterWidth() < loadedWidth_ + 180 || CanvasOuterHeight() < loadedHeight_ + 180)
-        SetCanvasOuterSize(loadedWidth_ + 180, loadedHeight_ + 180);
+    // Room for the shadow beyond the picture as loaded.
+    if (CanvasOuterWidth() < loadedWidth_ + kShadowRoom || CanvasOuterHeight() < loadedHeight_ + kShadowRoom)
+        SetCanvasOuterSize(loadedWidth_ + kShadowRoom, loadedHeight_ + kShadowRoom);
     if (picPaint_.GetPicture().Empty()) return;
 
     const std::optional<UndoImage> loaded = ring_.Slot(0);

@@ -253,11 +253,11 @@ void FrmVorschau::ApplyZoom(long targetX, long targetY) {
         return hi;
     };
     if (hVisible) {
-        const long b = Rnd(TwX(wr.right - wr.left) - 855 - (vVisible ? vscW : 0));
+        const long b = Rnd(TwX(wr.right - wr.left) - kZoomViewMarginX - (vVisible ? vscW : 0));
         ScrollTo(false, ScrollValueFor(targetX, CanvasOuterWidth(), b, maximum(hscPaint)));
     }
     if (vVisible) {
-        const long c = Rnd(TwY(cr.bottom) - 860 - (hVisible ? hscH : 0));
+        const long c = Rnd(TwY(cr.bottom) - kZoomViewMarginY - (hVisible ? hscH : 0));
         ScrollTo(true, ScrollValueFor(targetY, CanvasOuterHeight(), c, maximum(vscPaint)));
     }
     ::SetFocus(picPaint_.hwnd());
