@@ -1,6 +1,7 @@
-// The preview editor's window: its controls and layout, the canvas with its size handles and
-// scroll bars, the undo ring, the close question and the persisted settings. The tool bar and
-// the canvas input live in frm_vorschau_tools.cpp, the delivery column in editor_delivery.cpp.
+// The preview editor's window: its controls, load and activation, the persisted settings, the
+// close question and the hand-back to the waiting capture run. The layout is in
+// frm_vorschau_layout.cpp, the picture and its undo ring in frm_vorschau_picture.cpp, the tool
+// bar and the canvas input in frm_vorschau_tools.cpp, the delivery column in editor_delivery.cpp.
 //
 // Geometry is worked out in twips, as the window was designed (editor_layout.h), and converted
 // to pixels where controls are placed.
@@ -23,9 +24,6 @@
 #include "editor/editor_layout.h"
 #include "editor/frm_vorschau_parts.h"
 #include "editor/mod_general.h"
-#include "image/alpha_dib_section.h"
-#include "image/dib_shadow_creator.h"
-#include "image/picture_header.h"
 #include "shell/menu.h"
 #include "win/timer.h"
 #include "win/units.h"
@@ -40,9 +38,7 @@ using namespace editor_window;
 constexpr wchar_t kClassName[] = L"Velkaro.FrmVorschau";
 constexpr wchar_t kAskSave[] = L"Änderungen speichern?";
 
-// Colours of the window: a blue ground and a darker workspace; the handles are red.
-constexpr COLORREF kBackTop = RGB(64, 104, 170), kBackBottom = RGB(34, 64, 120);
-constexpr COLORREF kPanelEdge = RGB(150, 162, 190);
+// Colours of the viewport's workspace and of the size handles.
 constexpr COLORREF kWorkspace = RGB(118, 126, 146);
 constexpr COLORREF kHandle = RGB(255, 0, 0);
 
@@ -52,26 +48,6 @@ constexpr const wchar_t* kActionTips[9] = {
     L"Schließen und verwerfen", L"Aufnahme übernehmen"};
 
 enum ControlId : UINT { kIdFileName = 100, kIdFormat, kIdSlider, kIdVScroll, kIdHScroll };
-
-void Place(HWND control, const TwipsBox& box) { editor_window::Place(control, box.left, box.top, box.width, box.height); }
-
-// --- pictures and pixel buffers --------------------------------------------------------------
-
-UndoImage ImageOf(const win::Canvas& canvas) {
-    UndoImage image{canvas.PixelWidth(), canvas.PixelHeight(), {}};
-    const uint32_t* bits = canvas.Bits();
-    if (bits) image.pixels.assign(bits, bits + static_cast<size_t>(image.width) * image.height);
-    else image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0xFFFFFF);
-    return image;
-}
-
-win::Picture PictureOf(const UndoImage& image) {
-    void* bits = nullptr;
-    win::Bitmap dib = win::CreateDib(image.width, image.height, 32, /*topDown=*/true, &bits);
-    if (!dib || !bits) return {};
-    std::memcpy(bits, image.pixels.data(), image.pixels.size() * 4);
-    return win::Picture::FromBitmap(std::move(dib));
-}
 
 bool ToBoolean(const std::wstring& text) {
     if (text == L"True" || text == L"true" || text == L"Wahr") return true;
@@ -404,285 +380,7 @@ void FrmVorschau::DeleteDataFiles() {
     for (const std::wstring& name : names) ::DeleteFileW((folder + L"\\" + name).c_str());
 }
 
-// --- pictures in and out ----------------------------------------------------------------------------
-
-long FrmVorschau::CanvasOuterWidth() const { return TwX(picPaint_.PixelWidth() + 2); }
-long FrmVorschau::CanvasOuterHeight() const { return TwY(picPaint_.PixelHeight() + 2); }
-
-std::wstring FrmVorschau::SizeLabelText() const {
-    return SizeLabel(CanvasOuterWidth(), CanvasOuterHeight(), win::TwipsPerPixelX(), win::TwipsPerPixelY());
-}
-
-void FrmVorschau::ResetForNewPicture() {
-    ResetZoom();
-    unzoomed_ = {};
-    picPaint_.SetPicture({});
-    modified_ = false;
-    for (auto& tool : tools_)
-        if (tool) tool->Reset();
-    canvasLeft_ = canvasTop_ = 0;
-    if (vscPaint) ::SetScrollPos(vscPaint, SB_CTL, 0, TRUE);
-    if (hscPaint) ::SetScrollPos(hscPaint, SB_CTL, 0, TRUE);
-    PlaceCanvas();
-    AdjustPaintResizeBox();
-    ResetImageBuffer();
-}
-
-void FrmVorschau::Set_Picture(const win::Picture& picture) {
-    ResetForNewPicture();
-    picPaint_.SetPicture(picture);
-    loadedHeight_ = CanvasOuterHeight();
-    loadedWidth_ = CanvasOuterWidth();
-    ResetImageBuffer();
-    Form_Resize();
-    AdjustPaintResizeBox();
-}
-
-void FrmVorschau::ResetImageBuffer() {
-    ring_.Reset(ImageOf(picPaint_));
-    optTools[kActionUndo].SetEnabled(false);
-    optTools[kActionRedo].SetEnabled(false);
-}
-
-void FrmVorschau::RefreshThumbnail() {
-    if (!PicDrag.IsAlive()) return;
-    HDC dc = PicDrag.hDC();
-    ::SetStretchBltMode(dc, HALFTONE);
-    ::SetBrushOrgEx(dc, 0, 0, nullptr);
-    ::StretchBlt(dc, 0, 0, PicDrag.PixelWidth(), PicDrag.PixelHeight(), picPaint_.hDC(), 0, 0, picPaint_.PixelWidth(),
-                 picPaint_.PixelHeight(), SRCCOPY);
-    PicDrag.Refresh();
-}
-
-void FrmVorschau::SetImageBuffer() {
-    RefreshThumbnail();
-    ring_.Push(ImageOf(picPaint_));
-    modified_ = true;
-    optTools[kActionUndo].SetEnabled(true);
-    optTools[kActionRedo].SetEnabled(false);
-}
-
-void FrmVorschau::ShowSlot(const UndoImage& image) {
-    win::Picture picture = PictureOf(image);
-    if (picture.Empty()) {
-        ShowError(0, kNoMemory);
-        return;
-    }
-    picPaint_.SetPicture(std::move(picture));
-}
-
-void FrmVorschau::Undo() {
-    ResetZoom();
-    picPaint_DblClick();
-    const UndoImage* slot = ring_.Undo();
-    if (!slot) return;
-    ShowSlot(*slot);
-    if (!ring_.Index().CanUndo()) optTools[kActionUndo].SetEnabled(false);
-    SelectTool(kToolSelect);
-    optTools[kActionRedo].SetEnabled(true);
-    AdjustPaintResizeBox();
-    Form_Resize();
-}
-
-void FrmVorschau::Redo() {
-    ResetZoom();
-    const UndoImage* slot = ring_.Redo();
-    if (!slot) return;
-    ShowSlot(*slot);
-    optTools[kActionUndo].SetEnabled(true);
-    if (!ring_.Index().CanRedo()) optTools[kActionRedo].SetEnabled(false);
-    picPaint_DblClick();
-    AdjustPaintResizeBox();
-    SelectTool(kToolSelect);
-    Form_Resize();
-}
-
-// --- layout ------------------------------------------------------------------------------------
-
-void FrmVorschau::OnSize(int, int) { Form_Resize(); }
-
-void FrmVorschau::Form_Resize() {
-    if (!hwnd_) return;
-    RECT wr = WindowRect();
-    const Size window{TwX(wr.right - wr.left), TwY(wr.bottom - wr.top)};
-    if (!::IsIconic(hwnd_)) {
-        const Size min = MinimumWindowSize(window);
-        if (!(min == window)) {
-            ::SetWindowPos(hwnd_, nullptr, 0, 0, Px(min.width), PxY(min.height), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            return;  // the new size comes back here
-        }
-    }
-    const RECT cr = ClientRect();
-    const Size inner{TwX(cr.right), TwY(cr.bottom)};
-
-    // Bottom bar, size label, file name, format, drag box, palette and slider.
-    const BottomBarLayout bottom = LayoutBottomBar(inner, win::ScreenDpi() == 96);
-    Place(LSize, bottom.sizeLabel);
-    Place(LFilename, bottom.fileNameLabel);
-    Place(tFileName, bottom.fileName);
-    Place(coFormat, bottom.format);
-    Place(LFormat, bottom.formatLabel);
-    Place(PicDrag.hwnd(), bottom.dragBox);
-    Place(PicColors.hwnd(), bottom.palette);
-    Place(sldShadowInt, bottom.slider);
-    Place(LSchatten, bottom.shadowLabel);
-    RefreshThumbnail();
-
-    if (!::IsIconic(hwnd_)) {
-        const long hscH = TwY(::GetSystemMetrics(SM_CYHSCROLL)), vscW = TwX(::GetSystemMetrics(SM_CXVSCROLL));
-        const ScrollLayout l = LayoutScrollBars({window, inner, {CanvasOuterWidth(), CanvasOuterHeight()}, hscH, vscW,
-                                                 hscPaint && ::IsWindowVisible(hscPaint) != FALSE});
-        Place(PicScroll.hwnd(), kViewportLeft, kViewportTop, l.viewport.width, l.viewport.height);
-        auto bar = [&](HWND h, const ScrollBarLayout& b, bool vertical) {
-            if (b.visible) {
-                SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE};
-                si.nMin = 0;
-                si.nMax = static_cast<int>(b.max);
-                si.nPage = 0;
-                ::SetScrollInfo(h, SB_CTL, &si, TRUE);
-                if (vertical) Place(h, b.left, b.top, vscW, b.length);
-                else Place(h, b.left, b.top, b.length, hscH);
-            } else {
-                ::SetScrollPos(h, SB_CTL, 0, FALSE);
-            }
-            ::ShowWindow(h, b.visible ? SW_SHOWNA : SW_HIDE);
-        };
-        bar(vscPaint, l.vertical, true);
-        bar(hscPaint, l.horizontal, false);
-        if (l.corner) Place(fraScroll, l.vertical.left, l.horizontal.top, vscW, hscH);
-        ::ShowWindow(fraScroll, l.corner ? SW_SHOWNA : SW_HIDE);
-        // A bar whose value lies beyond its new maximum has moved the canvas with it.
-        canvasLeft_ = -kScrollUnit * ::GetScrollPos(hscPaint, SB_CTL);
-        canvasTop_ = -kScrollUnit * ::GetScrollPos(vscPaint, SB_CTL);
-        PlaceCanvas();
-        AdjustPaintResizeBox();
-    }
-
-    RECT rc{};
-    ::GetClientRect(btnOpen.hwnd(), &rc);
-    const long left = ActionButtonLeft(inner.width, TwX(rc.right));
-    dcButton* actions[9] = {&btnOpen, &btnSave, &bWord, &bClipboard, &bDatei, &btnEmail, &bAnwendung, &btnCancel, &btnOK};
-    for (int i = 0; i < 9; ++i) Place(actions[i]->hwnd(), left, kButtonTops[i], kActionButtonWidth, kActionButtonHeight);
-    Invalidate();
-}
-
-void FrmVorschau::PlaceCanvas() {
-    if (picPaint_.IsAlive()) picPaint_.MoveTo(Px(canvasLeft_), PxY(canvasTop_));
-}
-
-void FrmVorschau::AdjustPaintResizeBox() {
-    const HandlePositions p = PlaceSizeHandles(canvasLeft_, canvasTop_, CanvasOuterWidth(), CanvasOuterHeight());
-    for (int i = 0; i < 3; ++i)
-        if (picPaintResize[i].IsAlive())
-            ::SetWindowPos(picPaintResize[i].hwnd(), HWND_TOP, Px(p.x[i]), PxY(p.y[i]), 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
-    const std::wstring text = SizeLabelText();
-    if (LSize && text != Text_(LSize)) {
-        sizeChanged_ = true;
-        ::SetWindowTextW(LSize, text.c_str());
-    }
-}
-
-std::wstring FrmVorschau::Text_(HWND h) {
-    wchar_t buffer[256] = L"";
-    ::GetWindowTextW(h, buffer, 256);
-    return buffer;
-}
-
-void FrmVorschau::OnScroll(HWND bar, int code) {
-    const bool vertical = bar == vscPaint;
-    SCROLLINFO si{sizeof si, SIF_ALL};
-    ::GetScrollInfo(bar, SB_CTL, &si);
-    const int small = vertical ? 100 : 10, large = vertical ? 1000 : 100;
-    const std::optional<int> wanted = win::ScrollRequest(code, si, small, large);
-    if (!wanted) return;
-    ScrollTo(vertical, std::clamp(*wanted, si.nMin, si.nMax));
-}
-
-// --- size handles -------------------------------------------------------------------------------
-
-void FrmVorschau::HandleDown(int x, int y) {
-    handleGrabX_ = x;
-    handleGrabY_ = y;
-    handleDragging_ = true;
-    sizeChanged_ = false;
-}
-
-void FrmVorschau::HandleMove(int index, int x, int y) {
-    if (!handleDragging_) return;
-    int w = picPaint_.PixelWidth(), h = picPaint_.PixelHeight();
-    if (index == 0 || index == 2) {
-        const int dx = x - handleGrabX_;
-        if (w + 2 + dx > 2) w += dx;
-    }
-    if (index == 1 || index == 2) {
-        const int dy = y - handleGrabY_;
-        if (h + 2 + dy > 2) h += dy;
-    }
-    if (w == picPaint_.PixelWidth() && h == picPaint_.PixelHeight()) return;
-    SetCanvasOuterSize(TwX(w + 2), TwY(h + 2));
-    AdjustPaintResizeBox();
-    Form_Resize();
-}
-
-void FrmVorschau::HandleUp() {
-    handleDragging_ = false;
-    if (sizeChanged_) SetImageBuffer();
-    sizeChanged_ = false;
-}
-
-void FrmVorschau::SetCanvasOuterSize(long widthTwips, long heightTwips) {
-    const int w = static_cast<int>(std::max(1L, Px(widthTwips) - 2L)), h = static_cast<int>(std::max(1L, PxY(heightTwips) - 2L));
-    // A size beyond the canvas's limit is refused like a bitmap that cannot be made.
-    if (!FitsCanvas(static_cast<uint64_t>(w), static_cast<uint64_t>(h)) || !picPaint_.Resize(w, h)) {
-        handleDragging_ = false;
-        ShowError(0, kNoMemory);
-    }
-}
-
 // --- window events ------------------------------------------------------------------------------
-
-bool FrmVorschau::OnPaint(HDC dc) {
-    const RECT r = ClientRect();
-    // Blue ground in bands from top to bottom.
-    for (int y = 0; y < r.bottom; y += 4) {
-        const double t = r.bottom ? static_cast<double>(y) / r.bottom : 0;
-        auto mix = [t](int a, int b) { return static_cast<BYTE>(a + (b - a) * t); };
-        win::Brush band(::CreateSolidBrush(RGB(mix(GetRValue(kBackTop), GetRValue(kBackBottom)),
-                                               mix(GetGValue(kBackTop), GetGValue(kBackBottom)),
-                                               mix(GetBValue(kBackTop), GetBValue(kBackBottom)))));
-        RECT s{0, y, r.right, std::min<LONG>(y + 4, r.bottom)};
-        ::FillRect(dc, &s, band.get());
-    }
-    win::Brush panel(::CreateSolidBrush(kPanel));
-    win::Pen edge(::CreatePen(PS_SOLID, 1, kPanelEdge));
-    win::SelectScope selPen(dc, edge.get());
-    win::SelectScope selBrush(dc, panel.get());
-    const BottomBarLayout bottom = LayoutBottomBar({TwX(r.right), TwY(r.bottom)}, win::ScreenDpi() == 96);
-    // Tool bar, delivery column, bottom bar.
-    ::RoundRect(dc, 0, PxY(kToolPanelTop), Px(kViewportLeft) - 2, PxY(kToolPanelBottom), 8, 8);
-    RECT br{};
-    ::GetWindowRect(btnOpen.hwnd(), &br);
-    POINT p{br.left, br.top};
-    ::ScreenToClient(hwnd_, &p);
-    ::RoundRect(dc, p.x - Px(kActionPanelLeftMargin), PxY(kButtonTops[0] - kActionPanelMargin), r.right - 2,
-                PxY(kButtonTops[8] + kActionButtonHeight + kActionPanelMargin), 8, 8);
-    ::Rectangle(dc, -1, PxY(bottom.top), Px(bottom.rightLeft) + 1, r.bottom + 1);
-    ::Rectangle(dc, Px(bottom.rightLeft), PxY(bottom.top), r.right + 1, r.bottom + 1);
-    // The shadow panel and the red frame around the drag box.
-    RECT sr{};
-    ::GetWindowRect(sldShadowInt, &sr);
-    POINT sp{sr.left, sr.top};
-    ::ScreenToClient(hwnd_, &sp);
-    ::RoundRect(dc, sp.x - 6, PxY(bottom.shadowPanelTop), sp.x + (sr.right - sr.left) + 6, PxY(bottom.top) + 1, 8, 8);
-    RECT dr{};
-    ::GetWindowRect(PicDrag.hwnd(), &dr);
-    POINT dp{dr.left, dr.top};
-    ::ScreenToClient(hwnd_, &dp);
-    win::Brush red(::CreateSolidBrush(RGB(255, 0, 0)));
-    RECT frame{dp.x - 2, dp.y - 2, dp.x + (dr.right - dr.left) + 2, dp.y + (dr.bottom - dr.top) + 2};
-    ::FrameRect(dc, &frame, red.get());
-    return true;
-}
 
 bool FrmVorschau::OnMouseDown(int button, int, int, int) {
     if (button != win::kLeftButton) return false;
@@ -772,37 +470,6 @@ void FrmVorschau::PicDrag_MouseDown(int button) {
     if (button == win::kLeftButton && ::GetWindowTextLengthW(tFileName) > 0)
         delivery_.DragOut(hwnd_, Text_(tFileName), static_cast<int>(::SendMessageW(coFormat, CB_GETCURSEL, 0, 0)));
     else frmMenu().ShowPreviewMenu();
-}
-
-void FrmVorschau::sldShadowInt_Released(int value) {
-    // Room for the shadow beyond the picture as loaded.
-    if (CanvasOuterWidth() < loadedWidth_ + kShadowRoom || CanvasOuterHeight() < loadedHeight_ + kShadowRoom)
-        SetCanvasOuterSize(loadedWidth_ + kShadowRoom, loadedHeight_ + kShadowRoom);
-    if (picPaint_.GetPicture().Empty()) return;
-
-    const std::optional<UndoImage> loaded = ring_.Slot(0);
-    if (!loaded) return;
-    auto source = std::make_shared<cAlphaDibSection>();
-    source->CreateFromPicture(PictureOf(*loaded));
-    picPaint_.SetAutoSize(false);
-    picPaint_.SetPicture({});
-    cDibShadowCreator shadow;
-    shadow.SetDibSource(source);
-    shadow.SetTransparentColor(static_cast<int32_t>(RGB(255, 0, 255)));
-    shadow.SetOffsetX(1);
-    shadow.SetOffsetY(1);
-    shadow.SetMatrixSize(3);
-    shadow.SetOpacity(value);
-    shadow.SetShadowColor(0);
-    shadow.CreateShadow();
-    if (const auto result = shadow.DibResult()) result->AlphaPaintPicture(picPaint_.hDC(), 0, 0, -1, -1, 0, 0, 255);
-    picPaint_.SetPicture(picPaint_.GetImage());
-    picPaint_.SetAutoSize(true);
-    picPaint_.SetBackColor(RGB(255, 255, 255));
-    picPaint_.Refresh();
-    SetImageBuffer();
-    AdjustPaintResizeBox();
-    Form_Resize();
 }
 
 // --- the hand-back to the waiting capture run ----------------------------------------------------

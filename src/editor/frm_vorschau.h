@@ -43,10 +43,11 @@ protected:
     bool OnDoubleClick(int button, int shift, int x, int y) override { return OnMouseDown(button, shift, x, y); }
 };
 
-// The window's parts: the window with its layout, settings and close question
-// (frm_vorschau.cpp); the tool bar, the option panels, the canvas input handed to the current
-// tool and the view the zoom and pan tools work on (frm_vorschau_tools.cpp); the delivery
-// column (editor_delivery.h).
+// The window's parts: the window with its controls, settings and close question
+// (frm_vorschau.cpp); its layout, scroll bars and size handles (frm_vorschau_layout.cpp); the
+// picture, the undo ring and the shadow (frm_vorschau_picture.cpp); the tool bar, the option
+// panels, the canvas input handed to the current tool and the view the zoom and pan tools work
+// on (frm_vorschau_tools.cpp); the delivery column (editor_delivery.h).
 class FrmVorschau : public win::Window, public ToolHost, private EditorView {
 public:
     FrmVorschau();
