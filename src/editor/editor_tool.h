@@ -3,7 +3,9 @@
 // The window owns the canvas `picPaint`, the colours, the line width and the undo ring; a tool
 // owns the state of its own gesture. The window forwards canvas input to the current tool and
 // runs the commit routine before any tool change, undo, redo and paste. A tool index without a
-// tool (the factory returned null) can be selected and does nothing on the canvas.
+// tool (the factory returned null) can be selected and does nothing on the canvas. Zoom, pan,
+// undo and redo are tools of the window itself (view_tools.h); what every button is and how
+// the window treats it is in the tool table (tool_table.h).
 #pragma once
 
 #include <windows.h>

@@ -140,7 +140,7 @@ protected:
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
-    // --- the window (frm_vorschau.cpp) -----------------------------------------------------------
+    // --- the window, its layout and its picture (frm_vorschau*.cpp) ------------------------------
     void CreateControls();
     void CreateCanvas();
     void CreateDeliveryColumn();
@@ -215,7 +215,7 @@ private:
     win::CanvasFont textFont_;
     win::Font labelFont_;
     win::Brush backBrush_;
-    bool okHidden_ = false, unloading_ = false;
+    bool unloading_ = false;
     // Zoom: the factor, the 100 % image while zoomed and the stretch's work surface.
     float zoom_ = 1.0f;
     win::Picture unzoomed_;

@@ -1,5 +1,6 @@
-// The drawing tools' geometry: constrained ends, arrow heads, spray and brush stamps, the
-// panel and palette hit rules, curve handles, zoom steps and scroll values.
+// The tool table (tooltips, grid, panels, zoom and undo rules of every button) and the drawing
+// tools' geometry: constrained ends, arrow heads, spray and brush stamps, the panel and palette
+// hit rules, curve handles, zoom steps and scroll values.
 #include <gtest/gtest.h>
 
 #include <cmath>
