@@ -133,7 +133,7 @@ double Median(std::vector<double> v) {
 
 int main() {
     ::SetProcessDPIAware();
-    SetEditorToolFactory(MakeDrawingTool);
+    SetEditorToolFactory(MakeDrawingTools);
     SetMessageSink([](const std::wstring&, UINT, const std::wstring&) { return IDNO; });  // no saving at close
     std::vector<double> small, large;
     for (int round = 0; round < 3; ++round) {

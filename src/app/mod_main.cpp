@@ -14,9 +14,8 @@
 #include "base/state.h"
 #include "capture/controller.h"
 #include "capture/overlays.h"
-#include "editor/drawing_tools.h"
 #include "editor/frm_vorschau.h"
-#include "editor/selection_tools.h"
+#include "editor/tool_factory.h"
 #include "output/delivery.h"
 #include "output/links.h"
 #include "shell/frm_druck_hinweis.h"
@@ -83,10 +82,7 @@ namespace {
 void WireEditor(FrmVelkaro& form) {
     // The editor's tools: text, selection and insert, then the drawing tools; an index no tool
     // module makes selects and does nothing.
-    SetEditorToolFactory([](int index, ToolHost& host) {
-        std::unique_ptr<EditorTool> tool = MakeSelectionAndTextTool(index, host);
-        return tool ? std::move(tool) : MakeDrawingTool(index, host);
-    });
+    SetEditorToolFactory(MakeEditorTools);
     // The capture run's windows: the two overlays, the editor for the preview step, and the
     // main window the run hides and shows.
     const auto mainWindow = [] {

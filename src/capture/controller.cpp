@@ -16,7 +16,6 @@
 // fixed form: the description, "Activate Cap" and the number of the step.
 #include "capture/controller.h"
 
-#include <commdlg.h>
 #include <mmsystem.h>
 
 #include <exception>
@@ -37,6 +36,7 @@
 #include "output/save.h"
 #include "shell/tray.h"
 #include "win/canvas.h"
+#include "win/file_dialog.h"
 #include "win/handles.h"
 #include "win/timer.h"
 
@@ -77,11 +77,6 @@ constexpr DWORD kBlankScreenLimitMs = 2000;
 CaptureWindows& Windows() {
     static CaptureWindows windows;
     return windows;
-}
-
-SaveDialogFunction& SaveDialogOverride() {
-    static SaveDialogFunction dialog;
-    return dialog;
 }
 
 HandOvers& HandOverOverride() {
@@ -135,13 +130,6 @@ HWND MainWindow() { return Windows().mainWindow ? Windows().mainWindow() : nullp
 
 void ShowMainWindow(bool show) {
     if (HWND main = MainWindow()) ::ShowWindow(main, show ? SW_SHOW : SW_HIDE);
-}
-
-// Sets the canvas's picture and takes its size, as AutoSize switched on and off again does.
-void SetPictureFitted(win::Canvas& canvas, win::Picture picture) {
-    canvas.SetAutoSize(true);
-    canvas.SetPicture(std::move(picture));
-    canvas.SetAutoSize(false);
 }
 
 // Turns the key-colour pixels of the canvas's picture white: the drop shadow with no blur,
@@ -217,14 +205,14 @@ void CaptureScreenMode(win::Canvas& canvas) {
         canvas.SetAutoRedraw(true);
     }
     HWND captured = nullptr;
-    SetPictureFitted(canvas, CaptureByMode(kCaptureDesktop, captured));
+    canvas.SetPictureFitted(CaptureByMode(kCaptureDesktop, captured));
     if (App().CaptureMouse) CapMouse(canvas, captured);
 }
 
 void CaptureClientMode(win::Canvas& canvas) {
     LetGoOfPreviousCapture(canvas);
     HWND captured = nullptr;
-    SetPictureFitted(canvas, CaptureByMode(kCaptureForegroundClient, captured));
+    canvas.SetPictureFitted(CaptureByMode(kCaptureForegroundClient, captured));
     if (App().CaptureMouse) CapMouse(canvas, captured);
 }
 
@@ -256,7 +244,7 @@ void CaptureObjectMode(const CaptureRun& run) {
 
     ::SetFocus(target);
     HWND captured = nullptr;
-    SetPictureFitted(canvas, CaptureByMode(kCaptureTargetWindow, captured, target));
+    canvas.SetPictureFitted(CaptureByMode(kCaptureTargetWindow, captured, target));
     if (App().CaptureMouse) CapMouse(canvas, target);
     ShowMainWindow(true);
     canvas.SetBackColor(RGB(255, 255, 255));
@@ -303,25 +291,6 @@ void CaptureSelectionMode(const CaptureRun& run) {
 
 // --- the outputs --------------------------------------------------------------------------
 
-bool SystemSaveDialog(const std::wstring& previousName, SaveDialogAnswer& answer) {
-    static constexpr wchar_t kFilter[] = L"JPG (*.JPG)\0*.JPG\0BMP (*.BMP)\0*.BMP\0PNG (*.PNG)\0*.PNG\0";
-    wchar_t file[32768] = L"";
-    previousName.copy(file, std::size(file) - 1);
-    OPENFILENAMEW ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = MainWindow();
-    ofn.lpstrFilter = kFilter;
-    ofn.nFilterIndex = static_cast<DWORD>(answer.filterIndex);
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = static_cast<DWORD>(std::size(file));
-    ofn.lpstrInitialDir = App().OutputFolder.c_str();
-    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_EXPLORER | OFN_NOCHANGEDIR;
-    if (!::GetSaveFileNameW(&ofn)) return false;
-    answer.fileName = file;
-    answer.filterIndex = static_cast<int>(ofn.nFilterIndex);
-    return true;
-}
-
 // A failed save is told in the run's own message form; the run goes on with the other outputs,
 // so the picture still reaches the clipboard, Word or the mail. (A missing output folder has
 // been told by the save routine itself.)
@@ -360,14 +329,16 @@ FileStepResult SaveWithDialog() {
     const AppState& a = App();
     std::wstring path = FolderWithSeparator(a.OutputFolder);
     SaveDialogMemory& last = LastSaveDialog();
-    SaveDialogAnswer answer{last.fileName, last.filterIndex};
-    const bool confirmed = SaveDialogOverride() ? SaveDialogOverride()(last.fileName, answer)
-                                                : SystemSaveDialog(last.fileName, answer);
-    if (!confirmed) return {std::move(path), false, false};
-    last = {answer.fileName, answer.filterIndex};
-    if (const FileFormatEntry* format = FileFormatAt(answer.filterIndex - 1))
-        return SaveAs(answer.fileName, format->saveCode);
-    return {answer.fileName, false, false};
+    win::FileDialog dialog{.save = true,
+                           .filter = L"JPG (*.JPG)|*.JPG|BMP (*.BMP)|*.BMP|PNG (*.PNG)|*.PNG",
+                           .fileName = last.fileName,
+                           .filterIndex = last.filterIndex,
+                           .initialFolder = a.OutputFolder};
+    if (!win::ShowFileDialog(MainWindow(), dialog)) return {std::move(path), false, false};
+    last = {dialog.fileName, dialog.filterIndex};
+    if (const FileFormatEntry* format = FileFormatAt(dialog.filterIndex - 1))
+        return SaveAs(dialog.fileName, format->saveCode);
+    return {dialog.fileName, false, false};
 }
 
 // A JPEG of its own for the e-mail or the default application. The file of an earlier run is
@@ -462,7 +433,7 @@ void Run(int& step) {
         run.WaitUntil([&] { return answered.Arrived(); });
         std::optional<win::Picture> edited = answered.Take();
         deliver = edited.has_value();
-        if (edited) SetPictureFitted(*canvas, std::move(*edited));
+        if (edited) canvas->SetPictureFitted(std::move(*edited));
     }
 
     step = kStepFile;
@@ -472,7 +443,6 @@ void Run(int& step) {
 }  // namespace
 
 void SetCaptureWindows(CaptureWindows windows) { Windows() = std::move(windows); }
-void SetSaveDialogForTesting(SaveDialogFunction dialog) { SaveDialogOverride() = std::move(dialog); }
 void SetSoundPlayerForTesting(std::function<void()> player) { SoundPlayer() = std::move(player); }
 void SetHandOversForTesting(HandOvers handOvers) { HandOverOverride() = std::move(handOvers); }
 

@@ -59,16 +59,6 @@ struct CaptureWindows {
 };
 void SetCaptureWindows(CaptureWindows windows);
 
-// The save dialog of the file step as a replaceable function: given the previous file name,
-// it returns false on cancel, else the chosen name and the filter index (1 JPG, 2 BMP, 3 PNG).
-struct SaveDialogAnswer {
-    std::wstring fileName;
-    int filterIndex = 1;
-};
-using SaveDialogFunction = std::function<bool(const std::wstring& previousName, SaveDialogAnswer& answer)>;
-// Null restores the system's save dialog.
-void SetSaveDialogForTesting(SaveDialogFunction dialog);
-
 // The hand-overs to the mail program and to the default application, given the file they
 // receive (empty members restore the real ones).
 struct HandOvers {

@@ -19,6 +19,7 @@
 #include <random>
 #include <vector>
 
+#include "editor/tool_table.h"
 #include "image/mod_effect.h"
 #include "win/canvas.h"
 #include "win/window.h"
@@ -167,7 +168,7 @@ protected:
     static bool Left(int button) { return button == win::kLeftButton; }
     static Pt At(double x, double y) { return {editor::Rnd(x), editor::Rnd(y)}; }
     void RecordOnRelease(int button, int tool) {
-        if (Left(button) && editor::ReleaseRecordsUndo(tool)) host_.SetImageBuffer();
+        if (Left(button) && editor::Describe(tool).releaseRecordsUndo) host_.SetImageBuffer();
     }
     ToolHost& host_;
 };
@@ -621,6 +622,12 @@ std::unique_ptr<EditorTool> MakeDrawingTool(int index, ToolHost& host) {
         case kToolBrush: return std::make_unique<BrushTool>(host);
         default: return nullptr;
     }
+}
+
+EditorTools MakeDrawingTools(ToolHost& host) {
+    EditorTools made;
+    for (int index = 0; index < kEditorToolCount; ++index) made[static_cast<size_t>(index)] = MakeDrawingTool(index, host);
+    return made;
 }
 
 }  // namespace velkaro

@@ -13,6 +13,8 @@ namespace velkaro {
 // The tool for `index`, or null for the indexes other parts of the editor serve (selection,
 // text, zoom, pan and the action buttons).
 std::unique_ptr<EditorTool> MakeDrawingTool(int index, ToolHost& host);
+// Every drawing tool of one host, at its index.
+EditorTools MakeDrawingTools(ToolHost& host);
 
 // Draws the arrow from `tail` to `tip` on the canvas with the given pen (XOR or copy), as the
 // arrow tool does; used by the tool and by anyone who needs the same arrow.

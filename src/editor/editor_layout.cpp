@@ -55,4 +55,33 @@ std::wstring SizeLabel(long w, long h, int tppX, int tppY) {
     return L"Breite/Höhe: " + std::to_wstring(pw) + L" X " + std::to_wstring(ph) + L" Pixel";
 }
 
+BottomBarLayout LayoutBottomBar(Size inner, bool dpi96) {
+    constexpr long kHeight96 = 795, kHeightOther = 636, kRightWidth = 4000, kRightWiderOther = 320;
+    constexpr long kLabelHeight = 225, kSizeLabelWidth = 4000;
+    constexpr long kFileNameWidth = 1800, kFileNameHeight = 330, kFormatWidth = 900, kFormatDropHeight = 3000;
+    constexpr long kDragWidth = 990, kDragHeight = 690;
+    constexpr long kPaletteLeft = 825, kPaletteWidth = 4350, kPaletteHeight = 660;
+    constexpr long kSliderWidth = 2700, kSliderHeight = 420, kShadowLabelWidth = 1500;
+    // Rows of the right part, measured from the bottom of the window's inner area.
+    constexpr long kLabelsUp = 750, kFieldsUp = 550, kDragBottomGap = 30, kRightPartInset = 100;
+
+    BottomBarLayout l;
+    l.top = inner.height - (dpi96 ? kHeight96 : kHeightOther);
+    l.rightLeft = inner.width - kRightWidth - (dpi96 ? 0 : kRightWiderOther);
+    l.sizeLabel = {kViewportLeft, inner.height - kLabelHeight + (dpi96 ? 40 : -150) - 60, kSizeLabelWidth, kLabelHeight};
+    const long fieldsLeft = l.rightLeft + kRightPartInset;
+    l.fileNameLabel = {fieldsLeft, inner.height - kLabelsUp, kFileNameWidth, kLabelHeight};
+    l.fileName = {fieldsLeft, inner.height - kFieldsUp, kFileNameWidth, kFileNameHeight};
+    const long formatLeft = fieldsLeft + kFileNameWidth + 30;
+    l.format = {formatLeft, inner.height - kFieldsUp, kFormatWidth, kFormatDropHeight};
+    l.formatLabel = {formatLeft, inner.height - kLabelsUp, kFormatWidth, kLabelHeight};
+    l.dragBox = {formatLeft + kFormatWidth + 80, inner.height - kDragHeight - kDragBottomGap, kDragWidth, kDragHeight};
+    l.shadowPanelTop = l.top - kPaletteHeight;
+    l.palette = {kPaletteLeft, l.shadowPanelTop, kPaletteWidth, kPaletteHeight};
+    const long sliderLeft = kPaletteLeft + kPaletteWidth + 300;
+    l.slider = {sliderLeft, l.shadowPanelTop + 200, kSliderWidth, kSliderHeight};
+    l.shadowLabel = {sliderLeft + 90, l.shadowPanelTop, kShadowLabelWidth, kLabelHeight};
+    return l;
+}
+
 }  // namespace velkaro::editor

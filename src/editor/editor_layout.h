@@ -13,7 +13,28 @@ inline constexpr long kMinWidth = 10800, kMinHeight = 9150, kMinHeightLast = 280
 inline constexpr long kViewportLeft = 825, kViewportTop = 45;
 inline constexpr long kHandleSize = 120;
 inline constexpr long kScrollUnit = 10;  // twips per scroll-bar unit
+// The canvas's outer size before any picture.
+inline constexpr long kFirstCanvasWidth = 6400, kFirstCanvasHeight = 6000;
+// What a zoom click subtracts from the window's outer width and inner height to get the view
+// it centres its target in.
+inline constexpr long kZoomViewMarginX = 855, kZoomViewMarginY = 860;
+// The room the drop shadow needs beyond the picture as loaded, each way.
+inline constexpr long kShadowRoom = 180;
 inline constexpr long kButtonTops[9] = {435, 1065, 1695, 2325, 2955, 3585, 4215, 5505, 6135};
+
+// The tool bar: the button size, the left edges of its two columns and the tops of its rows
+// (the grid cells of tool_table.h).
+inline constexpr long kToolButtonWidth = 375, kToolButtonHeight = 360;
+inline constexpr long kToolColumnLefts[2] = {30, 435};
+inline constexpr long kToolRowTops[13] = {60, 435, 810, 1185, 1545, 1920, 2295, 2670, 3045, 3420, 3810, 4200, 4590};
+// The tool bar's panel: from just below the window's top to a margin under the last row.
+inline constexpr long kToolPanelTop = 15, kToolPanelBottom = kToolRowTops[12] + kToolButtonHeight + 60;
+// The option panels (line width, then fill type or brush) under the tool bar's last row.
+inline constexpr long kOptionPanelsLeft = kToolColumnLefts[0] + 30, kOptionPanelsTop = 5040;
+
+// The delivery column: the button size and the panel's margin around the buttons.
+inline constexpr long kActionButtonWidth = 630, kActionButtonHeight = 585;
+inline constexpr long kActionPanelMargin = 90, kActionPanelLeftMargin = 60;
 
 // rnd: nearest whole number, halves to even.
 long Round(double v);
@@ -49,6 +70,24 @@ ScrollLayout LayoutScrollBars(const ScrollLayoutInput& in);
 
 // Left edge of the action buttons.
 inline long ActionButtonLeft(long innerWidth, long buttonWidth) { return innerWidth - buttonWidth - 100; }
+
+// A control's place in twips.
+struct TwipsBox {
+    long left = 0, top = 0, width = 0, height = 0;
+    bool operator==(const TwipsBox&) const = default;
+};
+
+// The bottom bar under the viewport and the panel above its left part. At 96 dpi the bar is
+// 795 twips high, else 636, and its right part (file name, format, drag box) is 320 twips
+// wider.
+struct BottomBarLayout {
+    long top = 0;        // the bar's top edge
+    long rightLeft = 0;  // left edge of the bar's right part
+    TwipsBox sizeLabel, fileNameLabel, fileName, formatLabel, format, dragBox;
+    TwipsBox palette, slider, shadowLabel;  // the panel above the bar
+    long shadowPanelTop = 0;                // the top of the panel around the slider
+};
+BottomBarLayout LayoutBottomBar(Size inner, bool dpi96);
 
 // Top-left corners of the three size handles (right edge, bottom edge, corner), canvas in twips.
 struct HandlePositions {

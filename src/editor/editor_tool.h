@@ -3,11 +3,14 @@
 // The window owns the canvas `picPaint`, the colours, the line width and the undo ring; a tool
 // owns the state of its own gesture. The window forwards canvas input to the current tool and
 // runs the commit routine before any tool change, undo, redo and paste. A tool index without a
-// tool (the factory returned null) can be selected and does nothing on the canvas.
+// tool (the factory returned null) can be selected and does nothing on the canvas. Zoom, pan,
+// undo and redo are tools of the window itself (view_tools.h); what every button is and how
+// the window treats it is in the tool table (tool_table.h).
 #pragma once
 
 #include <windows.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,7 +22,6 @@ class Canvas;
 }
 
 namespace velkaro {
-
 
 // What a tool may use of the editor. Implemented by FrmVorschau; tests of a tool may give it a
 // small host of their own around a bare canvas.
@@ -81,10 +83,11 @@ public:
     virtual void Selected() {}
 };
 
-// Makes the tool for `index` (null: none). The drawing tools' module provides one; the editor
-// calls it for every index each time it loads.
-using EditorToolFactory = std::function<std::unique_ptr<EditorTool>(int index, ToolHost& host)>;
+// The tools of one editor by index (null: none at that index).
+using EditorTools = std::array<std::unique_ptr<EditorTool>, kEditorToolCount>;
+// Makes every tool for one host; the editor calls it each time it loads. The program's factory
+// is MakeEditorTools (tool_factory.h); tests may give the editor fewer tools.
+using EditorToolFactory = std::function<EditorTools(ToolHost& host)>;
 void SetEditorToolFactory(EditorToolFactory factory);
-const EditorToolFactory& GetEditorToolFactory();
 
 }  // namespace velkaro

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <windows.h>
-#include <oaidl.h>
 
 #include <array>
 #include <functional>
@@ -17,47 +16,15 @@
 #include <string>
 
 #include "controls/dc_button.h"
+#include "editor/editor_delivery.h"
 #include "editor/editor_tool.h"
 #include "editor/tool_panels.h"
 #include "editor/undo_ring.h"
-#include "output/save.h"
+#include "editor/view_tools.h"
 #include "win/canvas.h"
-#include "win/com.h"
 #include "win/window.h"
 
 namespace velkaro {
-
-// The shared common dialog of the editor: the file name and the filter carry over from one
-// use to the next.
-struct EditorFileDialog {
-    bool save = false;
-    std::wstring title;
-    std::wstring filter;  // "Name|pattern|Name|pattern"
-    std::wstring fileName;
-    int filterIndex = 1;
-    std::wstring initialFolder;  // empty: the system's choice
-};
-// Shows the dialog; false when the user cancelled. Tests answer in its place.
-using EditorFileDialogFunction = std::function<bool(HWND owner, EditorFileDialog& dialog)>;
-void SetEditorFileDialogForTesting(EditorFileDialogFunction dialog);  // null: the system's boxes
-// Shows `dialog` (or what a test put in its place); false when cancelled.
-bool ShowEditorFileDialog(HWND owner, EditorFileDialog& dialog);
-
-// A picture file for the canvas (Open, Insert): the empty picture when the file is no picture,
-// declares a size beyond the canvas's limit, or needs a bitmap that cannot be made.
-win::Picture LoadEditorPicture(const std::wstring& path);
-
-// The editor's hand-overs of a file it has just written: the e-mail and the default application.
-// The system's mail program and shell unless a test takes them.
-struct EditorHandOvers {
-    std::function<void(const std::wstring& path, HWND owner)> mail;
-    std::function<void(const std::wstring& path)> open;
-};
-void SetEditorHandOversForTesting(EditorHandOvers handOvers);  // empty functions: the system's
-
-// OLE drag of a data object: the system's DoDragDrop unless a test hands it elsewhere.
-using EditorDragFunction = std::function<HRESULT(IDataObject* data, IDropSource* source, DWORD allowed, DWORD* effect)>;
-void SetEditorDragForTesting(EditorDragFunction drag);
 
 class FrmVorschau;
 
@@ -77,7 +44,12 @@ protected:
     bool OnDoubleClick(int button, int shift, int x, int y) override { return OnMouseDown(button, shift, x, y); }
 };
 
-class FrmVorschau : public win::Window, public ToolHost {
+// The window's parts: the window with its controls, settings and close question
+// (frm_vorschau.cpp); its layout, scroll bars and size handles (frm_vorschau_layout.cpp); the
+// picture, the undo ring and the shadow (frm_vorschau_picture.cpp); the tool bar, the option
+// panels, the canvas input handed to the current tool and the view the zoom and pan tools work
+// on (frm_vorschau_tools.cpp); the delivery column (editor_delivery.h).
+class FrmVorschau : public win::Window, public ToolHost, private EditorView {
 public:
     FrmVorschau();
     ~FrmVorschau() override;
@@ -101,17 +73,13 @@ public:
     void ResetImageBuffer();
     void AdjustPaintResizeBox();
     void Form_Resize();
-    void UpdateStatusBar(int, double, double, int, bool) {}
 
     // The commit routine (the canvas double-click).
     void picPaint_DblClick();
-    void Undo();
-    void Redo();
+    void Undo() override;
+    void Redo() override;
     void SelectToolButton(int index);  // a left press and click on tool button `index`
-    // Zoom: with `reset` back to the 100 % image; otherwise the canvas at Zoom(), scrolled so
-    // that (targetX, targetY), twips of the zoomed canvas, comes into view.
-    void ApplyZoom(long targetX, long targetY, bool reset);
-    float Zoom() const { return sngZoom_; }
+    float Zoom() const override { return zoom_; }
 
     // --- the delivery column -------------------------------------------------------------------
     void btnOpen_Click();
@@ -128,11 +96,9 @@ public:
     void PicDrag_MouseDown(int button);
 
     // --- state ---------------------------------------------------------------------------------
-    bool Modified() const { return blnModified_; }
-    int CurrentTool() const override { return intTool_; }
+    bool Modified() const { return modified_; }
+    int CurrentTool() const override { return currentTool_; }
     const UndoRing& UndoBuffer() const { return ring_; }
-    long OrigWidth() const { return lngOrigWidth_; }
-    long OrigHeight() const { return lngOrigHeight_; }
     // The canvas's outer size in twips (image plus the border).
     long CanvasOuterWidth() const;
     long CanvasOuterHeight() const;
@@ -147,9 +113,9 @@ public:
     void SetForeColor(COLORREF colour) override;
     COLORREF FillColor() const override { return fillColor_; }
     void SetFillColor(COLORREF colour) override;
-    int DotSize() const override { return intDotSize_; }
-    int BrushShape() const override { return intBrushShape_; }
-    int FillType() const override { return intFillType_; }
+    int DotSize() const override { return dotSize_; }
+    int BrushShape() const override { return brushShape_; }
+    int FillType() const override { return fillType_; }
     void CommitPending() override { picPaint_DblClick(); }
     void CanvasSizeChanged() override;
     void SelectTool(int index) override;
@@ -180,7 +146,11 @@ protected:
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
+    // --- the window, its layout and its picture (frm_vorschau*.cpp) ------------------------------
     void CreateControls();
+    void CreateCanvas();
+    void CreateDeliveryColumn();
+    void CreateBottomBar();
     void LoadTextSettings();
     void SaveTextSettings();
     void Form_Activate();
@@ -190,53 +160,73 @@ private:
     void SetCanvasOuterSize(long widthTwips, long heightTwips);
     void PlaceCanvas();
     void OnScroll(HWND bar, int code);
-    void HandleDown(int index, int x, int y);
+    void HandleDown(int x, int y);
     void HandleMove(int index, int x, int y);
-    void HandleUp(int index);
+    void HandleUp();
     bool AskToSave();  // false: the user cancelled
-    // True when the file was written; a failure is reported in the editor's words.
-    bool Saved(const SaveResult& result);
     void DeleteDataFiles();
-    void StartDrag();
+    win::Picture CanvasImage() const { return picPaint_.GetImage(); }
+    static std::wstring Text_(HWND control);
+
+    // The outputs of the delivery column read the capture canvas: it takes the edited picture first.
+    void PutIntoCaptureCanvas();
+
+    // --- tools, panels and the view (frm_vorschau_tools.cpp) -------------------------------------
+    void CreateToolBar();
     void CreateToolPanels();
     void ShowOptionPanels();
     void lblColor_MouseDown(int index, int button);
     void SwatchDblClick(bool fore);
     void ChangeForeColor(COLORREF colour);
-    void ZoomClick(int shift, double x, double y);
-    void PanDown(double x, double y);
-    void PanMove(double x, double y);
-    void SetScrollValue(HWND bar, int value);
     void CanvasMouseDown(int button, int shift, double x, double y);
     void CanvasMouseMove(int buttons, int shift, double x, double y);
     void CanvasMouseUp(int button, int shift, double x, double y);
     void CanvasKeyUp(int key, int shift);
+    void ToLatchedTool(const std::function<void(EditorTool& tool)>& call);
     EditorTool* Tool(int index) const;
-    win::Picture CanvasImage() const { return picPaint_.GetImage(); }
-    static std::wstring Text_(HWND control);
+    // Back to the 100 % image, when zoomed.
+    void ResetZoom();
+    // The canvas at zoom_, scrolled so that (targetX, targetY), twips of the zoomed canvas,
+    // comes into view; at 100 % the 100 % image itself.
+    void ApplyZoom(long targetX, long targetY);
+    void ShowSizeHandles(bool shown);
+
+    // EditorView
+    void TakeUnzoomedImage() override { unzoomed_ = picPaint_.GetImage(); }
+    long UnzoomedWidth() const override { return unzoomed_.Width(); }
+    long UnzoomedHeight() const override { return unzoomed_.Height(); }
+    void ZoomTo(float zoom, long targetX, long targetY) override;
+    void Relayout() override { Form_Resize(); }
+    long CanvasLeft() const override { return canvasLeft_; }
+    long CanvasTop() const override { return canvasTop_; }
+    std::optional<ScrollRange> ScrollBarRange(bool vertical) const override;
+    void ScrollTo(bool vertical, int value) override;
 
     UndoRing ring_;
-    std::array<std::unique_ptr<EditorTool>, kEditorToolCount> tools_;
-    bool blnModified_ = false, blnMouseDown_ = false, blnDragging_ = false, blnSizeChanged_ = false;
-    int intTool_ = kToolPen, intDotSize_ = 4, intBrushShape_ = 0, intFillType_ = 0;
-    long lngOrigWidth_ = 0, lngOrigHeight_ = 0;
+    EditorTools tools_;
+    EditorDelivery delivery_;
+    bool modified_ = false;
+    // The first left press on the canvas lets moves and releases through to the tools.
+    bool canvasLatched_ = false;
+    int currentTool_ = kToolPen, dotSize_ = 4, brushShape_ = 0, fillType_ = 0;
+    // The canvas's outer size as loaded (twips): the drop shadow makes room beyond it.
+    long loadedWidth_ = 0, loadedHeight_ = 0;
     long canvasLeft_ = 0, canvasTop_ = 0;  // twips in the viewport
-    int grabX_ = 0, grabY_ = 0;
+    // A drag of a size handle: the press point in handle pixels; whether the size changed.
+    bool handleDragging_ = false, sizeChanged_ = false;
+    int handleGrabX_ = 0, handleGrabY_ = 0;
     COLORREF foreColor_ = RGB(0, 0, 0), fillColor_ = RGB(255, 255, 255);
     win::CanvasFont textFont_;
-    win::ComPtr<IDispatch> objWord_;
     win::Font labelFont_;
     win::Brush backBrush_;
-    bool okHidden_ = false, unloading_ = false;
+    bool unloading_ = false;
+    // Zoom: the factor, the 100 % image while zoomed and the stretch's work surface.
+    float zoom_ = 1.0f;
+    win::Picture unzoomed_;
     Answer answer_;
     std::optional<win::Picture> okPicture_;
     void GiveAnswer();
-    // Zoom and pan: the 100 % image while zoomed, the stretch's work surface, the press point of
-    // a pan in viewport twips.
-    float sngZoom_ = 1.0f;
-    win::Picture picZoom_;
     win::Canvas picImageEffect_;
-    long panPressX_ = 0, panPressY_ = 0;
 };
 
 // The editor of this moment, created and loaded on first use.

@@ -13,12 +13,14 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
-#include "editor/frm_vorschau.h"
+#include "editor/editor_delivery.h"
 #include "editor/selection_geometry.h"
 #include "editor/selection_tools.h"
 #include "editor/selection_tools_internal.h"
 #include "win/canvas.h"
+#include "win/file_dialog.h"
 #include "win/handles.h"
 
 namespace velkaro {
@@ -47,6 +49,10 @@ COLORREF PixelOf(const win::Picture& picture, int x, int y) {
     return ::GetPixel(dc.get(), x, y);
 }
 
+}  // namespace
+
+namespace tools {
+
 // The inserted picture of one editor, shared by the tools 24 and 25.
 class Insert {
 public:
@@ -54,7 +60,7 @@ public:
 
     void Choose(bool symbol) {
         // A dialog of its own: a cancel must not bring back the file of an earlier Open.
-        EditorFileDialog d;
+        win::FileDialog d;
         if (symbol) {
             d.title = L"Symbol öffnen";
             d.filter = L"GIF(*.gif)|*.gif";
@@ -63,7 +69,7 @@ public:
             d.title = L"Datei öffnen";
             d.filter = L"JPG(*.jpg)|*.jpg|BMP(*.bmp)|*.bmp|GIF(*.gif)|*.gif|PNG(*.png)|*.png";
         }
-        if (!ShowEditorFileDialog(host_.hwnd(), d) || d.fileName.empty()) return;
+        if (!win::ShowFileDialog(host_.hwnd(), d) || d.fileName.empty()) return;
         win::Picture picture = LoadEditorPicture(d.fileName);
         if (picture.Empty()) {
             host_.ShowError(3);
@@ -213,9 +219,11 @@ private:
     bool moving_ = false;
 };
 
+namespace {
+
 class InsertAction final : public EditorTool {
 public:
-    InsertAction(ToolHost& host, bool symbol) : insert_(tools::SharedFor<Insert>(host)), symbol_(symbol) {}
+    InsertAction(std::shared_ptr<Insert> insert, bool symbol) : insert_(std::move(insert)), symbol_(symbol) {}
     void Selected() override { insert_->Choose(symbol_); }
     void CommitAlways() override { insert_->Commit(); }
 
@@ -226,12 +234,14 @@ private:
 
 }  // namespace
 
-namespace tools {
-std::unique_ptr<EditorTool> MakeInsertTool(int index, ToolHost& host) {
+std::shared_ptr<Insert> MakeInsert(ToolHost& host) { return std::make_shared<Insert>(host); }
+
+std::unique_ptr<EditorTool> MakeInsertTool(int index, std::shared_ptr<Insert> insert) {
     if (index == kActionInsertPicture || index == kActionInsertSymbol)
-        return std::make_unique<InsertAction>(host, index == kActionInsertSymbol);
+        return std::make_unique<InsertAction>(std::move(insert), index == kActionInsertSymbol);
     return nullptr;
 }
+
 }  // namespace tools
 
 }  // namespace velkaro

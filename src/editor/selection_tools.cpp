@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
+#include "win/failure.h"
 #include "editor/selection_geometry.h"
 #include "editor/selection_tools_internal.h"
 #include "win/canvas.h"
@@ -25,6 +27,10 @@ using editor::PieceRect;
 using editor::PixelBox;
 using editor::Pt;
 using editor::Rnd;
+
+}  // namespace
+
+namespace tools {
 
 // State of the selection, shared by the tools 0, 20, 21 and 22 of one editor.
 class Selection {
@@ -185,7 +191,7 @@ private:
         try {
             f();
         } catch (const std::exception& e) {
-            host_.ShowError(0, std::wstring(e.what(), e.what() + std::strlen(e.what())));
+            host_.ShowError(0, ExceptionText(e));
         }
     }
 
@@ -236,9 +242,11 @@ private:
     bool fresh_ = false;  // blnSelFresh: made and not moved; the canvas still holds its pixels
 };
 
+namespace {
+
 class SelectionTool final : public EditorTool {
 public:
-    explicit SelectionTool(ToolHost& host) : selection_(tools::SharedFor<Selection>(host)) {}
+    explicit SelectionTool(std::shared_ptr<Selection> selection) : selection_(std::move(selection)) {}
     void OnMouseDown(int button, int, double x, double y) override { selection_->BandDown(button, x, y); }
     void OnMouseMove(int buttons, int shift, double x, double y) override { selection_->BandMove(buttons, shift, x, y); }
     void OnMouseUp(int button, int shift, double x, double y) override { selection_->BandUp(button, shift, x, y); }
@@ -252,7 +260,7 @@ private:
 // Copy, paste and crop act once, when their button is clicked.
 class SelectionAction final : public EditorTool {
 public:
-    SelectionAction(ToolHost& host, int index) : selection_(tools::SharedFor<Selection>(host)), index_(index) {}
+    SelectionAction(std::shared_ptr<Selection> selection, int index) : selection_(std::move(selection)), index_(index) {}
     void Selected() override {
         if (index_ == kActionCopy) selection_->Copy();
         else if (index_ == kActionPaste) selection_->Paste();
@@ -266,14 +274,31 @@ private:
 
 }  // namespace
 
-std::unique_ptr<EditorTool> MakeSelectionAndTextTool(int index, ToolHost& host) {
+std::shared_ptr<Selection> MakeSelection(ToolHost& host) { return std::make_shared<Selection>(host); }
+
+std::unique_ptr<EditorTool> MakeSelectionTool(int index, std::shared_ptr<Selection> selection) {
     switch (index) {
-        case kToolSelect: return std::make_unique<SelectionTool>(host);
-        case kActionCopy: case kActionPaste: case kActionCrop: return std::make_unique<SelectionAction>(host, index);
-        case kToolText: case kActionFont: return tools::MakeTextTool(index, host);
-        case kActionInsertPicture: case kActionInsertSymbol: return tools::MakeInsertTool(index, host);
+        case kToolSelect: return std::make_unique<SelectionTool>(std::move(selection));
+        case kActionCopy: case kActionPaste: case kActionCrop:
+            return std::make_unique<SelectionAction>(std::move(selection), index);
         default: return nullptr;
     }
+}
+
+}  // namespace tools
+
+EditorTools MakeSelectionAndTextTools(ToolHost& host) {
+    const std::shared_ptr<tools::Selection> selection = tools::MakeSelection(host);
+    const std::shared_ptr<tools::TextBox> box = tools::MakeTextBox(host);
+    const std::shared_ptr<tools::Insert> insert = tools::MakeInsert(host);
+    EditorTools made;
+    for (int index = 0; index < kEditorToolCount; ++index) {
+        std::unique_ptr<EditorTool> tool = tools::MakeSelectionTool(index, selection);
+        if (!tool) tool = tools::MakeTextTool(index, box);
+        if (!tool) tool = tools::MakeInsertTool(index, insert);
+        made[static_cast<size_t>(index)] = std::move(tool);
+    }
+    return made;
 }
 
 }  // namespace velkaro

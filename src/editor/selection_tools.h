@@ -12,10 +12,11 @@
 
 namespace velkaro {
 
-// The tool for `index` when it is one of the selection (0), text (8), copy (20), paste (21),
-// crop (22), font (23) and insert (24, 25) tools; null for every other index. The tools of one
-// host share their state (the floating piece, the copy buffer, the text box, the insert).
-std::unique_ptr<EditorTool> MakeSelectionAndTextTool(int index, ToolHost& host);
+// The selection (0), text (8), copy (20), paste (21), crop (22), font (23) and insert (24, 25)
+// tools of one host; null at every other index. The tools of a group share one state (the
+// floating piece and the copy buffer, the text box, the inserted picture), made here and
+// handed to each of them.
+EditorTools MakeSelectionAndTextTools(ToolHost& host);
 
 // The font dialog, preset with `font`; false when cancelled. Tests answer in its place.
 using TextFontDialogFunction = std::function<bool(HWND owner, win::CanvasFont& font)>;

@@ -1,26 +1,25 @@
-// Shared plumbing of the selection, text and insert tools (not part of the editor's seam).
+// Shared plumbing of the selection, text and insert tools (not part of the editor's seam): the
+// state each group of tools shares, made once per editor by the tool factory and handed to
+// every tool of the group.
 #pragma once
 
-#include <map>
 #include <memory>
 
 #include "editor/editor_tool.h"
 
 namespace velkaro::tools {
 
-// One state object of type T per host, shared by the tools of that host and freed with the
-// last of them (the editor makes its tools anew at every load).
-template <class T>
-std::shared_ptr<T> SharedFor(ToolHost& host) {
-    static std::map<ToolHost*, std::weak_ptr<T>> states;
-    for (auto it = states.begin(); it != states.end();) it = it->second.expired() ? states.erase(it) : std::next(it);
-    if (auto existing = states[&host].lock()) return existing;
-    auto made = std::make_shared<T>(host);
-    states[&host] = made;
-    return made;
-}
+class Selection;  // the rubber band, the floating piece and the copy buffer (tools 0, 20 to 22)
+class TextBox;    // the text box (tools 8 and 23)
+class Insert;     // the inserted picture (tools 24 and 25)
 
-std::unique_ptr<EditorTool> MakeTextTool(int index, ToolHost& host);
-std::unique_ptr<EditorTool> MakeInsertTool(int index, ToolHost& host);
+std::shared_ptr<Selection> MakeSelection(ToolHost& host);
+std::shared_ptr<TextBox> MakeTextBox(ToolHost& host);
+std::shared_ptr<Insert> MakeInsert(ToolHost& host);
+
+// The tool for `index` working on the shared state; null for an index of another group.
+std::unique_ptr<EditorTool> MakeSelectionTool(int index, std::shared_ptr<Selection> selection);
+std::unique_ptr<EditorTool> MakeTextTool(int index, std::shared_ptr<TextBox> box);
+std::unique_ptr<EditorTool> MakeInsertTool(int index, std::shared_ptr<Insert> insert);
 
 }  // namespace velkaro::tools

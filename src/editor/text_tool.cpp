@@ -8,7 +8,9 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
+#include "win/failure.h"
 #include "editor/selection_geometry.h"
 #include "editor/selection_tools.h"
 #include "editor/selection_tools_internal.h"
@@ -67,6 +69,10 @@ protected:
 };
 
 // The text box of one editor, shared by the tools 8 and 23.
+}  // namespace
+
+namespace tools {
+
 class TextBox {
 public:
     explicit TextBox(ToolHost& host) : host_(host) {}
@@ -178,6 +184,7 @@ private:
         try {
             return reinterpret_cast<TextBox*>(self)->OnEdit(hwnd, msg, wp, lp);
         } catch (...) {
+            ReportFailure(L"text box");
             return 0;
         }
     }
@@ -248,9 +255,11 @@ private:
     POINT grab_{};
 };
 
+namespace {
+
 class TextTool final : public EditorTool {
 public:
-    explicit TextTool(ToolHost& host) : box_(tools::SharedFor<TextBox>(host)) {}
+    explicit TextTool(std::shared_ptr<TextBox> box) : box_(std::move(box)) {}
     void OnMouseDown(int button, int, double x, double y) override {
         if (button == win::kLeftButton) box_->Open(x, y);
     }
@@ -262,7 +271,7 @@ private:
 
 class FontAction final : public EditorTool {
 public:
-    explicit FontAction(ToolHost& host) : box_(tools::SharedFor<TextBox>(host)) {}
+    explicit FontAction(std::shared_ptr<TextBox> box) : box_(std::move(box)) {}
     void Selected() override { box_->ChooseFont(); }
 
 private:
@@ -271,14 +280,16 @@ private:
 
 }  // namespace
 
-void SetTextFontDialogForTesting(TextFontDialogFunction dialog) { FontDialogOverride() = std::move(dialog); }
+std::shared_ptr<TextBox> MakeTextBox(ToolHost& host) { return std::make_shared<TextBox>(host); }
 
-namespace tools {
-std::unique_ptr<EditorTool> MakeTextTool(int index, ToolHost& host) {
-    if (index == kToolText) return std::make_unique<TextTool>(host);
-    if (index == kActionFont) return std::make_unique<FontAction>(host);
+std::unique_ptr<EditorTool> MakeTextTool(int index, std::shared_ptr<TextBox> box) {
+    if (index == kToolText) return std::make_unique<TextTool>(std::move(box));
+    if (index == kActionFont) return std::make_unique<FontAction>(std::move(box));
     return nullptr;
 }
+
 }  // namespace tools
+
+void SetTextFontDialogForTesting(TextFontDialogFunction dialog) { FontDialogOverride() = std::move(dialog); }
 
 }  // namespace velkaro

@@ -15,35 +15,6 @@ constexpr double kRadPerDeg = kPi / 180;
 
 long Rnd(double v) { return static_cast<long>(std::nearbyint(v)); }
 
-// --- tools --------------------------------------------------------------------------------
-OptionPanels PanelsForTool(int tool) {
-    switch (tool) {
-        case kToolRectangle: case kToolEllipse: case kToolRoundRect: case kToolRegion:
-            return {.lineWidth = true, .fillType = true};
-        case kToolBrush:
-            return {.lineWidth = true, .brush = true};
-        case kToolEraser: case kToolPen: case kToolLine: case kToolArrow: case kToolSpray: case kToolCurve:
-        case kToolSpecialFill:
-            return {.lineWidth = true};
-        default:
-            return {};
-    }
-}
-
-bool ToolKeepsZoom(int tool) { return tool == kToolPicker || tool == kToolPan; }
-
-bool ReleaseRecordsUndo(int tool) {
-    return tool != kToolSelect && tool != kToolPicker && tool != kToolText && tool != kToolRegion &&
-           tool != kToolCurve && tool != kToolZoom && tool != kToolPan && tool <= kToolPan;
-}
-
-bool IsShapeTool(int tool) {
-    return tool == kToolLine || tool == kToolRectangle || tool == kToolEllipse || tool == kToolArrow ||
-           tool == kToolRoundRect;
-}
-
-bool IsRubberBandTool(int tool) { return IsShapeTool(tool) || tool == kToolSelect; }
-
 // --- gestures -----------------------------------------------------------------------------
 Pt ConstrainEnd(Pt start, double x, double y, int shift, bool allowAxis) {
     const double dx = std::fabs(x - start.x), dy = std::fabs(y - start.y);

@@ -33,22 +33,6 @@ long Rnd(double v);
 // --- tools --------------------------------------------------------------------------------
 enum FillType : int { kFillOutline = 0, kFillAndOutline = 1, kFillOnly = 2 };
 
-struct OptionPanels {
-    bool lineWidth = false, fillType = false, brush = false;
-    bool operator==(const OptionPanels&) const = default;
-};
-OptionPanels PanelsForTool(int tool);
-
-// Tools that keep the zoomed view when chosen.
-bool ToolKeepsZoom(int tool);
-// Tools whose release records an undo step at once; the others record when they commit. The
-// view tools (zoom, pan) and the colour picker change no pixel and record nothing.
-bool ReleaseRecordsUndo(int tool);
-// Tools whose preview is drawn in XOR mode during the drag and once more on release.
-bool IsRubberBandTool(int tool);
-// Tools whose release turns the XOR preview into the final shape.
-bool IsShapeTool(int tool);
-
 // --- gestures -----------------------------------------------------------------------------
 // The end point of a gesture started at `start` with the pointer at (x, y): Shift alone puts
 // it on a diagonal through the start (squares, circles, 45 degree lines); Ctrl alone with

@@ -122,6 +122,13 @@ void Canvas::SetAutoSize(bool on) {
     if (on) FitToPicture();
 }
 
+void Canvas::SetPictureFitted(Picture picture) {
+    const bool autoSize = autoSize_;
+    SetAutoSize(true);
+    SetPicture(std::move(picture));
+    SetAutoSize(autoSize);
+}
+
 Picture Canvas::GetImage() const { return Picture::FromDC(image_.get(), 0, 0, width_, height_); }
 
 void Canvas::Draw(const std::function<void(HDC)>& draw) {

@@ -50,6 +50,9 @@ public:
     // --- pictures -------------------------------------------------------------------------
     const Picture& GetPicture() const { return picture_; }
     void SetPicture(Picture picture);  // replaces everything drawn
+    // Sets the picture and takes its size, as AutoSize switched on and back again does: the
+    // AutoSize setting stays as it was.
+    void SetPictureFitted(Picture picture);
     Picture GetImage() const;          // a snapshot of what is drawn now
     void LoadPicture(const std::wstring& path) { SetPicture(Picture::Load(path)); }
     bool SavePicture(const std::wstring& path) const { return GetImage().SaveBmp(path); }

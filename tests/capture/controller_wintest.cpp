@@ -22,6 +22,7 @@
 #include "output/naming.h"
 #include "shell/tray.h"
 #include "win/canvas.h"
+#include "win/file_dialog.h"
 #include "win/timer.h"
 
 using namespace velkaro;
@@ -104,7 +105,7 @@ protected:
     void TearDown() override {
         SetMessageSink(nullptr);
         SetSoundPlayerForTesting(nullptr);
-        SetSaveDialogForTesting(nullptr);
+        win::SetFileDialogForTesting(nullptr);
         SetCaptureWindows({});
         SetHandOversForTesting({});
         App().CapturedPic = nullptr;
@@ -167,11 +168,18 @@ TEST_F(Controller, FileStepNamesTheFileByFormatAndTheBalloonShowsItsPath) {
 TEST_F(Controller, SaveDialogKeepsTheTypedNameAndItsFormatAndCancelSavesNothing) {
     App().AskFileName = true;
     std::vector<std::wstring> offered;
-    SaveDialogAnswer next;
+    struct Answer {
+        std::wstring fileName;
+        int filterIndex = 1;
+    } next;
     bool confirm = true;
-    SetSaveDialogForTesting([&](const std::wstring& previous, SaveDialogAnswer& answer) {
-        offered.push_back(previous);
-        if (confirm) answer = next;
+    win::SetFileDialogForTesting([&](HWND, win::FileDialog& d) {
+        EXPECT_TRUE(d.save);
+        offered.push_back(d.fileName);
+        if (confirm) {
+            d.fileName = next.fileName;
+            d.filterIndex = next.filterIndex;
+        }
         return confirm;
     });
 
@@ -419,8 +427,9 @@ TEST_F(Controller, AFailedSaveIsToldTheRunGoesOnAndNoOlderFileIsHandedOn) {
         SCOPED_TRACE(dialog ? "save dialog, write fails" : "automatic save, write fails");
         reset();
         App().AskFileName = dialog;
-        SetSaveDialogForTesting([&](const std::wstring&, SaveDialogAnswer& answer) {
-            answer = {blocked, 1};
+        win::SetFileDialogForTesting([&](HWND, win::FileDialog& d) {
+            d.fileName = blocked;
+            d.filterIndex = 1;
             return true;
         });
         CaptureAndDeliver();

@@ -16,8 +16,10 @@
 #include "editor/drawing_tools.h"
 #include "editor/frm_vorschau.h"
 #include "editor/selection_tools.h"
+#include "editor/tool_factory.h"
 #include "editor/tool_geometry.h"
 #include "e2e/e2e_support.h"
+#include "win/file_dialog.h"
 #include "win/units.h"
 
 namespace velkaro {
@@ -85,7 +87,7 @@ protected:
     void SetUp() override {
         StoreTest::SetUp();
         ASSERT_EQ(win::TwipsPerPixelX(), 15) << "the panel positions below assume 96 DPI";
-        SetEditorToolFactory(MakeDrawingTool);
+        SetEditorToolFactory(MakeDrawingTools);
         SetMessageSink([this](const std::wstring& text, UINT, const std::wstring&) {
             messages_.push_back(text);
             return IDNO;
@@ -389,14 +391,11 @@ TEST_F(EditorDrawingTest, ZoomPanAndPickNeverChangeThePictureNorEnterTheUndoRing
 // An action button (Copy, Crop, Insert) acts once; the canvas then draws with the tool whose
 // button looks pressed, as before the action.
 TEST_F(EditorDrawingTest, AfterCopyCropOrInsertTheCanvasDrawsWithThePressedTool) {
-    SetEditorToolFactory([](int index, ToolHost& host) {
-        std::unique_ptr<EditorTool> tool = MakeSelectionAndTextTool(index, host);
-        return tool ? std::move(tool) : MakeDrawingTool(index, host);
-    });
+    SetEditorToolFactory(MakeEditorTools);
     const std::wstring folder = e2e::FreshFolder(L"velkaro_editor_action_files");
     const std::wstring inserted = folder + L"\\klein.bmp";
     ASSERT_TRUE(WhitePicture(20, 20, RGB(0, 200, 0)).SaveBmp(inserted));
-    SetEditorFileDialogForTesting([&](HWND, EditorFileDialog& d) {
+    win::SetFileDialogForTesting([&](HWND, win::FileDialog& d) {
         d.fileName = inserted;
         return true;
     });
@@ -437,7 +436,7 @@ TEST_F(EditorDrawingTest, AfterCopyCropOrInsertTheCanvasDrawsWithThePressedTool)
     Settle(550);
     Drag(e, {10, 10}, {100, 80});
     EXPECT_TRUE(PumpFor([&] { return e.optTools[kActionCrop].Enabled(); })) << "a new piece after the crop";
-    SetEditorFileDialogForTesting(nullptr);
+    win::SetFileDialogForTesting(nullptr);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "editor/selection_tools.h"
 #include "editor/tool_test_support.h"
 #include "ui_support.h"
+#include "win/file_dialog.h"
 #include "win/units.h"
 
 namespace velkaro {
@@ -53,12 +54,12 @@ protected:
             messages_.push_back(text);
             return IDNO;  // "Änderungen speichern?": close without saving
         });
-        SetEditorToolFactory([](int index, ToolHost& host) { return MakeSelectionAndTextTool(index, host); });
+        SetEditorToolFactory(MakeSelectionAndTextTools);
     }
     void TearDown() override {
         if (FrmVorschau* e = VorschauIfLoaded()) e->Unload();
         SetMessageSink(nullptr);
-        SetEditorFileDialogForTesting(nullptr);
+        win::SetFileDialogForTesting(nullptr);
         SetEditorToolFactory(nullptr);
         StoreTest::TearDown();
     }
@@ -270,7 +271,7 @@ TEST_F(EditorToolsTest, InsertedGifStretchesByItsHandlesAndKeepsMagentaTranspare
     }
     // The editor's Open chose the GIF earlier; its dialog remembers that name.
     std::vector<std::wstring> answers = {L"", notPicture, gif};
-    SetEditorFileDialogForTesting([&](HWND, EditorFileDialog& d) {
+    win::SetFileDialogForTesting([&](HWND, win::FileDialog& d) {
         const std::wstring answer = answers.front();
         answers.erase(answers.begin());
         if (answer.empty()) return false;

@@ -23,6 +23,8 @@
 #include "editor/mod_general.h"
 #include "editor/selection_tools.h"
 #include "output/naming.h"
+#include "win/file_dialog.h"
+#include "win/file_drag.h"
 #include "win/timer.h"
 #include "win/units.h"
 
@@ -76,7 +78,7 @@ protected:
             messages_.push_back({text, flags, title});
             return answer_;
         });
-        SetEditorFileDialogForTesting([this](HWND, EditorFileDialog& d) {
+        win::SetFileDialogForTesting([this](HWND, win::FileDialog& d) {
             dialogs_.push_back(d);
             if (dialogAnswers_.empty()) return false;
             d.fileName = dialogAnswers_.front().first;
@@ -92,8 +94,8 @@ protected:
         }
         Pump(50);
         SetMessageSink(nullptr);
-        SetEditorFileDialogForTesting(nullptr);
-        SetEditorDragForTesting(nullptr);
+        win::SetFileDialogForTesting(nullptr);
+        win::SetFileDragForTesting(nullptr);
         SetEditorHandOversForTesting({});
         SetEditorToolFactory(nullptr);
         StoreTest::TearDown();
@@ -128,7 +130,7 @@ protected:
     std::wstring data_, out_;
     std::vector<Message> messages_;
     int answer_ = IDOK;
-    std::vector<EditorFileDialog> dialogs_;
+    std::vector<win::FileDialog> dialogs_;
     std::vector<std::pair<std::wstring, int>> dialogAnswers_;
     std::vector<bool> answers_;  // of the waiting run: true for "deliver"
 };
@@ -491,7 +493,7 @@ TEST_F(EditorTest, ShadowSliderWorksFromSlotZero) {
 TEST_F(EditorTest, DragOutOffersTheFileList) {
     FrmVorschau& e = Open(64, 48);
     std::vector<std::wstring> dropped;
-    SetEditorDragForTesting([&](IDataObject* data, IDropSource* source, DWORD allowed, DWORD* effect) {
+    win::SetFileDragForTesting([&](IDataObject* data, IDropSource* source, DWORD allowed, DWORD* effect) {
         EXPECT_EQ(allowed, static_cast<DWORD>(DROPEFFECT_COPY));
         EXPECT_EQ(source->QueryContinueDrag(FALSE, 0), DRAGDROP_S_DROP);
         FORMATETC f{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
@@ -533,7 +535,7 @@ TEST_F(EditorTest, DeliveriesHandOnNothingWhenTheirFileWasNotWritten) {
     SetEditorHandOversForTesting({.mail = [&](const std::wstring& path, HWND) { handedOn.push_back(L"mail " + path); },
                                   .open = [&](const std::wstring& path) { handedOn.push_back(L"open " + path); }});
     int drags = 0;
-    SetEditorDragForTesting([&](IDataObject*, IDropSource*, DWORD, DWORD* effect) {
+    win::SetFileDragForTesting([&](IDataObject*, IDropSource*, DWORD, DWORD* effect) {
         ++drags;
         *effect = DROPEFFECT_COPY;
         return DRAGDROP_S_DROP;
@@ -599,7 +601,7 @@ TEST_F(EditorTest, DeliveriesHandOnNothingWhenTheirFileWasNotWritten) {
 TEST_F(EditorTest, DragOutFileStaysAPlainFileInTheDataFolder) {
     FrmVorschau& e = Open(64, 48);
     int drags = 0;
-    SetEditorDragForTesting([&](IDataObject*, IDropSource*, DWORD, DWORD* effect) {
+    win::SetFileDragForTesting([&](IDataObject*, IDropSource*, DWORD, DWORD* effect) {
         ++drags;
         *effect = DROPEFFECT_COPY;
         return DRAGDROP_S_DROP;
@@ -635,7 +637,7 @@ TEST_F(EditorTest, DragOutFileStaysAPlainFileInTheDataFolder) {
 // editor's error 3, by Open and by Insert, before a decoder takes memory for it; the canvas, its
 // undo ring and its state stay as they were. A small file of each format still opens.
 TEST_F(EditorTest, PictureFilesTheCanvasCannotHoldAreRefusedAtOnce) {
-    SetEditorToolFactory([](int index, ToolHost& host) { return MakeSelectionAndTextTool(index, host); });
+    SetEditorToolFactory(MakeSelectionAndTextTools);
     FrmVorschau& e = Open(64, 48);
     e.picPaint().Line(0, 0, 20, 20, RGB(255, 0, 0));
     e.SetImageBuffer();
@@ -764,10 +766,11 @@ private:
 
 TEST_F(EditorTest, ToolSeamFiltersAndForwardsCanvasInput) {
     std::string pen, others;
-    SetEditorToolFactory([&](int index, ToolHost&) -> std::unique_ptr<EditorTool> {
-        if (index == kToolPen) return std::make_unique<RecordingTool>(pen);
-        if (index == kToolLine) return std::make_unique<RecordingTool>(others);
-        return nullptr;
+    SetEditorToolFactory([&](ToolHost&) {
+        EditorTools made;
+        made[kToolPen] = std::make_unique<RecordingTool>(pen);
+        made[kToolLine] = std::make_unique<RecordingTool>(others);
+        return made;
     });
     FrmVorschau& e = Vorschau();
     e.ShowEditor();

@@ -13,6 +13,7 @@
 #include "editor/selection_tools.h"
 #include "editor/tool_test_support.h"
 #include "win/canvas.h"
+#include "win/file_dialog.h"
 
 namespace velkaro {
 namespace {
@@ -83,7 +84,7 @@ public:
             if (latched && tools[tool]) tools[tool]->OnMouseUp(b, s, x, y);
         };
         canvas.DblClick = [this] { CommitPending(); };
-        for (int i = 0; i < kEditorToolCount; ++i) tools[i] = MakeSelectionAndTextTool(i, *this);
+        tools = MakeSelectionAndTextTools(*this);
         return true;
     }
 
@@ -415,8 +416,8 @@ TEST_F(SelectionToolsTest, InsertedGifKeepsItsMagentaTransparentAndStretchesByIt
 
     // A cancelled dialog and an unreadable file insert nothing; the file is reported.
     std::optional<std::wstring> answer;
-    EditorFileDialog asked;
-    SetEditorFileDialogForTesting([&](HWND, EditorFileDialog& d) {
+    win::FileDialog asked;
+    win::SetFileDialogForTesting([&](HWND, win::FileDialog& d) {
         asked = d;
         if (answer) d.fileName = *answer;
         return answer.has_value();
@@ -439,7 +440,7 @@ TEST_F(SelectionToolsTest, InsertedGifKeepsItsMagentaTransparentAndStretchesByIt
 
     answer = gif;
     host->ClickTool(kActionInsertPicture);
-    SetEditorFileDialogForTesting(nullptr);
+    win::SetFileDialogForTesting(nullptr);
     HWND pic = picture();
     ASSERT_NE(pic, nullptr) << host->errors.size();
     RECT r = PlaceOf(pic);

@@ -1,11 +1,15 @@
-// The drawing tools' geometry: constrained ends, arrow heads, spray and brush stamps, the
-// panel and palette hit rules, curve handles, zoom steps and scroll values.
+// The tool table (tooltips, grid, panels, zoom and undo rules of every button) and the drawing
+// tools' geometry: constrained ends, arrow heads, spray and brush stamps, the panel and palette
+// hit rules, curve handles, zoom steps and scroll values.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <set>
+#include <utility>
 
 #include "editor/tool_geometry.h"
+#include "editor/tool_table.h"
 
 namespace velkaro::editor {
 namespace {
@@ -180,7 +184,7 @@ TEST(ToolGeometry, PaletteColoursAndHits) {
     EXPECT_LE(kFillSwatch.left + kFillSwatch.width, PaletteSwatchRect(0).left);
 }
 
-TEST(ToolGeometry, ToolTables) {
+TEST(ToolTable, PanelsZoomAndUndoOfEachTool) {
     struct Case {
         int tool;
         OptionPanels panels;
@@ -192,18 +196,79 @@ TEST(ToolGeometry, ToolTables) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tool);
-        EXPECT_EQ(PanelsForTool(c.tool), c.panels);
+        EXPECT_EQ(Describe(c.tool).panels, c.panels);
     }
     for (int tool = 0; tool < kEditorToolCount; ++tool) {
         SCOPED_TRACE(tool);
-        EXPECT_EQ(ToolKeepsZoom(tool), tool == 1 || tool == 17);
+        EXPECT_EQ(Describe(tool).keepsZoom, tool == 1 || tool == 17);
     }
     // Drawing tools record on release; the selection, text, region and curve when they commit;
     // the picker, zoom and pan never, and no action button's index either.
     const std::set<int> recording = {2, 3, 4, 5, 6, 7, 9, 10, 11, 14, 16};
     for (int tool = 0; tool < kEditorToolCount; ++tool) {
         SCOPED_TRACE(tool);
-        EXPECT_EQ(ReleaseRecordsUndo(tool), recording.count(tool) == 1);
+        EXPECT_EQ(Describe(tool).releaseRecordsUndo, recording.count(tool) == 1);
+    }
+}
+
+// The tool bar as it looks: 13 rows of two buttons, each button in exactly one cell, with its
+// own picture; 0 to 17 stay pressed, 18 to 25 act once.
+TEST(ToolTable, GridPicturesAndButtonKinds) {
+    const int grid[kToolGridRows][2] = {{0, 15},  {1, 3},   {4, 2},   {10, 14}, {5, 9},   {6, 11}, {7, 12},
+                                        {8, 23},  {16, 13}, {20, 17}, {22, 21}, {24, 25}, {18, 19}};
+    for (int row = 0; row < kToolGridRows; ++row)
+        for (int column = 0; column < 2; ++column) {
+            SCOPED_TRACE(::testing::Message() << "row " << row << " column " << column);
+            EXPECT_EQ(Describe(grid[row][column]).cell, (GridCell{row, column}));
+        }
+    for (int tool = 0; tool < kEditorToolCount; ++tool) {
+        SCOPED_TRACE(tool);
+        EXPECT_EQ(Describe(tool).picture, tool);
+        EXPECT_EQ(Describe(tool).checkable, tool <= 17);
+        // Only the font dialog leaves the open text box alone; undo, redo and the font dialog
+        // leave the focus where it is.
+        EXPECT_EQ(Describe(tool).commitsFirst, tool != 23);
+        EXPECT_EQ(Describe(tool).focusesCanvas, tool != 18 && tool != 19 && tool != 23);
+    }
+    // An index outside the bar describes no tool at all.
+    EXPECT_FALSE(Describe(-1).checkable);
+    EXPECT_FALSE(Describe(kEditorToolCount).commitsFirst);
+    EXPECT_STREQ(Describe(kEditorToolCount).toolTip, L"");
+}
+
+TEST(ToolTable, Tooltips) {
+    const std::pair<int, const wchar_t*> tips[] = {
+        {0, L""},
+        {1, L"Farbe wählen"},
+        {2, L"Radierer"},
+        {3, L"Füllung"},
+        {4, L"Malstift"},
+        {5, L"Linie"},
+        {6, L"Rechteck"},
+        {7, L"Ellipse"},
+        {8, L"Text"},
+        {9, L"Pfeil"},
+        {10, L"Spray"},
+        {11, L"Gerundetes Rechteck"},
+        {12, L"Region zeichnen"},
+        {13, L"Kurve zeichnen"},
+        {14, L"Spezialfüllung/Verwischen"},
+        {15, L"Zoom in/Klick auf Bild/Zoom Out,CTRL + Klick"},
+        {16, L""},
+        {17, L"Bild verschieben"},
+        {18, L"Rückgängig"},
+        {19, L"Wiederholen"},
+        {20, L"Kopieren"},
+        {21, L"Einfügen"},
+        {22, L"Zuschneiden"},
+        {23, L"Texteinstellungen"},
+        {24, L"Grafik einfügen"},
+        {25, L"Symbol einfügen"},
+    };
+    static_assert(std::size(tips) == kEditorToolCount);
+    for (const auto& [tool, tip] : tips) {
+        SCOPED_TRACE(tool);
+        EXPECT_STREQ(Describe(tool).toolTip, tip);
     }
 }
 

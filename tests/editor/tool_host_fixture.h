@@ -24,7 +24,7 @@ public:
     COLORREF fore = RGB(0, 0, 0), fill = RGB(255, 255, 255);
     int dotSize = 4, brushShape = 0, fillType = 0, tool = kToolPen;
     int undoSteps = 0, commits = 0, lastShift = 0;
-    std::vector<std::unique_ptr<EditorTool>> tools;
+    EditorTools tools;
 
     win::Canvas& picPaint() override { return canvas; }
     HWND hwnd() const override { return ::GetParent(canvas.hwnd()); }
@@ -58,7 +58,7 @@ public:
     }
 
     void Wire() {
-        for (int i = 0; i < kEditorToolCount; ++i) tools.push_back(MakeDrawingTool(i, *this));
+        tools = MakeDrawingTools(*this);
         canvas.MouseDown = [this](int b, int s, double x, double y) {
             if (b == win::kLeftButton) latched_ = true;
             if (Current()) Current()->OnMouseDown(b, s, x, y);

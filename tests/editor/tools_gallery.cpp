@@ -87,7 +87,7 @@ void DrawMarks(FrmVorschau& e) {
 
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
-    SetEditorToolFactory(MakeDrawingTool);
+    SetEditorToolFactory(MakeDrawingTools);
     FrmVorschau& e = Vorschau();
     // A light picture with a grey band at the bottom, where the special fill shows.
     win::Bitmap bitmap = win::CreateScreenBitmap(560, 420);

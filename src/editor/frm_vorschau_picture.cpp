@@ -1,0 +1,167 @@
+// The picture on the editor's canvas: a new picture, the undo ring with its buttons, the
+// thumbnail in the drag box and the drop shadow of the slider.
+#include <windows.h>
+
+#include <cstring>
+#include <memory>
+
+#include "editor/editor_layout.h"
+#include "editor/frm_vorschau.h"
+#include "editor/frm_vorschau_parts.h"
+#include "image/alpha_dib_section.h"
+#include "image/dib_shadow_creator.h"
+
+namespace velkaro {
+
+namespace {
+
+using namespace editor;
+using namespace editor_window;
+
+// --- pictures and pixel buffers --------------------------------------------------------------
+
+UndoImage ImageOf(const win::Canvas& canvas) {
+    UndoImage image{canvas.PixelWidth(), canvas.PixelHeight(), {}};
+    const uint32_t* bits = canvas.Bits();
+    if (bits) image.pixels.assign(bits, bits + static_cast<size_t>(image.width) * image.height);
+    else image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0xFFFFFF);
+    return image;
+}
+
+win::Picture PictureOf(const UndoImage& image) {
+    void* bits = nullptr;
+    win::Bitmap dib = win::CreateDib(image.width, image.height, 32, /*topDown=*/true, &bits);
+    if (!dib || !bits) return {};
+    std::memcpy(bits, image.pixels.data(), image.pixels.size() * 4);
+    return win::Picture::FromBitmap(std::move(dib));
+}
+
+}  // namespace
+
+// --- pictures in and out ----------------------------------------------------------------------------
+
+long FrmVorschau::CanvasOuterWidth() const { return TwX(picPaint_.PixelWidth() + 2); }
+long FrmVorschau::CanvasOuterHeight() const { return TwY(picPaint_.PixelHeight() + 2); }
+
+std::wstring FrmVorschau::SizeLabelText() const {
+    return SizeLabel(CanvasOuterWidth(), CanvasOuterHeight(), win::TwipsPerPixelX(), win::TwipsPerPixelY());
+}
+
+void FrmVorschau::ResetForNewPicture() {
+    ResetZoom();
+    unzoomed_ = {};
+    picPaint_.SetPicture({});
+    modified_ = false;
+    for (auto& tool : tools_)
+        if (tool) tool->Reset();
+    canvasLeft_ = canvasTop_ = 0;
+    if (vscPaint) ::SetScrollPos(vscPaint, SB_CTL, 0, TRUE);
+    if (hscPaint) ::SetScrollPos(hscPaint, SB_CTL, 0, TRUE);
+    PlaceCanvas();
+    AdjustPaintResizeBox();
+    ResetImageBuffer();
+}
+
+void FrmVorschau::Set_Picture(const win::Picture& picture) {
+    ResetForNewPicture();
+    picPaint_.SetPicture(picture);
+    loadedHeight_ = CanvasOuterHeight();
+    loadedWidth_ = CanvasOuterWidth();
+    ResetImageBuffer();
+    Form_Resize();
+    AdjustPaintResizeBox();
+}
+
+void FrmVorschau::ResetImageBuffer() {
+    ring_.Reset(ImageOf(picPaint_));
+    optTools[kActionUndo].SetEnabled(false);
+    optTools[kActionRedo].SetEnabled(false);
+}
+
+void FrmVorschau::RefreshThumbnail() {
+    if (!PicDrag.IsAlive()) return;
+    HDC dc = PicDrag.hDC();
+    ::SetStretchBltMode(dc, HALFTONE);
+    ::SetBrushOrgEx(dc, 0, 0, nullptr);
+    ::StretchBlt(dc, 0, 0, PicDrag.PixelWidth(), PicDrag.PixelHeight(), picPaint_.hDC(), 0, 0, picPaint_.PixelWidth(),
+                 picPaint_.PixelHeight(), SRCCOPY);
+    PicDrag.Refresh();
+}
+
+void FrmVorschau::SetImageBuffer() {
+    RefreshThumbnail();
+    ring_.Push(ImageOf(picPaint_));
+    modified_ = true;
+    optTools[kActionUndo].SetEnabled(true);
+    optTools[kActionRedo].SetEnabled(false);
+}
+
+void FrmVorschau::ShowSlot(const UndoImage& image) {
+    win::Picture picture = PictureOf(image);
+    if (picture.Empty()) {
+        ShowError(0, kNoMemory);
+        return;
+    }
+    picPaint_.SetPicture(std::move(picture));
+}
+
+void FrmVorschau::Undo() {
+    ResetZoom();
+    picPaint_DblClick();
+    const UndoImage* slot = ring_.Undo();
+    if (!slot) return;
+    ShowSlot(*slot);
+    if (!ring_.Index().CanUndo()) optTools[kActionUndo].SetEnabled(false);
+    SelectTool(kToolSelect);
+    optTools[kActionRedo].SetEnabled(true);
+    AdjustPaintResizeBox();
+    Form_Resize();
+}
+
+void FrmVorschau::Redo() {
+    ResetZoom();
+    const UndoImage* slot = ring_.Redo();
+    if (!slot) return;
+    ShowSlot(*slot);
+    optTools[kActionUndo].SetEnabled(true);
+    if (!ring_.Index().CanRedo()) optTools[kActionRedo].SetEnabled(false);
+    picPaint_DblClick();
+    AdjustPaintResizeBox();
+    SelectTool(kToolSelect);
+    Form_Resize();
+}
+
+// --- the drop shadow ------------------------------------------------------------------------------
+
+void FrmVorschau::sldShadowInt_Released(int value) {
+    // Room for the shadow beyond the picture as loaded.
+    if (CanvasOuterWidth() < loadedWidth_ + kShadowRoom || CanvasOuterHeight() < loadedHeight_ + kShadowRoom)
+        SetCanvasOuterSize(loadedWidth_ + kShadowRoom, loadedHeight_ + kShadowRoom);
+    if (picPaint_.GetPicture().Empty()) return;
+
+    const std::optional<UndoImage> loaded = ring_.Slot(0);
+    if (!loaded) return;
+    auto source = std::make_shared<cAlphaDibSection>();
+    source->CreateFromPicture(PictureOf(*loaded));
+    picPaint_.SetAutoSize(false);
+    picPaint_.SetPicture({});
+    cDibShadowCreator shadow;
+    shadow.SetDibSource(source);
+    shadow.SetTransparentColor(static_cast<int32_t>(RGB(255, 0, 255)));
+    shadow.SetOffsetX(1);
+    shadow.SetOffsetY(1);
+    shadow.SetMatrixSize(3);
+    shadow.SetOpacity(value);
+    shadow.SetShadowColor(0);
+    shadow.CreateShadow();
+    if (const auto result = shadow.DibResult()) result->AlphaPaintPicture(picPaint_.hDC(), 0, 0, -1, -1, 0, 0, 255);
+    picPaint_.SetPicture(picPaint_.GetImage());
+    picPaint_.SetAutoSize(true);
+    picPaint_.SetBackColor(RGB(255, 255, 255));
+    picPaint_.Refresh();
+    SetImageBuffer();
+    AdjustPaintResizeBox();
+    Form_Resize();
+}
+
+}  // namespace velkaro

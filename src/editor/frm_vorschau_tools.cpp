@@ -1,0 +1,282 @@
+// The editor window's tool bar and option panels, the canvas input handed to the current tool,
+// and the view (zoom and scrolling) that the zoom and pan tools work on. What a tool bar button
+// does is in its row of the tool table (tool_table.h); what a tool does is in its class.
+#include <exception>
+#include <functional>
+#include <optional>
+
+#include "../../res/editor_art_ids.h"
+#include "win/failure.h"
+#include "editor/editor_layout.h"
+#include "editor/frm_vorschau.h"
+#include "editor/frm_vorschau_parts.h"
+#include "editor/mod_general.h"
+#include "editor/tool_geometry.h"
+#include "editor/tool_table.h"
+#include "image/mod_effect.h"
+
+namespace velkaro {
+
+using namespace editor;
+using namespace editor_window;
+
+// --- the tool bar ---------------------------------------------------------------------------------
+
+void FrmVorschau::CreateToolBar() {
+    // Row by row, left before right: the order the buttons are made in is their tab order.
+    for (int row = 0; row < kToolGridRows; ++row)
+        for (int column = 0; column < 2; ++column)
+            for (int index = 0; index < kEditorToolCount; ++index) {
+                const ToolDescriptor& tool = Describe(index);
+                if (!(tool.cell == GridCell{row, column})) continue;
+                dcButton& b = optTools[index];
+                b.Create({.parent = hwnd_, .x = Px(kToolColumnLefts[column]), .y = PxY(kToolRowTops[row]),
+                          .width = Px(kToolButtonWidth), .height = PxY(kToolButtonHeight), .style = 3,
+                          .backColor = kPanel, .checkBox = tool.checkable, .toolTip = tool.toolTip});
+                ShowPictureOn(b, IDB_EDITOR_TOOL_BASE + tool.picture);
+                b.MouseDown = [this, index](int button, int, int, int) {
+                    // An action acts once on its click; the tool whose button looks pressed stays
+                    // the one the canvas draws with.
+                    if (button == win::kLeftButton && Describe(index).commitsFirst) {
+                        picPaint_DblClick();
+                        if (Describe(index).checkable) currentTool_ = index;
+                    }
+                };
+                b.Click = [this, index] { SelectToolButton(index); };
+            }
+    for (int i : {kActionUndo, kActionRedo, kActionPaste, kActionCrop}) optTools[i].SetEnabled(false);
+    optTools[kToolPen].SetValue(true);
+}
+
+EditorTool* FrmVorschau::Tool(int index) const {
+    return index >= 0 && index < kEditorToolCount ? tools_[index].get() : nullptr;
+}
+
+void FrmVorschau::picPaint_DblClick() {
+    if (EditorTool* tool = Tool(currentTool_)) tool->Commit();
+    for (auto& tool : tools_)
+        if (tool) tool->CommitAlways();
+}
+
+void FrmVorschau::SelectTool(int index) {
+    if (!Describe(index).checkable) return;
+    for (dcButton& b : optTools)
+        if (b.CheckBoxMode()) b.SetValue(false);
+    currentTool_ = index;
+    optTools[index].SetValue(true);
+}
+
+void FrmVorschau::SelectToolButton(int index) {
+    const ToolDescriptor& button = Describe(index);
+    if (!button.commitsFirst) {
+        if (EditorTool* tool = Tool(index)) tool->Selected();
+        return;
+    }
+    SelectTool(index);
+    ShowOptionPanels();
+    // Every action and every tool but those that keep the zoom return to 100 %, so drawing
+    // always happens unzoomed.
+    if (!button.keepsZoom) ResetZoom();
+    if (EditorTool* tool = Tool(index)) tool->Selected();
+    if (button.focusesCanvas) ::SetFocus(picPaint_.hwnd());
+}
+
+void FrmVorschau::EnableAction(int index, bool enabled) {
+    if (index >= 0 && index < kEditorToolCount && !Describe(index).checkable) optTools[index].SetEnabled(enabled);
+}
+
+// --- canvas input: filtered (no picture, the first-press latch) and handed to the current tool ---
+
+void FrmVorschau::CanvasMouseDown(int button, int shift, double x, double y) {
+    if (picPaint_.GetPicture().Empty()) return;
+    ::SetFocus(picPaint_.hwnd());
+    if (button == win::kLeftButton) canvasLatched_ = true;
+    try {
+        if (EditorTool* tool = Tool(currentTool_)) tool->OnMouseDown(button, shift, x, y);
+    } catch (...) {
+        ShowError(4);
+    }
+}
+
+// Moves and releases reach the tool after the first left press; a failure is shown.
+void FrmVorschau::ToLatchedTool(const std::function<void(EditorTool& tool)>& call) {
+    if (!canvasLatched_) return;
+    try {
+        if (EditorTool* tool = Tool(currentTool_)) call(*tool);
+    } catch (const std::exception& e) {
+        ShowError(0, ExceptionText(e));
+    }
+}
+
+void FrmVorschau::CanvasMouseMove(int buttons, int shift, double x, double y) {
+    ToLatchedTool([&](EditorTool& tool) { tool.OnMouseMove(buttons, shift, x, y); });
+}
+
+void FrmVorschau::CanvasMouseUp(int button, int shift, double x, double y) {
+    ToLatchedTool([&](EditorTool& tool) { tool.OnMouseUp(button, shift, x, y); });
+}
+
+void FrmVorschau::CanvasKeyUp(int key, int shift) {
+    if (key == VK_RETURN) picPaint_DblClick();
+    if (EditorTool* tool = Tool(currentTool_)) tool->OnKeyUp(key, shift);
+}
+
+// --- colours, messages, size --------------------------------------------------------------------
+
+void FrmVorschau::SetForeColor(COLORREF colour) {
+    foreColor_ = colour;
+    picPaint_.SetForeColor(colour);
+    if (PicColors.IsAlive()) PicColors.SetColours(foreColor_, fillColor_);
+}
+
+void FrmVorschau::SetFillColor(COLORREF colour) {
+    fillColor_ = colour;
+    if (PicColors.IsAlive()) PicColors.SetColours(foreColor_, fillColor_);
+}
+
+void FrmVorschau::ShowError(int code, const std::wstring& text) { ::velkaro::ShowError(code, text); }
+
+void FrmVorschau::CanvasSizeChanged() {
+    AdjustPaintResizeBox();
+    Form_Resize();
+}
+
+// --- the palette and the option panels -----------------------------------------------------------
+
+void FrmVorschau::CreateToolPanels() {
+    const HWND me = hwnd_;
+    PicColors.Create({.parent = me});
+    PicColors.SetColours(foreColor_, fillColor_);
+    PicColors.SwatchPressed = [this](int index, int button) { lblColor_MouseDown(index, button); };
+    PicColors.SwatchDoubleClicked = [this](bool fore) { SwatchDblClick(fore); };
+    // Under the tool bar; the fill-type and brush panels share the place below the line widths,
+    // as no tool shows both.
+    const int left = Px(kOptionPanelsLeft), top = PxY(kOptionPanelsTop);
+    fraOptDot.Create({.parent = me, .x = left, .y = top});
+    fraOptDot.SetValue(dotSize_);
+    const int below = top + LineWidthPanelSize().cy;
+    fraOptFill.Create({.parent = me, .x = left, .y = below});
+    fraBrush.Create({.parent = me, .x = left, .y = below});
+    fraOptDot.Changed = [this](int dotSize) {
+        EditorTool* tool = Tool(currentTool_);
+        if (tool) tool->RedrawPreview();
+        dotSize_ = dotSize;
+        picPaint_.SetDrawWidth(dotSize_ + 1);
+        if (tool) tool->RedrawPreview();
+    };
+    fraOptFill.Changed = [this](int fillType) { fillType_ = fillType; };
+    fraBrush.Changed = [this](int shape) { brushShape_ = shape; };
+    ShowOptionPanels();
+    picImageEffect_.Create({.parent = me});
+    picImageEffect_.SetScaleMode(win::kScalePixels);
+}
+
+void FrmVorschau::ShowOptionPanels() {
+    const OptionPanels shown = Describe(currentTool_).panels;
+    fraOptDot.Show(shown.lineWidth ? SW_SHOWNA : SW_HIDE);
+    fraOptFill.Show(shown.fillType ? SW_SHOWNA : SW_HIDE);
+    fraBrush.Show(shown.brush ? SW_SHOWNA : SW_HIDE);
+}
+
+// A palette swatch: the left button takes the foreground colour (the open preview is drawn again
+// in it), the right button the fill colour.
+void FrmVorschau::lblColor_MouseDown(int index, int button) {
+    const COLORREF c = kPaletteColours[index];
+    if (button == win::kLeftButton) ChangeForeColor(c);
+    else if (button == win::kRightButton) SetFillColor(c);
+}
+
+void FrmVorschau::ChangeForeColor(COLORREF colour) {
+    EditorTool* tool = Tool(currentTool_);
+    if (tool) tool->RedrawPreview();
+    SetForeColor(colour);
+    if (tool) tool->RedrawPreview();
+}
+
+// A cancelled colour dialog keeps the colour the swatch had.
+void FrmVorschau::SwatchDblClick(bool fore) {
+    const std::optional<COLORREF> chosen = ChooseEditorColour(hwnd_);
+    if (!chosen) return;
+    if (fore) ChangeForeColor(*chosen);
+    else SetFillColor(*chosen);
+}
+
+// --- the view: zoom and scrolling ----------------------------------------------------------------
+
+void FrmVorschau::ShowSizeHandles(bool shown) {
+    for (auto& handle : picPaintResize) {
+        if (shown) handle.Show(SW_SHOWNA);
+        else handle.Hide();
+    }
+}
+
+void FrmVorschau::ResetZoom() {
+    if (zoom_ == 1.0f) return;
+    zoom_ = 1.0f;
+    picPaint_.SetPicture(unzoomed_);
+    AdjustPaintResizeBox();
+    Form_Resize();
+    ShowSizeHandles(true);
+}
+
+void FrmVorschau::ZoomTo(float zoom, long targetX, long targetY) {
+    zoom_ = zoom;
+    ApplyZoom(targetX, targetY);
+}
+
+void FrmVorschau::ApplyZoom(long targetX, long targetY) {
+    if (zoom_ == 1.0f) {
+        // Zoomed out again step by step: the 100 % image itself, and the canvas can be resized.
+        picPaint_.SetPicture(unzoomed_);
+        AdjustPaintResizeBox();
+        Form_Resize();
+        ShowSizeHandles(true);
+        ::SetFocus(picPaint_.hwnd());
+        return;
+    }
+    ShowSizeHandles(false);  // no resizing while zoomed
+    picPaint_.SetPicture(unzoomed_);
+    EffectEditor effect{.ScaleX = zoom_, .ScaleY = zoom_,
+                        .AdjustPaintResizeBox = [this] { AdjustPaintResizeBox(); },
+                        .ReportError = [this](const std::wstring& text) { ShowError(0, text); }};
+    PictureEffect(kEffectStretch, picPaint_, picImageEffect_, effect);
+    // The stretched image becomes the canvas's picture, so the canvas takes further clicks.
+    picPaint_.SetPicture(picPaint_.GetImage());
+    Form_Resize();
+
+    const RECT wr = WindowRect(), cr = ClientRect();
+    const bool hVisible = ::IsWindowVisible(hscPaint) != FALSE, vVisible = ::IsWindowVisible(vscPaint) != FALSE;
+    const long vscW = TwX(::GetSystemMetrics(SM_CXVSCROLL)), hscH = TwY(::GetSystemMetrics(SM_CYHSCROLL));
+    auto maximum = [](HWND bar) {
+        int lo = 0, hi = 0;
+        ::GetScrollRange(bar, SB_CTL, &lo, &hi);
+        return hi;
+    };
+    if (hVisible) {
+        const long b = Rnd(TwX(wr.right - wr.left) - kZoomViewMarginX - (vVisible ? vscW : 0));
+        ScrollTo(false, ScrollValueFor(targetX, CanvasOuterWidth(), b, maximum(hscPaint)));
+    }
+    if (vVisible) {
+        const long c = Rnd(TwY(cr.bottom) - kZoomViewMarginY - (hVisible ? hscH : 0));
+        ScrollTo(true, ScrollValueFor(targetY, CanvasOuterHeight(), c, maximum(vscPaint)));
+    }
+    ::SetFocus(picPaint_.hwnd());
+}
+
+std::optional<EditorView::ScrollRange> FrmVorschau::ScrollBarRange(bool vertical) const {
+    HWND bar = vertical ? vscPaint : hscPaint;
+    if (!::IsWindowVisible(bar)) return std::nullopt;
+    ScrollRange range;
+    ::GetScrollRange(bar, SB_CTL, &range.minimum, &range.maximum);
+    return range;
+}
+
+void FrmVorschau::ScrollTo(bool vertical, int value) {
+    ::SetScrollPos(vertical ? vscPaint : hscPaint, SB_CTL, value, TRUE);
+    if (vertical) canvasTop_ = -kScrollUnit * value;
+    else canvasLeft_ = -kScrollUnit * value;
+    PlaceCanvas();
+    AdjustPaintResizeBox();
+}
+
+}  // namespace velkaro

@@ -1,0 +1,107 @@
+// Everything the editor knows about a button of its tool bar, one row a button: the tooltip,
+// the picture, the place in the grid and how the window treats the tool. The window, the tools
+// and the tests read this table; nothing else keeps a list of tools.
+//
+// Adding a tool: a new index in tool_index.h (and its picture in the artwork), a row here, a
+// class deriving from EditorTool, and the line that makes it in its module's maker (for a
+// drawing tool a case in MakeDrawingTool; MakeEditorTools collects every module's tools).
+#pragma once
+
+#include <array>
+
+#include "editor/tool_index.h"
+
+namespace velkaro::editor {
+
+// The option panels shown under the tool bar while a tool is current.
+struct OptionPanels {
+    bool lineWidth = false, fillType = false, brush = false;
+    bool operator==(const OptionPanels&) const = default;
+};
+
+// A place in the tool bar's grid: the row from the top and the column (0 left, 1 right).
+struct GridCell {
+    int row = 0, column = 0;
+    bool operator==(const GridCell&) const = default;
+};
+
+struct ToolDescriptor {
+    const wchar_t* toolTip = L"";
+    int picture = 0;       // the button's picture, counted from the first tool bar picture
+    GridCell cell;
+    // A tool: its button stays pressed while it is current. The others are actions that act
+    // once on their click.
+    bool checkable = false;
+    OptionPanels panels;
+    bool keepsZoom = false;  // choosing it keeps the zoomed view
+    // Its release records an undo step at once; the others record when they commit, or never
+    // (the view tools and the colour picker change no pixel).
+    bool releaseRecordsUndo = false;
+    // A press on its button runs the commit routine and a click returns the view to 100 %
+    // first. Not the font dialog: it acts on the text box that is open.
+    bool commitsFirst = true;
+    bool focusesCanvas = true;  // the canvas takes the focus after its click
+};
+
+namespace tool_table_detail {
+inline constexpr OptionPanels kWidth{.lineWidth = true};
+inline constexpr OptionPanels kWidthAndFill{.lineWidth = true, .fillType = true};
+inline constexpr OptionPanels kWidthAndBrush{.lineWidth = true, .brush = true};
+inline constexpr OptionPanels kNone{};
+}  // namespace tool_table_detail
+
+// Indexed by EditorToolIndex.
+inline constexpr std::array<ToolDescriptor, kEditorToolCount> kToolTable = [] {
+    using namespace tool_table_detail;
+    std::array<ToolDescriptor, kEditorToolCount> t{};
+    auto tool = [&t](int index, const wchar_t* tip, GridCell cell, OptionPanels panels, bool keepsZoom,
+                     bool releaseRecordsUndo) {
+        t[index] = {.toolTip = tip, .picture = index, .cell = cell, .checkable = true, .panels = panels,
+                    .keepsZoom = keepsZoom, .releaseRecordsUndo = releaseRecordsUndo};
+    };
+    auto action = [&t](int index, const wchar_t* tip, GridCell cell) {
+        t[index] = {.toolTip = tip, .picture = index, .cell = cell};
+    };
+    //   index               tooltip                                           cell     panels         zoom   undo
+    tool(kToolSelect,      L"",                                              {0, 0},  kNone,         false, false);
+    tool(kToolPicker,      L"Farbe wählen",                                  {1, 0},  kNone,         true,  false);
+    tool(kToolEraser,      L"Radierer",                                      {2, 1},  kWidth,        false, true);
+    tool(kToolFill,        L"Füllung",                                       {1, 1},  kNone,         false, true);
+    tool(kToolPen,         L"Malstift",                                      {2, 0},  kWidth,        false, true);
+    tool(kToolLine,        L"Linie",                                         {4, 0},  kWidth,        false, true);
+    tool(kToolRectangle,   L"Rechteck",                                      {5, 0},  kWidthAndFill, false, true);
+    tool(kToolEllipse,     L"Ellipse",                                       {6, 0},  kWidthAndFill, false, true);
+    tool(kToolText,        L"Text",                                          {7, 0},  kNone,         false, false);
+    tool(kToolArrow,       L"Pfeil",                                         {4, 1},  kWidth,        false, true);
+    tool(kToolSpray,       L"Spray",                                         {3, 0},  kWidth,        false, true);
+    tool(kToolRoundRect,   L"Gerundetes Rechteck",                           {5, 1},  kWidthAndFill, false, true);
+    tool(kToolRegion,      L"Region zeichnen",                               {6, 1},  kWidthAndFill, false, false);
+    tool(kToolCurve,       L"Kurve zeichnen",                                {8, 1},  kWidth,        false, false);
+    tool(kToolSpecialFill, L"Spezialfüllung/Verwischen",                     {3, 1},  kWidth,        false, true);
+    tool(kToolZoom,        L"Zoom in/Klick auf Bild/Zoom Out,CTRL + Klick",  {0, 1},  kNone,         false, false);
+    tool(kToolBrush,       L"",                                              {8, 0},  kWidthAndBrush, false, true);
+    tool(kToolPan,         L"Bild verschieben",                              {9, 1},  kNone,         true,  false);
+    action(kActionUndo,          L"Rückgängig",        {12, 0});
+    action(kActionRedo,          L"Wiederholen",       {12, 1});
+    action(kActionCopy,          L"Kopieren",          {9, 0});
+    action(kActionPaste,         L"Einfügen",          {10, 1});
+    action(kActionCrop,          L"Zuschneiden",       {10, 0});
+    action(kActionFont,          L"Texteinstellungen", {7, 1});
+    action(kActionInsertPicture, L"Grafik einfügen",   {11, 0});
+    action(kActionInsertSymbol,  L"Symbol einfügen",   {11, 1});
+    // The font dialog acts on the open text box; undo and redo leave the focus where it is.
+    t[kActionFont].commitsFirst = false;
+    t[kActionFont].focusesCanvas = false;
+    t[kActionUndo].focusesCanvas = t[kActionRedo].focusesCanvas = false;
+    return t;
+}();
+
+inline constexpr int kToolGridRows = 13;
+
+inline constexpr ToolDescriptor kNoTool{.commitsFirst = false, .focusesCanvas = false};
+// The descriptor of `index`; an index outside the tool bar gets one that does nothing.
+constexpr const ToolDescriptor& Describe(int index) {
+    return index >= 0 && index < kEditorToolCount ? kToolTable[static_cast<size_t>(index)] : kNoTool;
+}
+
+}  // namespace velkaro::editor
