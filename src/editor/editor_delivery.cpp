@@ -113,15 +113,8 @@ void EditorDelivery::InsertIntoWord() {
     win::ComApartment apartment;
     if (!word_) {
         win::ComPtr<IDispatch> word = automation::GetRunning(L"Word.Application");
-        if (!word) {
-            word = automation::Create(L"Word.Application");
-            win::ComPtr<IDispatch> documents;
-            if (word && SUCCEEDED(automation::GetObject(word.get(), L"Documents", DISPATCH_PROPERTYGET, documents))) {
-                const win::Variant blankDocument(0L);
-                automation::Call(documents.get(), L"Add", {automation::Missing(), automation::Missing(), blankDocument.get()});
-                automation::Put(word.get(), L"Visible", win::Variant(true).get());
-            }
-        }
+        // A step of the start that fails shows in the insert below, which then reports Word missing.
+        if (!word) StartWordWithBlankDocument(word);
         word_ = word;
     }
     if (FAILED(InsertIntoWordObject(word_.get(), temp, L"", L"Arial", 10, RGB(0, 0, 0)))) {

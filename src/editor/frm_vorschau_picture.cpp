@@ -3,12 +3,10 @@
 #include <windows.h>
 
 #include <cstring>
-#include <memory>
 
 #include "editor/editor_layout.h"
 #include "editor/frm_vorschau.h"
 #include "editor/frm_vorschau_parts.h"
-#include "image/alpha_dib_section.h"
 #include "image/dib_shadow_creator.h"
 
 namespace velkaro {
@@ -141,21 +139,10 @@ void FrmVorschau::sldShadowInt_Released(int value) {
 
     const std::optional<UndoImage> loaded = ring_.Slot(0);
     if (!loaded) return;
-    auto source = std::make_shared<cAlphaDibSection>();
-    source->CreateFromPicture(PictureOf(*loaded));
     picPaint_.SetAutoSize(false);
-    picPaint_.SetPicture({});
-    cDibShadowCreator shadow;
-    shadow.SetDibSource(source);
-    shadow.SetTransparentColor(static_cast<int32_t>(RGB(255, 0, 255)));
-    shadow.SetOffsetX(1);
-    shadow.SetOffsetY(1);
-    shadow.SetMatrixSize(3);
-    shadow.SetOpacity(value);
-    shadow.SetShadowColor(0);
-    shadow.CreateShadow();
-    if (const auto result = shadow.DibResult()) result->AlphaPaintPicture(picPaint_.hDC(), 0, 0, -1, -1, 0, 0, 255);
-    picPaint_.SetPicture(picPaint_.GetImage());
+    DrawWithShadow(picPaint_, PictureOf(*loaded),
+                   {.keyColour = static_cast<int32_t>(RGB(255, 0, 255)), .offsetX = 1, .offsetY = 1, .matrixSize = 3,
+                    .opacity = value});
     picPaint_.SetAutoSize(true);
     picPaint_.SetBackColor(RGB(255, 255, 255));
     picPaint_.Refresh();
