@@ -19,6 +19,7 @@
 #include <random>
 #include <vector>
 
+#include "editor/marking_tools.h"
 #include "editor/tool_table.h"
 #include "image/mod_effect.h"
 #include "win/canvas.h"
@@ -620,6 +621,7 @@ std::unique_ptr<EditorTool> MakeDrawingTool(int index, ToolHost& host) {
         case kToolCurve: return std::make_unique<CurveTool>(host);
         case kToolSpecialFill: return std::make_unique<SpecialFillTool>(host);
         case kToolBrush: return std::make_unique<BrushTool>(host);
+        case kToolRedact: case kToolPixelate: case kToolHighlighter: case kToolNumber: return MakeMarkingTool(index, host);
         default: return nullptr;
     }
 }

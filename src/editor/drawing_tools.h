@@ -1,5 +1,6 @@
 // The editor's drawing tools on the canvas: colour picker, eraser, flood fill, pen, line,
-// rectangle, ellipse, arrow, spray, rounded rectangle, region, curve, special fill and brush.
+// rectangle, ellipse, arrow, spray, rounded rectangle, region, curve, special fill and brush,
+// and the covering and marking tools of marking_tools.h.
 // Each is an EditorTool the editor window forwards canvas input to.
 #pragma once
 

@@ -20,15 +20,21 @@ inline constexpr long kFirstCanvasWidth = 6400, kFirstCanvasHeight = 6000;
 inline constexpr long kZoomViewMarginX = 855, kZoomViewMarginY = 860;
 // The room the drop shadow needs beyond the picture as loaded, each way.
 inline constexpr long kShadowRoom = 180;
-inline constexpr long kButtonTops[9] = {435, 1065, 1695, 2325, 2955, 3585, 4215, 5505, 6135};
+// The delivery column's buttons, top to bottom: open, save, Word, clipboard, output folder,
+// e-mail, default application, pin; after a gap cancel and OK.
+inline constexpr int kDeliveryButtons = 10;
+inline constexpr long kButtonTops[kDeliveryButtons] = {435, 1065, 1695, 2325, 2955, 3585, 4215, 4845, 6135, 6765};
 
 // The tool bar: the button size, the left edges of its two columns and the tops of its rows
 // (the grid cells of tool_table.h).
-inline constexpr long kToolButtonWidth = 375, kToolButtonHeight = 360;
+// Fifteen rows one pixel apart end where thirteen taller ones did, so the option panels
+// below keep their place and fit above the bottom bar at the minimum window size.
+inline constexpr long kToolButtonWidth = 375, kToolButtonHeight = 315;
 inline constexpr long kToolColumnLefts[2] = {30, 435};
-inline constexpr long kToolRowTops[13] = {60, 435, 810, 1185, 1545, 1920, 2295, 2670, 3045, 3420, 3810, 4200, 4590};
+inline constexpr long kToolRowTops[15] = {60,   390,  720,  1050, 1380, 1710, 2040, 2370,
+                                          2700, 3030, 3360, 3690, 4020, 4350, 4680};
 // The tool bar's panel: from just below the window's top to a margin under the last row.
-inline constexpr long kToolPanelTop = 15, kToolPanelBottom = kToolRowTops[12] + kToolButtonHeight + 60;
+inline constexpr long kToolPanelTop = 15, kToolPanelBottom = kToolRowTops[14] + kToolButtonHeight + 15;
 // The option panels (line width, then fill type or brush) under the tool bar's last row.
 inline constexpr long kOptionPanelsLeft = kToolColumnLefts[0] + 30, kOptionPanelsTop = 5040;
 

@@ -45,13 +45,18 @@ public:
     // Records the canvas as a new undo step and marks the picture modified: call it once when a
     // change of the canvas is complete.
     virtual void SetImageBuffer() = 0;
+    // The last number the numbering tool placed on the picture as shown. It is kept with each
+    // undo step (a new step starts with its predecessor's), so undo and redo take it along;
+    // 0 for a new picture.
+    virtual int LastNumber() const = 0;
+    virtual void SetLastNumber(int number) = 0;
     // The commit routine (picPaint_DblClick): commits whatever the tools hold open.
     virtual void CommitPending() = 0;
     // After a change of the canvas size (crop, insert): size handles, size label, scroll bars.
     virtual void CanvasSizeChanged() = 0;
-    // Selects tool `index` as a click on its button does (SelectTool, 0 to 17).
+    // Selects tool `index` as a click on its button does (SelectTool, a tool's index).
     virtual void SelectTool(int index) = 0;
-    // Enables or disables an action button (Paste 21 after a copy, Crop 22 with a piece).
+    // Enables or disables an action button (Paste after a copy, Crop with a piece).
     virtual void EnableAction(int index, bool enabled) = 0;
     // The editor's messages: 0 shows `text`, 1 to 4 the fixed messages.
     virtual void ShowError(int code, const std::wstring& text = L"") = 0;

@@ -25,6 +25,8 @@
 #include "editor/editor_layout.h"
 #include "editor/frm_vorschau_parts.h"
 #include "editor/mod_general.h"
+#include "editor/tool_table.h"
+#include "shell/frm_pin.h"
 #include "shell/menu.h"
 #include "win/timer.h"
 #include "win/units.h"
@@ -42,11 +44,6 @@ constexpr wchar_t kAskSave[] = L"Änderungen speichern?";
 // Colours of the viewport's workspace and of the size handles.
 constexpr COLORREF kWorkspace = RGB(118, 126, 146);
 constexpr COLORREF kHandle = RGB(255, 0, 0);
-
-constexpr const wchar_t* kActionTips[9] = {
-    L"Bild Datei öffnen", L"Bilddatei speichern unter...", L"Bild in Word einfügen", L"Bild in Zwischenablage kopieren",
-    L"Bild in Standardverzeichnis speichern", L"Bild per E-Mail versenden", L"Mit Standardanwendung öffnen",
-    L"Schließen und verwerfen", L"Aufnahme übernehmen"};
 
 enum ControlId : UINT { kIdFileName = 100, kIdFormat, kIdSlider, kIdVScroll, kIdHScroll };
 
@@ -127,7 +124,12 @@ bool EditorPanel::OnMouseUp(int button, int shift, int x, int y) {
 
 // --- load, activation, unload --------------------------------------------------------------------
 
-FrmVorschau::FrmVorschau() : delivery_(picPaint_, [this] { PutIntoCaptureCanvas(); }) {}
+FrmVorschau::FrmVorschau() : delivery_(picPaint_, [this] { PutIntoCaptureCanvas(); }) {
+    for (int i = 0; i < kEditorToolCount; ++i) {
+        ownFore_[static_cast<size_t>(i)] = Describe(i).ownFore;
+        ownFill_[static_cast<size_t>(i)] = Describe(i).ownFill;
+    }
+}
 
 FrmVorschau::~FrmVorschau() {
     unloading_ = true;
@@ -221,20 +223,38 @@ void FrmVorschau::CreateCanvas() {
     fraScroll = ::CreateWindowExW(0, WC_STATICW, L"", WS_CHILD, 0, 0, 1, 1, me, nullptr, win::Instance(), nullptr);
 }
 
+std::array<dcButton*, 10> FrmVorschau::DeliveryButtons() {
+    static_assert(kDeliveryButtons == 10);
+    return {&btnOpen, &btnSave, &bWord, &bClipboard, &bDatei, &btnEmail, &bAnwendung, &bPin, &btnCancel, &btnOK};
+}
+
 void FrmVorschau::CreateDeliveryColumn() {
-    dcButton* actions[9] = {&btnOpen, &btnSave, &bWord, &bClipboard, &bDatei, &btnEmail, &bAnwendung, &btnCancel, &btnOK};
-    void (FrmVorschau::*handlers[9])() = {&FrmVorschau::btnOpen_Click,    &FrmVorschau::btnSave_Click,
-                                          &FrmVorschau::bWord_Click,      &FrmVorschau::bClipboard_Click,
-                                          &FrmVorschau::bDatei_Click,     &FrmVorschau::btnEmail_Click,
-                                          &FrmVorschau::bAnwendung_Click, &FrmVorschau::btnCancel_Click,
-                                          &FrmVorschau::btnOK_Click};
-    for (int i = 0; i < 9; ++i) {
-        dcButton& b = *actions[i];
+    struct Delivery {
+        const wchar_t* tip;
+        int picture;
+        void (FrmVorschau::*click)();
+    };
+    static constexpr Delivery kDeliveries[kDeliveryButtons] = {
+        {L"Bild Datei öffnen", kPicEdOpen, &FrmVorschau::btnOpen_Click},
+        {L"Bilddatei speichern unter...", kPicEdSave, &FrmVorschau::btnSave_Click},
+        {L"Bild in Word einfügen", kPicEdWord, &FrmVorschau::bWord_Click},
+        {L"Bild in Zwischenablage kopieren", kPicEdClipboard, &FrmVorschau::bClipboard_Click},
+        {L"Bild in Standardverzeichnis speichern", kPicEdDatei, &FrmVorschau::bDatei_Click},
+        {L"Bild per E-Mail versenden", kPicEdEmail, &FrmVorschau::btnEmail_Click},
+        {L"Mit Standardanwendung öffnen", kPicEdAnwendung, &FrmVorschau::bAnwendung_Click},
+        {L"Anheften", kPicEdPin, &FrmVorschau::bPin_Click},
+        {L"Schließen und verwerfen", kPicEdCancel, &FrmVorschau::btnCancel_Click},
+        {L"Aufnahme übernehmen", kPicEdOk, &FrmVorschau::btnOK_Click},
+    };
+    const auto buttons = DeliveryButtons();
+    for (int i = 0; i < kDeliveryButtons; ++i) {
+        dcButton& b = *buttons[i];
+        const Delivery& d = kDeliveries[i];
         b.Create({.parent = hwnd_, .y = PxY(kButtonTops[i]), .width = Px(kActionButtonWidth),
-                  .height = PxY(kActionButtonHeight), .style = 3, .backColor = kPanel, .toolTip = kActionTips[i]});
-        ShowPictureOn(b, IDB_EDITOR_ACTION_BASE + i);
-        auto handler = handlers[i];
-        b.Click = [this, handler] { (this->*handler)(); };
+                  .height = PxY(kActionButtonHeight), .style = 3, .backColor = kPanel, .toolTip = d.tip});
+        ShowPictureOn(b, IDB_EDITOR_ACTION_BASE + d.picture);
+        auto click = d.click;
+        b.Click = [this, click] { (this->*click)(); };
     }
 }
 
@@ -310,7 +330,7 @@ void FrmVorschau::LoadTextSettings() {
     foreColor_ = static_cast<COLORREF>(ToInt32(GetSetting(L"Preview", L"ForeColor", L"0")).value_or(0));
     fillColor_ = static_cast<COLORREF>(ToInt32(GetSetting(L"Preview", L"FillColor", L"16777215")).value_or(16777215));
     picPaint_.SetFont(textFont_);
-    if (PicColors.IsAlive()) PicColors.SetColours(foreColor_, fillColor_);
+    ShowSwatches();
 }
 
 void FrmVorschau::SaveTextSettings() {
@@ -454,6 +474,14 @@ void FrmVorschau::bClipboard_Click() { delivery_.CopyToClipboard(hwnd_); }
 void FrmVorschau::bWord_Click() { delivery_.InsertIntoWord(); }
 void FrmVorschau::btnEmail_Click() { delivery_.Mail(hwnd_); }
 void FrmVorschau::bAnwendung_Click() { delivery_.OpenWithDefaultApplication(); }
+
+void FrmVorschau::bPin_Click() {
+    // While zoomed the canvas shows an enlargement; the picture itself is the 100 % image.
+    win::Picture picture = zoom_ == 1.0f ? CanvasImage() : unzoomed_;
+    POINT corner{0, 0};
+    ::ClientToScreen(picPaint_.hwnd(), &corner);
+    PinPicture(std::move(picture), corner);
+}
 
 void FrmVorschau::btnOK_Click() {
     modified_ = false;

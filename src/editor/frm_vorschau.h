@@ -89,6 +89,8 @@ public:
     void bDatei_Click();
     void btnEmail_Click();
     void bAnwendung_Click();
+    // "Anheften": the picture on the canvas pinned to the screen at the canvas's place.
+    void bPin_Click();
     void btnCancel_Click();
     void btnOK_Click();
     void sldShadowInt_Released(int value);
@@ -109,14 +111,17 @@ public:
     // --- ToolHost ------------------------------------------------------------------------------
     win::Canvas& picPaint() override { return picPaint_; }
     HWND hwnd() const override { return hwnd_; }
-    COLORREF ForeColor() const override { return foreColor_; }
+    // The current tool's own colour when it has one (tool_table.h), else the shared one.
+    COLORREF ForeColor() const override;
     void SetForeColor(COLORREF colour) override;
-    COLORREF FillColor() const override { return fillColor_; }
+    COLORREF FillColor() const override;
     void SetFillColor(COLORREF colour) override;
     int DotSize() const override { return dotSize_; }
     int BrushShape() const override { return brushShape_; }
     int FillType() const override { return fillType_; }
     void CommitPending() override { picPaint_DblClick(); }
+    int LastNumber() const override { return ring_.Counter(); }
+    void SetLastNumber(int number) override { ring_.SetCounter(number); }
     void CanvasSizeChanged() override;
     void SelectTool(int index) override;
     void EnableAction(int index, bool enabled) override;
@@ -130,7 +135,7 @@ public:
     FillTypePanel fraOptFill;
     BrushPanel fraBrush;
     std::array<dcButton, kEditorToolCount> optTools;
-    dcButton btnOpen, btnSave, bWord, bClipboard, bDatei, btnEmail, bAnwendung, btnCancel, btnOK;
+    dcButton btnOpen, btnSave, bWord, bClipboard, bDatei, btnEmail, bAnwendung, bPin, btnCancel, btnOK;
     HWND vscPaint = nullptr, hscPaint = nullptr, fraScroll = nullptr;
     HWND tFileName = nullptr, coFormat = nullptr, sldShadowInt = nullptr;
     HWND LSize = nullptr, LFilename = nullptr, LFormat = nullptr, LSchatten = nullptr;
@@ -150,6 +155,8 @@ private:
     void CreateControls();
     void CreateCanvas();
     void CreateDeliveryColumn();
+    // The delivery column's buttons, top to bottom (kButtonTops).
+    std::array<dcButton*, 10> DeliveryButtons();
     void CreateBottomBar();
     void LoadTextSettings();
     void SaveTextSettings();
@@ -178,6 +185,11 @@ private:
     void lblColor_MouseDown(int index, int button);
     void SwatchDblClick(bool fore);
     void ChangeForeColor(COLORREF colour);
+    // The swatches show the colours the current tool draws with.
+    void ShowSwatches();
+    // The current tool's own foreground or fill colour, as the user left it in this window;
+    // null when the tool draws with the shared colours.
+    std::optional<COLORREF>* OwnColour(bool fore);
     void CanvasMouseDown(int button, int shift, double x, double y);
     void CanvasMouseMove(int buttons, int shift, double x, double y);
     void CanvasMouseUp(int button, int shift, double x, double y);
@@ -216,6 +228,7 @@ private:
     bool handleDragging_ = false, sizeChanged_ = false;
     int handleGrabX_ = 0, handleGrabY_ = 0;
     COLORREF foreColor_ = RGB(0, 0, 0), fillColor_ = RGB(255, 255, 255);
+    std::array<std::optional<COLORREF>, kEditorToolCount> ownFore_, ownFill_;
     win::CanvasFont textFont_;
     win::Font labelFont_;
     win::Brush backBrush_;

@@ -90,8 +90,9 @@ void FrmVorschau::Form_Resize() {
     RECT rc{};
     ::GetClientRect(btnOpen.hwnd(), &rc);
     const long left = ActionButtonLeft(inner.width, TwX(rc.right));
-    dcButton* actions[9] = {&btnOpen, &btnSave, &bWord, &bClipboard, &bDatei, &btnEmail, &bAnwendung, &btnCancel, &btnOK};
-    for (int i = 0; i < 9; ++i) Place(actions[i]->hwnd(), left, kButtonTops[i], kActionButtonWidth, kActionButtonHeight);
+    const auto actions = DeliveryButtons();
+    for (size_t i = 0; i < actions.size(); ++i)
+        Place(actions[i]->hwnd(), left, kButtonTops[i], kActionButtonWidth, kActionButtonHeight);
     Invalidate();
 }
 
@@ -192,7 +193,7 @@ bool FrmVorschau::OnPaint(HDC dc) {
     POINT p{br.left, br.top};
     ::ScreenToClient(hwnd_, &p);
     ::RoundRect(dc, p.x - Px(kActionPanelLeftMargin), PxY(kButtonTops[0] - kActionPanelMargin), r.right - 2,
-                PxY(kButtonTops[8] + kActionButtonHeight + kActionPanelMargin), 8, 8);
+                PxY(kButtonTops[kDeliveryButtons - 1] + kActionButtonHeight + kActionPanelMargin), 8, 8);
     ::Rectangle(dc, -1, PxY(bottom.top), Px(bottom.rightLeft) + 1, r.bottom + 1);
     ::Rectangle(dc, Px(bottom.rightLeft), PxY(bottom.top), r.right + 1, r.bottom + 1);
     // The shadow panel and the red frame around the drag box.

@@ -2,6 +2,7 @@
 // and the view (zoom and scrolling) that the zoom and pan tools work on. What a tool bar button
 // does is in its row of the tool table (tool_table.h); what a tool does is in its class.
 #include <exception>
+#include <iterator>
 #include <functional>
 #include <optional>
 
@@ -21,6 +22,8 @@ using namespace editor;
 using namespace editor_window;
 
 // --- the tool bar ---------------------------------------------------------------------------------
+
+static_assert(std::size(kToolRowTops) == kToolGridRows, "a top for every row of the tool table");
 
 void FrmVorschau::CreateToolBar() {
     // Row by row, left before right: the order the buttons are made in is their tab order.
@@ -64,6 +67,7 @@ void FrmVorschau::SelectTool(int index) {
         if (b.CheckBoxMode()) b.SetValue(false);
     currentTool_ = index;
     optTools[index].SetValue(true);
+    ShowSwatches();
 }
 
 void FrmVorschau::SelectToolButton(int index) {
@@ -123,15 +127,41 @@ void FrmVorschau::CanvasKeyUp(int key, int shift) {
 
 // --- colours, messages, size --------------------------------------------------------------------
 
+// The own colour of the current tool, or null when it draws with the shared colours.
+std::optional<COLORREF>* FrmVorschau::OwnColour(bool fore) {
+    if (currentTool_ < 0 || currentTool_ >= kEditorToolCount) return nullptr;
+    std::optional<COLORREF>& own = (fore ? ownFore_ : ownFill_)[static_cast<size_t>(currentTool_)];
+    return own ? &own : nullptr;
+}
+
+COLORREF FrmVorschau::ForeColor() const {
+    const auto* own = const_cast<FrmVorschau*>(this)->OwnColour(true);
+    return own ? **own : foreColor_;
+}
+
+COLORREF FrmVorschau::FillColor() const {
+    const auto* own = const_cast<FrmVorschau*>(this)->OwnColour(false);
+    return own ? **own : fillColor_;
+}
+
 void FrmVorschau::SetForeColor(COLORREF colour) {
-    foreColor_ = colour;
-    picPaint_.SetForeColor(colour);
-    if (PicColors.IsAlive()) PicColors.SetColours(foreColor_, fillColor_);
+    if (auto* own = OwnColour(true)) {
+        *own = colour;
+    } else {
+        foreColor_ = colour;
+        picPaint_.SetForeColor(colour);
+    }
+    ShowSwatches();
 }
 
 void FrmVorschau::SetFillColor(COLORREF colour) {
-    fillColor_ = colour;
-    if (PicColors.IsAlive()) PicColors.SetColours(foreColor_, fillColor_);
+    if (auto* own = OwnColour(false)) *own = colour;
+    else fillColor_ = colour;
+    ShowSwatches();
+}
+
+void FrmVorschau::ShowSwatches() {
+    if (PicColors.IsAlive()) PicColors.SetColours(ForeColor(), FillColor());
 }
 
 void FrmVorschau::ShowError(int code, const std::wstring& text) { ::velkaro::ShowError(code, text); }
@@ -146,7 +176,7 @@ void FrmVorschau::CanvasSizeChanged() {
 void FrmVorschau::CreateToolPanels() {
     const HWND me = hwnd_;
     PicColors.Create({.parent = me});
-    PicColors.SetColours(foreColor_, fillColor_);
+    ShowSwatches();
     PicColors.SwatchPressed = [this](int index, int button) { lblColor_MouseDown(index, button); };
     PicColors.SwatchDoubleClicked = [this](bool fore) { SwatchDblClick(fore); };
     // Under the tool bar; the fill-type and brush panels share the place below the line widths,

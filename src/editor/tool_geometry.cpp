@@ -192,4 +192,28 @@ int PanScrollValue(long grabLeft, long pressViewport, long pointerViewport, int 
     return static_cast<int>(std::clamp(v, static_cast<long>(minimum), static_cast<long>(std::max(minimum, maximum))));
 }
 
+// --- covering and marking ----------------------------------------------------------------
+
+int PixelateBlockSize(int dotSize) {
+    static constexpr int kBlocks[8] = {4, 6, 8, 10, 12, 16, 20, 24};
+    return kBlocks[std::clamp(dotSize, 0, 7)];
+}
+
+int HighlighterWidth(int dotSize) { return 4 * (std::clamp(dotSize, 0, 7) + 1); }
+
+PixelBox HighlighterPieceBox(Pt a, Pt b, int width) {
+    const long r = (width + 1) / 2;
+    return {std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::max(a.x, b.x) + r, std::max(a.y, b.y) + r};
+}
+
+bool HighlighterCovers(long x, long y, Pt a, Pt b, int width) {
+    // The nearest point of the segment, then the distance to it, squared.
+    const double dx = static_cast<double>(b.x - a.x), dy = static_cast<double>(b.y - a.y);
+    const double px = static_cast<double>(x - a.x), py = static_cast<double>(y - a.y);
+    const double length2 = dx * dx + dy * dy;
+    const double t = length2 > 0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
+    const double ex = px - t * dx, ey = py - t * dy, r = width / 2.0;
+    return ex * ex + ey * ey <= r * r;
+}
+
 }  // namespace velkaro::editor

@@ -64,6 +64,20 @@ BrushStamp StampFor(int shape, long x, long y, int penWidth);
 // when it lies entirely left of or above the canvas.
 std::optional<PixelBox> SpecialFillBox(long x, long y, int dotSize);
 
+// --- covering and marking ----------------------------------------------------------------
+// The pixelation's block size and the highlighter's band width for line-width choice 0 to 7
+// (choices outside count as the nearest). The editor's first choice, 4, gives 12 pixel
+// blocks and a 20 pixel band.
+int PixelateBlockSize(int dotSize);
+int HighlighterWidth(int dotSize);
+// A piece of a highlighter stroke from `a` to `b`, `width` pixels across: the box of pixels
+// it may cover, and whether it covers pixel (x, y), i.e. whether the pixel lies within half
+// the width of the segment (a round dab when a equals b).
+PixelBox HighlighterPieceBox(Pt a, Pt b, int width);
+bool HighlighterCovers(long x, long y, Pt a, Pt b, int width);
+// The numbered mark: a circle of this diameter centred on the click.
+inline constexpr int kNumberMarkDiameter = 26;
+
 // --- panels and palette -------------------------------------------------------------------
 struct LineWidthChoice {
     int dotSize = 0;

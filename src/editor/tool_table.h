@@ -8,6 +8,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 
 #include "editor/tool_index.h"
 
@@ -41,6 +43,10 @@ struct ToolDescriptor {
     // first. Not the font dialog: it acts on the text box that is open.
     bool commitsFirst = true;
     bool focusesCanvas = true;  // the canvas takes the focus after its click
+    // A colour of its own (0x00BBGGRR) that the foreground or the fill swatch shows while the
+    // tool is current, starting at this one; a swatch change then changes the tool's colour,
+    // and the editor's shared colour comes back with the next tool.
+    std::optional<uint32_t> ownFore, ownFill;
 };
 
 namespace tool_table_detail {
@@ -81,8 +87,12 @@ inline constexpr std::array<ToolDescriptor, kEditorToolCount> kToolTable = [] {
     tool(kToolZoom,        L"Zoom in/Klick auf Bild/Zoom Out,CTRL + Klick",  {0, 1},  kNone,         false, false);
     tool(kToolBrush,       L"",                                              {8, 0},  kWidthAndBrush, false, true);
     tool(kToolPan,         L"Bild verschieben",                              {9, 1},  kNone,         true,  false);
-    action(kActionUndo,          L"Rückgängig",        {12, 0});
-    action(kActionRedo,          L"Wiederholen",       {12, 1});
+    tool(kToolRedact,      L"Schwärzen",                                     {12, 0}, kNone,         false, true);
+    tool(kToolPixelate,    L"Verpixeln",                                     {12, 1}, kWidth,        false, true);
+    tool(kToolHighlighter, L"Textmarker",                                    {13, 0}, kWidth,        false, true);
+    tool(kToolNumber,      L"Nummerierung",                                  {13, 1}, kNone,         false, false);
+    action(kActionUndo,          L"Rückgängig",        {14, 0});
+    action(kActionRedo,          L"Wiederholen",       {14, 1});
     action(kActionCopy,          L"Kopieren",          {9, 0});
     action(kActionPaste,         L"Einfügen",          {10, 1});
     action(kActionCrop,          L"Zuschneiden",       {10, 0});
@@ -93,10 +103,13 @@ inline constexpr std::array<ToolDescriptor, kEditorToolCount> kToolTable = [] {
     t[kActionFont].commitsFirst = false;
     t[kActionFont].focusesCanvas = false;
     t[kActionUndo].focusesCanvas = t[kActionRedo].focusesCanvas = false;
+    // Blacking out starts in black, the highlighter in yellow, whatever the shared colours.
+    t[kToolRedact].ownFill = std::optional<uint32_t>{0x000000};
+    t[kToolHighlighter].ownFore = std::optional<uint32_t>{0x00FFFF};
     return t;
 }();
 
-inline constexpr int kToolGridRows = 13;
+inline constexpr int kToolGridRows = 15;
 
 inline constexpr ToolDescriptor kNoTool{.commitsFirst = false, .focusesCanvas = false};
 // The descriptor of `index`; an index outside the tool bar gets one that does nothing.

@@ -112,6 +112,7 @@ void UndoRing::Reset(UndoImage image) {
     for (auto& d : deltas_) d.reset();
     slotZero_.reset();
     std::fill(std::begin(written_), std::end(written_), false);
+    std::fill(std::begin(counters_), std::end(counters_), 0);
     written_[0] = true;
 }
 
@@ -131,6 +132,7 @@ void UndoRing::Push(const UndoImage& image) {
     deltas_[slot] = Diff(current_, image);
     current_ = image;
     written_[slot] = true;
+    counters_[slot] = counters_[index_.Pos()];
     index_.Push();
 }
 

@@ -62,6 +62,11 @@ public:
     // reach); nothing for a slot never written since the reset.
     std::optional<UndoImage> Slot(int slot) const;
     const UndoRingIndex& Index() const { return index_; }
+    // A number kept with every step: a push carries the shown step's number on, undo and redo
+    // show the number of the step they reach, a reset starts at 0. The numbering tool keeps
+    // the last number it placed there, so undo takes the number back with the mark.
+    int Counter() const { return counters_[index_.Pos()]; }
+    void SetCounter(int value) { counters_[index_.Pos()] = value; }
     // Bytes held for the slots other than the one shown.
     size_t DeltaBytes() const;
 
@@ -82,6 +87,7 @@ private:
     std::vector<std::optional<Delta>> deltas_ = std::vector<std::optional<Delta>>(kUndoSlots);  // by slot
     std::optional<UndoImage> slotZero_;  // slot 0 once it fell out of the chain
     bool written_[kUndoSlots] = {};
+    int counters_[kUndoSlots] = {};
 };
 
 }  // namespace velkaro

@@ -1,11 +1,16 @@
 // The drawing tools in the real editor window with real input: tool buttons, palette and panels
 // clicked with the mouse, gestures on the canvas, the pixels afterwards against GDI drawing the
 // same shape over the canvas as it was, the undo steps, and zoom and pan returning to the 100 %
-// image.
+// image. The covering tools leave nothing of what they cover in the saved files, the
+// highlighter multiplies, the numbering counts with undo, and the pin button pins the picture.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "../../res/resource.h"
@@ -15,10 +20,12 @@
 #include "controls/button_fixture.h"
 #include "editor/drawing_tools.h"
 #include "editor/frm_vorschau.h"
+#include "editor/marking_tools.h"
 #include "editor/selection_tools.h"
 #include "editor/tool_factory.h"
 #include "editor/tool_geometry.h"
 #include "e2e/e2e_support.h"
+#include "shell/frm_pin.h"
 #include "win/file_dialog.h"
 #include "win/units.h"
 
@@ -103,9 +110,10 @@ protected:
         SetEditorToolFactory(nullptr);
         StoreTest::TearDown();
     }
-    FrmVorschau& Open(int w, int h) {
+    FrmVorschau& Open(int w, int h) { return OpenWith(WhitePicture(w, h)); }
+    FrmVorschau& OpenWith(const win::Picture& picture) {
         FrmVorschau& e = Vorschau();
-        e.Set_Picture(WhitePicture(w, h));
+        e.Set_Picture(picture);
         e.ShowEditor();
         ::SetWindowPos(e.hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE);
         Settle(200);
@@ -437,6 +445,288 @@ TEST_F(EditorDrawingTest, AfterCopyCropOrInsertTheCanvasDrawsWithThePressedTool)
     Drag(e, {10, 10}, {100, 80});
     EXPECT_TRUE(PumpFor([&] { return e.optTools[kActionCrop].Enabled(); })) << "a new piece after the crop";
     win::SetFileDialogForTesting(nullptr);
+}
+
+// --- covering and marking -------------------------------------------------------------------
+
+// The test pattern with `text` printed large and black over the middle, inside the box
+// (100, 80) to (259, 149): two such pictures differ only inside that box.
+win::Picture PatternWithText(const wchar_t* text) {
+    win::Canvas c;
+    c.Create({.width = 360, .height = 240});
+    c.SetScaleMode(win::kScalePixels);
+    c.SetPicture(e2e::PatternPicture(360, 240));
+    win::Font font(::CreateFontW(-48, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH, L"Arial"));
+    win::SelectScope select(c.hDC(), font.get());
+    ::SetTextColor(c.hDC(), RGB(0, 0, 0));
+    ::SetBkMode(c.hDC(), TRANSPARENT);
+    RECT box{104, 84, 256, 146};
+    ::DrawTextW(c.hDC(), text, -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    return c.GetImage();
+}
+
+std::vector<char> FileBytes(const std::wstring& path) {
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Two pictures that differ only inside the dragged box, covered by "Schwärzen" and by
+// "Verpixeln" with the same seed, give byte-identical JPG, BMP and PNG files: nothing of what
+// was under the box reaches the file. Blacking out fills the box with its own black; the
+// pixelation fills it with 12-pixel blocks (the line-width panel's first choice). Outside the
+// box no pixel changes, and each cover is one undo step.
+TEST_F(EditorDrawingTest, CoveredBoxLeavesNothingOfItsPixelsInTheSavedFiles) {
+    const std::wstring folder = e2e::FreshFolder(L"velkaro_editor_covering");
+    win::Canvas captured;
+    ASSERT_TRUE(captured.Create({}));
+    captured.SetScaleMode(win::kScalePixels);
+    App().CapturedPic = &captured;
+    App().JpegQuality = 90;
+    std::vector<std::pair<std::wstring, int>> names;
+    win::SetFileDialogForTesting([&](HWND, win::FileDialog& d) {
+        if (names.empty()) return false;
+        d.fileName = names.front().first;
+        d.filterIndex = names.front().second;
+        names.erase(names.begin());
+        return true;
+    });
+    SetPixelateSeedForTesting(20261213u);
+
+    const wchar_t* texts[2] = {L"1234", L"9876"};
+    const win::Picture pictures[2] = {PatternWithText(texts[0]), PatternWithText(texts[1])};
+    const RECT box{100, 80, 260, 150};  // the drag from (100, 80) to (259, 149), both corners inside
+    auto inBox = [&](int x, int y) { return x >= box.left && x < box.right && y >= box.top && y < box.bottom; };
+    for (int tool : {kToolRedact, kToolPixelate}) {
+        SCOPED_TRACE(tool);
+        std::vector<uint32_t> original[2], covered[2];
+        std::vector<char> files[2][3];
+        for (int p = 0; p < 2; ++p) {
+            FrmVorschau& e = OpenWith(pictures[p]);
+            win::Canvas& c = e.picPaint();
+            const std::vector<uint32_t> before = original[p] = Pixels(c);
+            Tool(e, tool);
+            if (tool == kToolRedact) {
+                EXPECT_EQ(e.FillColor(), RGB(0, 0, 0)) << "blacking out starts in black";
+                EXPECT_EQ(e.PicColors.Fill(), RGB(0, 0, 0));
+            }
+            Drag(e, {100, 80}, {259, 149});
+            ASSERT_TRUE(PumpFor([&] { return Steps(e) == 1; }));
+            covered[p] = Pixels(c);
+            const int w = c.PixelWidth();
+            int changedInside = 0, changedOutside = 0, offBlock = 0, notBlack = 0;
+            for (int y = 0; y < c.PixelHeight(); ++y)
+                for (int x = 0; x < w; ++x) {
+                    const uint32_t now = covered[p][static_cast<size_t>(y) * w + x];
+                    const bool changed = now != before[static_cast<size_t>(y) * w + x];
+                    if (!inBox(x, y)) {
+                        changedOutside += changed;
+                        continue;
+                    }
+                    changedInside += changed;
+                    notBlack += now != 0;
+                    const int bx = box.left + (x - box.left) / 12 * 12, by = box.top + (y - box.top) / 12 * 12;
+                    offBlock += now != covered[p][static_cast<size_t>(by) * w + bx];
+                }
+            EXPECT_EQ(changedOutside, 0);
+            EXPECT_GT(changedInside, 0);
+            if (tool == kToolRedact) EXPECT_EQ(notBlack, 0);
+            EXPECT_EQ(offBlock, 0) << "one colour a block";
+            for (int f = 0; f < 3; ++f) {
+                const std::wstring name = folder + L"\\t" + std::to_wstring(tool) + L"_" + std::to_wstring(p) + L"_" +
+                                          std::to_wstring(f);
+                names.push_back({name, f + 1});
+                e.btnSave_Click();
+                static const wchar_t* kExtensions[3] = {L".jpg", L".bmp", L".png"};
+                files[p][f] = FileBytes(name + kExtensions[f]);
+                EXPECT_GT(files[p][f].size(), 1000u) << f;
+            }
+            e.Unload();
+            Settle(50);
+        }
+        EXPECT_NE(original[0], original[1]) << "the two pictures differ before the cover";
+        EXPECT_EQ(covered[0], covered[1]);
+        for (int f = 0; f < 3; ++f) EXPECT_TRUE(files[0][f] == files[1][f]) << "format " << f;
+    }
+    SetPixelateSeedForTesting(std::nullopt);
+    win::SetFileDialogForTesting(nullptr);
+    App().CapturedPic = nullptr;
+}
+
+// The highlighter multiplies every pixel under its band once, however often the stroke passes:
+// over white the marker's colour, over black black, over a colour the product of each channel.
+// It starts in yellow, keeps a colour chosen for it, and leaves the shared colour alone. Then
+// blacking out takes a fill colour of its own from the palette's right button.
+TEST_F(EditorDrawingTest, HighlighterMultipliesOnceAndKeepsItsOwnColour) {
+    win::Bitmap bitmap = win::CreateScreenBitmap(300, 200);
+    {
+        win::MemoryDC dc = win::CreateMemoryDC();
+        win::SelectScope select(dc.get(), bitmap.get());
+        const std::pair<RECT, COLORREF> bands[] = {{{0, 0, 300, 60}, RGB(255, 255, 255)},
+                                                   {{0, 60, 300, 120}, RGB(0, 0, 0)},
+                                                   {{0, 120, 300, 200}, RGB(100, 150, 200)}};
+        for (const auto& [r, colour] : bands) {
+            win::Brush b(::CreateSolidBrush(colour));
+            ::FillRect(dc.get(), &r, b.get());
+        }
+    }
+    FrmVorschau& e = OpenWith(win::Picture::FromBitmap(std::move(bitmap)));
+    win::Canvas& c = e.picPaint();
+    const std::vector<uint32_t> before = Pixels(c);
+
+    Tool(e, kToolHighlighter);
+    EXPECT_EQ(e.ForeColor(), RGB(255, 255, 0));
+    EXPECT_EQ(e.PicColors.Fore(), RGB(255, 255, 0));
+    POINT fore{editor::kForeSwatch.left / 15 + 4, editor::kForeSwatch.top / 15 + 4};
+    ::ClientToScreen(e.PicColors.hwnd(), &fore);
+    dialogAnswer_ = RGB(255, 128, 64);
+    MoveTo(fore);
+    for (int i = 0; i < 2; ++i) buttontest::Press(MOUSEEVENTF_LEFTDOWN), buttontest::Press(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(PumpFor([&] { return e.ForeColor() == RGB(255, 128, 64); }));
+    Settle(550);
+    Tool(e, kToolPen);
+    EXPECT_EQ(e.ForeColor(), RGB(0, 0, 0)) << "the shared colour stays";
+    EXPECT_EQ(e.PicColors.Fore(), RGB(0, 0, 0));
+    Tool(e, kToolHighlighter);
+    EXPECT_EQ(e.ForeColor(), RGB(255, 128, 64)) << "the highlighter keeps the colour chosen for it";
+
+    // Down the picture at x = 150 and back up to y = 30 in one stroke; the band is 20 pixels.
+    MoveTo(OnCanvas(e, 150, 10));
+    buttontest::Press(MOUSEEVENTF_LEFTDOWN);
+    for (int y = 30; y <= 190; y += 20) MoveTo(OnCanvas(e, 150, y));
+    for (int y = 170; y >= 30; y -= 20) MoveTo(OnCanvas(e, 150, y));
+    buttontest::Press(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(PumpFor([&] { return Steps(e) == 1; }));
+    struct Case {
+        int y;
+        COLORREF want;  // under * marker / 255 a channel, rounded
+    } cases[] = {
+        {20, RGB(255, 128, 64)},  // white, passed twice
+        {50, RGB(255, 128, 64)},
+        {90, RGB(0, 0, 0)},       // black stays black
+        {160, RGB(100, 75, 50)},  // 150 * 128 / 255 = 75.3, 200 * 64 / 255 = 50.2
+    };
+    for (const Case& k : cases)
+        for (int x : {141, 150, 159}) EXPECT_EQ(c.Point(x, k.y), k.want) << x << "," << k.y;
+    // Away from the band nothing changed.
+    const std::vector<uint32_t> after = Pixels(c);
+    for (int y = 0; y < 200; ++y)
+        for (int x : {100, 129, 171, 250})
+            ASSERT_EQ(after[static_cast<size_t>(y) * 300 + x], before[static_cast<size_t>(y) * 300 + x]) << x << "," << y;
+
+    // Blacking out with a fill colour of its own: red from the palette's right button, kept
+    // for the tool, while the shared fill colour stays white.
+    Tool(e, kToolRedact);
+    ClickTwips(e.PicColors.hwnd(), 1350, 450, true);  // colour 5, red
+    EXPECT_EQ(e.FillColor(), RGB(255, 0, 0));
+    Drag(e, {20, 20}, {40, 40});
+    ASSERT_TRUE(PumpFor([&] { return Steps(e) == 2; }));
+    for (POINT p : {POINT{20, 20}, POINT{40, 40}, POINT{30, 25}}) EXPECT_EQ(c.Point(p.x, p.y), RGB(255, 0, 0));
+    EXPECT_EQ(c.Point(41, 30), RGB(255, 255, 255));
+    Tool(e, kToolRectangle);
+    EXPECT_EQ(e.FillColor(), RGB(255, 255, 255));
+    Tool(e, kToolRedact);
+    EXPECT_EQ(e.FillColor(), RGB(255, 0, 0));
+}
+
+// The numbered marks: 1, 2 and 3 on three clicks, each one undo step and each figure its own;
+// undo takes the 3 back and the next click places a 3 again; a new picture, and the editor
+// closed and opened again, start at 1. The marks are compared by their pixels.
+TEST_F(EditorDrawingTest, NumberedMarksCountOnWithUndoAndStartAtOneForEachPicture) {
+    FrmVorschau* e = &Open(400, 300);
+    constexpr int kHalf = 16;
+    auto markAt = [&](POINT centre) {
+        std::vector<COLORREF> mark;
+        for (int y = centre.y - kHalf; y <= centre.y + kHalf; ++y)
+            for (int x = centre.x - kHalf; x <= centre.x + kHalf; ++x) mark.push_back(e->picPaint().Point(x, y));
+        return mark;
+    };
+    auto place = [&](POINT centre) {
+        const int steps = Steps(*e);
+        Click(OnCanvas(*e, centre.x, centre.y));
+        EXPECT_TRUE(PumpFor([&] { return Steps(*e) == (steps + 1) % 11; })) << "one step a mark";
+        Settle(550);  // no double-click with the next
+        return markAt(centre);
+    };
+    // A mark is a circle of the foreground colour with a white figure inside.
+    auto looksLikeAMark = [&](const std::vector<COLORREF>& mark) {
+        int fore = 0, white = 0;
+        for (int y = -9; y <= 9; ++y)
+            for (int x = -9; x <= 9; ++x) {
+                if (x * x + y * y > 81) continue;
+                const COLORREF p = mark[static_cast<size_t>(y + kHalf) * (2 * kHalf + 1) + (x + kHalf)];
+                fore += p == RGB(0, 0, 0);
+                white += p == RGB(255, 255, 255);
+            }
+        return fore > 80 && white > 10;
+    };
+
+    Tool(*e, kToolNumber);
+    const std::vector<COLORREF> blank = markAt({300, 60});
+    const auto one = place({60, 60}), two = place({140, 60}), three = place({220, 60});
+    for (const auto* m : {&one, &two, &three}) EXPECT_TRUE(looksLikeAMark(*m));
+    EXPECT_NE(one, two);
+    EXPECT_NE(two, three);
+    EXPECT_NE(one, three);
+
+    Click(Center(e->optTools[kActionUndo].hwnd()));
+    ASSERT_TRUE(PumpFor([&] { return Steps(*e) == 2; }));
+    EXPECT_EQ(markAt({220, 60}), blank) << "undo takes the 3 away";
+    Settle(550);
+    Tool(*e, kToolNumber);
+    EXPECT_EQ(place({300, 60}), three) << "the next click places the 3 again";
+    const auto four = place({60, 150});
+    EXPECT_TRUE(looksLikeAMark(four));
+    EXPECT_NE(four, three) << "then the 4";
+
+    e->Set_Picture(WhitePicture(400, 300));
+    Tool(*e, kToolNumber);
+    EXPECT_EQ(place({140, 150}), one) << "a new picture starts at 1";
+
+    e->Unload();  // answers No to saving
+    Settle(50);
+    e = &Open(400, 300);
+    Tool(*e, kToolNumber);
+    EXPECT_EQ(place({220, 150}), one) << "the editor opened again starts at 1";
+    EXPECT_EQ(place({300, 150}), two);
+}
+
+// "Anheften" pins the canvas's picture in a top-most window at the canvas's place; Escape
+// closes it again.
+TEST_F(EditorDrawingTest, PinButtonPinsTheCanvasPictureAtItsPlace) {
+    FrmVorschau& e = Open(220, 160);
+    win::Canvas& c = e.picPaint();
+    c.Line(30, 20, 120, 90, RGB(200, 30, 40), win::LineKind::BoxFilled);
+    const size_t pins = OpenPinCount();
+    Click(Center(e.bPin.hwnd()));
+    ASSERT_TRUE(PumpFor([&] { return OpenPinCount() == pins + 1; }));
+    HWND pin = ::FindWindowW(L"Velkaro.FrmPin", nullptr);
+    ASSERT_TRUE(pin);
+    FrmPin* frm = FindPin(pin);
+    ASSERT_TRUE(frm);
+    EXPECT_TRUE(::GetWindowLongW(pin, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_TRUE(::IsWindowVisible(pin));
+    // The picture shown is the canvas's, pixel for pixel.
+    win::Canvas shown;
+    ASSERT_TRUE(shown.Create({.width = 1, .height = 1}));
+    shown.SetScaleMode(win::kScalePixels);
+    shown.SetAutoSize(true);
+    shown.SetPicture(frm->Picture());
+    EXPECT_EQ(Pixels(shown), Pixels(c));
+    // Inside its one-pixel frame the picture lies where the canvas shows it.
+    RECT r{};
+    ::GetWindowRect(pin, &r);
+    const POINT corner = OnCanvas(e, 0, 0);
+    EXPECT_EQ(r.left + 1, corner.x);
+    EXPECT_EQ(r.top + 1, corner.y);
+    EXPECT_EQ(r.right - r.left, 222);
+    EXPECT_EQ(r.bottom - r.top, 162);
+
+    ::SetForegroundWindow(pin);
+    ASSERT_TRUE(PumpFor([&] { return ::GetForegroundWindow() == pin; }));
+    buttontest::Tap(VK_ESCAPE);
+    EXPECT_TRUE(PumpFor([&] { return !::IsWindow(pin); }));
+    EXPECT_EQ(OpenPinCount(), pins);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The editor's layout arithmetic in twips at 15 twips per pixel.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <utility>
 
 #include "editor/editor_layout.h"
@@ -44,6 +45,20 @@ TEST(EditorLayout, ScrollBarMaxima) {
         EXPECT_EQ(l.horizontal.max, c.hMax) << c.canvas.width << "x" << c.canvas.height;
         EXPECT_EQ(l.corner, c.vVisible && c.hVisible);
     }
+}
+
+// No two tool buttons or delivery buttons overlap, and the tool bar's panel ends above the
+// option panels under it.
+TEST(EditorLayout, ButtonRowsDoNotOverlap) {
+    EXPECT_GE(kToolRowTops[0], kToolPanelTop);
+    for (size_t i = 1; i < std::size(kToolRowTops); ++i)
+        EXPECT_GE(kToolRowTops[i], kToolRowTops[i - 1] + kToolButtonHeight + 15) << "row " << i;
+    EXPECT_LE(kToolRowTops[std::size(kToolRowTops) - 1] + kToolButtonHeight, kToolPanelBottom);
+    EXPECT_LT(kToolPanelBottom, kOptionPanelsTop);
+    EXPECT_GE(kToolColumnLefts[1], kToolColumnLefts[0] + kToolButtonWidth);
+    EXPECT_LE(kToolColumnLefts[1] + kToolButtonWidth, kViewportLeft);
+    for (int i = 1; i < kDeliveryButtons; ++i)
+        EXPECT_GE(kButtonTops[i], kButtonTops[i - 1] + kActionButtonHeight) << "button " << i;
 }
 
 TEST(EditorLayout, SizeLabelAndHandles) {

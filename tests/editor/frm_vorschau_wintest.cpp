@@ -19,6 +19,7 @@
 #include "app/app_fixture.h"
 #include "base/messages.h"
 #include "e2e/e2e_support.h"
+#include "editor/editor_layout.h"
 #include "editor/frm_vorschau.h"
 #include "editor/mod_general.h"
 #include "editor/selection_tools.h"
@@ -822,10 +823,13 @@ TEST_F(EditorTest, ToolBarGridAndTooltips) {
     const std::pair<int, const wchar_t*> tips[] = {
         {kToolPicker, L"Farbe wählen"}, {kToolPen, L"Malstift"}, {kToolSpecialFill, L"Spezialfüllung/Verwischen"},
         {kToolZoom, L"Zoom in/Klick auf Bild/Zoom Out,CTRL + Klick"}, {kActionUndo, L"Rückgängig"},
-        {kActionInsertSymbol, L"Symbol einfügen"}, {kToolSelect, L""}, {kToolBrush, L""}};
+        {kActionInsertSymbol, L"Symbol einfügen"}, {kToolSelect, L""}, {kToolBrush, L""},
+        {kToolRedact, L"Schwärzen"}, {kToolPixelate, L"Verpixeln"}, {kToolHighlighter, L"Textmarker"},
+        {kToolNumber, L"Nummerierung"}};
     for (const auto& [index, tip] : tips) EXPECT_EQ(e.optTools[index].ToolTipText(), tip) << index;
     EXPECT_EQ(e.btnOK.ToolTipText(), L"Aufnahme übernehmen");
     EXPECT_EQ(e.btnCancel.ToolTipText(), L"Schließen und verwerfen");
+    EXPECT_EQ(e.bPin.ToolTipText(), L"Anheften");
     // Grid: 0 / 15 in the first row, 18 / 19 in the last, columns 30 and 435 twips.
     auto at = [&](int index) {
         RECT r{};
@@ -838,11 +842,40 @@ TEST_F(EditorTest, ToolBarGridAndTooltips) {
     EXPECT_EQ(at(kToolSelect).y, 60);
     EXPECT_EQ(at(kToolZoom).x, 435);
     EXPECT_EQ(at(kToolZoom).y, 60);
-    EXPECT_EQ(at(kActionRedo).y, 4590);
+    EXPECT_EQ(at(kActionRedo).y, 4680);
     EXPECT_EQ(at(kActionCrop).x, 30);
     // The pen is the tool at start.
     EXPECT_TRUE(e.optTools[kToolPen].Value());
     EXPECT_EQ(e.CurrentTool(), kToolPen);
+
+    // In the smallest window the option panels lie under the tool bar's last row and above the
+    // bottom bar (the brush's pair is the tallest), and the delivery column ends above it too.
+    ::SetWindowPos(e.hwnd(), nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER);
+    Pump(50);
+    const RECT client = e.ClientRect();
+    const long barTop = editor::LayoutBottomBar({win::PixelsToTwipsX(client.right), win::PixelsToTwipsY(client.bottom)},
+                                                win::ScreenDpi() == 96).top;
+    auto inWindow = [&](HWND h) {
+        RECT r{};
+        ::GetWindowRect(h, &r);
+        ::MapWindowPoints(nullptr, e.hwnd(), reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    const LONG lastRow = inWindow(e.optTools[kActionRedo].hwnd()).bottom;
+    for (int tool : {kToolBrush, kToolRectangle, kToolPixelate}) {
+        SCOPED_TRACE(tool);
+        e.SelectToolButton(tool);
+        int shown = 0;
+        for (HWND panel : {e.fraOptDot.hwnd(), e.fraOptFill.hwnd(), e.fraBrush.hwnd()}) {
+            if (!::IsWindowVisible(panel)) continue;
+            ++shown;
+            const RECT r = inWindow(panel);
+            EXPECT_GT(r.top, lastRow);
+            EXPECT_LE(win::PixelsToTwipsY(r.bottom), barTop);
+        }
+        EXPECT_EQ(shown, tool == kToolPixelate ? 1 : 2);
+    }
+    EXPECT_LE(win::PixelsToTwipsY(inWindow(e.btnOK.hwnd()).bottom), barTop);
 }
 
 TEST(EditorMessages, ShowErrorTexts) {

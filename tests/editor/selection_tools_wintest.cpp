@@ -131,6 +131,8 @@ public:
     int BrushShape() const override { return 0; }
     int FillType() const override { return 0; }
     void SetImageBuffer() override { ++undoSteps; }
+    int LastNumber() const override { return 0; }
+    void SetLastNumber(int) override {}
     void CommitPending() override {
         if (tools[tool]) tools[tool]->Commit();
         for (auto& t : tools)
@@ -138,7 +140,7 @@ public:
     }
     void CanvasSizeChanged() override { ++sizeChanges; }
     void SelectTool(int index) override {
-        if (index <= kToolPan) tool = index;
+        if (index < kActionUndo) tool = index;
     }
     void EnableAction(int index, bool on) override { enabled[index] = on; }
     void ShowError(int code, const std::wstring& text) override { errors.push_back({code, text}); }

@@ -192,7 +192,8 @@ TEST(ToolTable, PanelsZoomAndUndoOfEachTool) {
         {6, {true, true, false}},   {7, {true, true, false}},   {11, {true, true, false}},  {12, {true, true, false}},
         {16, {true, false, true}},  {2, {true, false, false}},  {4, {true, false, false}},  {5, {true, false, false}},
         {9, {true, false, false}},  {10, {true, false, false}}, {13, {true, false, false}}, {14, {true, false, false}},
-        {0, {}}, {1, {}}, {3, {}}, {8, {}}, {15, {}}, {17, {}}, {18, {}}, {23, {}}, {25, {}},
+        {19, {true, false, false}}, {20, {true, false, false}},
+        {0, {}}, {1, {}}, {3, {}}, {8, {}}, {15, {}}, {17, {}}, {18, {}}, {21, {}}, {22, {}}, {27, {}}, {29, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tool);
@@ -202,20 +203,21 @@ TEST(ToolTable, PanelsZoomAndUndoOfEachTool) {
         SCOPED_TRACE(tool);
         EXPECT_EQ(Describe(tool).keepsZoom, tool == 1 || tool == 17);
     }
-    // Drawing tools record on release; the selection, text, region and curve when they commit;
-    // the picker, zoom and pan never, and no action button's index either.
-    const std::set<int> recording = {2, 3, 4, 5, 6, 7, 9, 10, 11, 14, 16};
+    // Drawing and covering tools record on release; the selection, text, region and curve when
+    // they commit, the numbering at its click; the picker, zoom and pan never, and no action
+    // button's index either.
+    const std::set<int> recording = {2, 3, 4, 5, 6, 7, 9, 10, 11, 14, 16, 18, 19, 20};
     for (int tool = 0; tool < kEditorToolCount; ++tool) {
         SCOPED_TRACE(tool);
         EXPECT_EQ(Describe(tool).releaseRecordsUndo, recording.count(tool) == 1);
     }
 }
 
-// The tool bar as it looks: 13 rows of two buttons, each button in exactly one cell, with its
-// own picture; 0 to 17 stay pressed, 18 to 25 act once.
+// The tool bar as it looks: 15 rows of two buttons, each button in exactly one cell, with its
+// own picture; 0 to 21 stay pressed, 22 to 29 act once.
 TEST(ToolTable, GridPicturesAndButtonKinds) {
-    const int grid[kToolGridRows][2] = {{0, 15},  {1, 3},   {4, 2},   {10, 14}, {5, 9},   {6, 11}, {7, 12},
-                                        {8, 23},  {16, 13}, {20, 17}, {22, 21}, {24, 25}, {18, 19}};
+    const int grid[kToolGridRows][2] = {{0, 15},  {1, 3},   {4, 2},   {10, 14}, {5, 9},   {6, 11},  {7, 12}, {8, 27},
+                                        {16, 13}, {24, 17}, {26, 25}, {28, 29}, {18, 19}, {20, 21}, {22, 23}};
     for (int row = 0; row < kToolGridRows; ++row)
         for (int column = 0; column < 2; ++column) {
             SCOPED_TRACE(::testing::Message() << "row " << row << " column " << column);
@@ -224,11 +226,15 @@ TEST(ToolTable, GridPicturesAndButtonKinds) {
     for (int tool = 0; tool < kEditorToolCount; ++tool) {
         SCOPED_TRACE(tool);
         EXPECT_EQ(Describe(tool).picture, tool);
-        EXPECT_EQ(Describe(tool).checkable, tool <= 17);
+        EXPECT_EQ(Describe(tool).checkable, tool <= 21);
         // Only the font dialog leaves the open text box alone; undo, redo and the font dialog
         // leave the focus where it is.
-        EXPECT_EQ(Describe(tool).commitsFirst, tool != 23);
-        EXPECT_EQ(Describe(tool).focusesCanvas, tool != 18 && tool != 19 && tool != 23);
+        EXPECT_EQ(Describe(tool).commitsFirst, tool != 27);
+        EXPECT_EQ(Describe(tool).focusesCanvas, tool != 22 && tool != 23 && tool != 27);
+        // Blacking out starts in black as its fill colour, the highlighter in yellow as its
+        // foreground colour; every other tool draws with the shared colours.
+        EXPECT_EQ(Describe(tool).ownFill, tool == 18 ? std::optional<uint32_t>(0x000000) : std::nullopt);
+        EXPECT_EQ(Describe(tool).ownFore, tool == 20 ? std::optional<uint32_t>(0x00FFFF) : std::nullopt);
     }
     // An index outside the bar describes no tool at all.
     EXPECT_FALSE(Describe(-1).checkable);
@@ -256,19 +262,70 @@ TEST(ToolTable, Tooltips) {
         {15, L"Zoom in/Klick auf Bild/Zoom Out,CTRL + Klick"},
         {16, L""},
         {17, L"Bild verschieben"},
-        {18, L"Rückgängig"},
-        {19, L"Wiederholen"},
-        {20, L"Kopieren"},
-        {21, L"Einfügen"},
-        {22, L"Zuschneiden"},
-        {23, L"Texteinstellungen"},
-        {24, L"Grafik einfügen"},
-        {25, L"Symbol einfügen"},
+        {18, L"Schwärzen"},
+        {19, L"Verpixeln"},
+        {20, L"Textmarker"},
+        {21, L"Nummerierung"},
+        {22, L"Rückgängig"},
+        {23, L"Wiederholen"},
+        {24, L"Kopieren"},
+        {25, L"Einfügen"},
+        {26, L"Zuschneiden"},
+        {27, L"Texteinstellungen"},
+        {28, L"Grafik einfügen"},
+        {29, L"Symbol einfügen"},
     };
     static_assert(std::size(tips) == kEditorToolCount);
     for (const auto& [tool, tip] : tips) {
         SCOPED_TRACE(tool);
         EXPECT_STREQ(Describe(tool).toolTip, tip);
+    }
+}
+
+// The line-width panel sets the pixelation's blocks and the highlighter's band; its first
+// choice gives 12 pixel blocks. The band covers the pixels within half its width of the
+// stroke's segment, ends rounded, and its box holds every pixel it covers.
+TEST(ToolGeometry, CoveringBlocksAndTheHighlighterBand) {
+    const std::pair<int, int> blocks[] = {{-3, 4}, {0, 4}, {1, 6}, {4, 12}, {6, 20}, {7, 24}, {12, 24}};
+    for (const auto& [dot, size] : blocks) EXPECT_EQ(PixelateBlockSize(dot), size) << dot;
+    const std::pair<int, int> widths[] = {{-1, 4}, {0, 4}, {4, 20}, {7, 32}, {9, 32}};
+    for (const auto& [dot, width] : widths) EXPECT_EQ(HighlighterWidth(dot), width) << dot;
+
+    struct Case {
+        long x, y;
+        Pt a, b;
+        int width;
+        bool covered;
+    } cases[] = {
+        {20, 20, {10, 10}, {30, 10}, 20, true},   // exactly half the width from the side
+        {20, 21, {10, 10}, {30, 10}, 20, false},
+        {0, 10, {10, 10}, {30, 10}, 20, true},    // the round end, straight on
+        {-1, 10, {10, 10}, {30, 10}, 20, false},
+        {36, 18, {10, 10}, {30, 10}, 20, true},   // 6 and 8 past the end: 10 away
+        {37, 18, {10, 10}, {30, 10}, 20, false},
+        {7, 5, {5, 5}, {5, 5}, 4, true},          // a dab is a disc
+        {6, 6, {5, 5}, {5, 5}, 4, true},
+        {7, 6, {5, 5}, {5, 5}, 4, false},
+        {10, 0, {0, 0}, {20, 20}, 15, true},      // 7.07 from the diagonal
+        {11, 0, {0, 0}, {20, 20}, 15, false},     // 7.78
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " width " << c.width);
+        EXPECT_EQ(HighlighterCovers(c.x, c.y, c.a, c.b, c.width), c.covered);
+    }
+    const std::array<Pt, 2> segments[] = {{Pt{10, 10}, Pt{30, 10}}, {Pt{40, 5}, Pt{3, 33}}, {Pt{7, 7}, Pt{7, 7}}};
+    for (int width : {3, 4, 20}) {
+        for (const auto& s : segments) {
+            const PixelBox box = HighlighterPieceBox(s[0], s[1], width);
+            int covered = 0;
+            for (long y = -40; y < 80; ++y)
+                for (long x = -40; x < 80; ++x) {
+                    if (!HighlighterCovers(x, y, s[0], s[1], width)) continue;
+                    ++covered;
+                    EXPECT_TRUE(x >= box.left && x <= box.right && y >= box.top && y <= box.bottom) << x << "," << y;
+                }
+            EXPECT_GT(covered, 0);
+        }
     }
 }
 

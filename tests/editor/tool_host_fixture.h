@@ -23,7 +23,7 @@ public:
     win::Canvas canvas;
     COLORREF fore = RGB(0, 0, 0), fill = RGB(255, 255, 255);
     int dotSize = 4, brushShape = 0, fillType = 0, tool = kToolPen;
-    int undoSteps = 0, commits = 0, lastShift = 0;
+    int undoSteps = 0, commits = 0, lastShift = 0, lastNumber = 0;
     EditorTools tools;
 
     win::Canvas& picPaint() override { return canvas; }
@@ -37,6 +37,8 @@ public:
     int BrushShape() const override { return brushShape; }
     int FillType() const override { return fillType; }
     void SetImageBuffer() override { ++undoSteps; }
+    int LastNumber() const override { return lastNumber; }
+    void SetLastNumber(int number) override { lastNumber = number; }
     void CommitPending() override {
         ++commits;
         if (Current()) Current()->Commit();

@@ -1,12 +1,17 @@
 // The editor with one mark of every drawing tool on its picture, to look at (not a test): tool
 // bar, panels and palette as the window shows them. The marks are drawn through the canvas's
-// own events, as the mouse would. Usage: tools_gallery.exe [seconds]
+// own events, as the mouse would. With "marking" the picture is a page of text covered,
+// highlighted and numbered by the covering and marking tools, and pinned to the screen beside
+// the editor. Usage: tools_gallery.exe [seconds] [marking]
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <cwchar>
 
 #include "editor/drawing_tools.h"
 #include "editor/frm_vorschau.h"
+#include "shell/frm_pin.h"
 #include "win/timer.h"
 
 namespace {
@@ -83,10 +88,51 @@ void DrawMarks(FrmVorschau& e) {
     d.Gesture(470, 320, 470, 320);
 }
 
+// A page of text and a colourful block, for the covering and marking tools.
+win::Picture TextPage() {
+    win::Bitmap bitmap = win::CreateScreenBitmap(560, 420);
+    {
+        win::MemoryDC dc = win::CreateMemoryDC();
+        win::SelectScope select(dc.get(), bitmap.get());
+        RECT all{0, 0, 560, 420};
+        ::FillRect(dc.get(), &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        for (int y = 200; y < 400; y += 8)
+            for (int x = 300; x < 540; x += 8) {
+                win::Brush b(::CreateSolidBrush(RGB(x * 255 / 560, y * 255 / 420, 160 + (x + y) % 96)));
+                RECT r{x, y, x + 8, y + 8};
+                ::FillRect(dc.get(), &r, b.get());
+            }
+        win::Font font(::CreateFontW(-20, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Arial"));
+        win::SelectScope selectFont(dc.get(), font.get());
+        ::SetBkMode(dc.get(), TRANSPARENT);
+        const wchar_t* lines[] = {L"Kontonummer: DE12 3456 7890 1234", L"Passwort: geheim123",
+                                  L"Wichtig: Frist am 15. Januar", L"Schritte zum Ziel:"};
+        for (int i = 0; i < 4; ++i)
+            ::TextOutW(dc.get(), 20, 30 + 50 * i, lines[i], static_cast<int>(std::wcslen(lines[i])));
+    }
+    return win::Picture::FromBitmap(std::move(bitmap));
+}
+
+void MarkThePage(FrmVorschau& e) {
+    Driver d{e};
+    d.Tool(kToolRedact);
+    d.Gesture(150, 28, 420, 56);
+    d.Tool(kToolPixelate);
+    d.Gesture(112, 78, 232, 106);
+    d.Gesture(320, 220, 440, 320);
+    d.Tool(kToolHighlighter);
+    d.Gesture(96, 142, 330, 142);
+    d.Colour(5);  // red
+    d.Tool(kToolNumber);
+    for (auto p : {POINT{40, 230}, POINT{40, 290}, POINT{200, 290}}) d.Gesture(p.x, p.y, p.x, p.y);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
+    const bool marking = argc > 2 && std::strcmp(argv[2], "marking") == 0;
     SetEditorToolFactory(MakeDrawingTools);
     FrmVorschau& e = Vorschau();
     // A light picture with a grey band at the bottom, where the special fill shows.
@@ -99,10 +145,18 @@ int main(int argc, char** argv) {
         win::Brush grey(::CreateSolidBrush(RGB(150, 150, 150)));
         ::FillRect(dc.get(), &band, grey.get());
     }
-    e.Set_Picture(win::Picture::FromBitmap(std::move(bitmap)));
+    e.Set_Picture(marking ? TextPage() : win::Picture::FromBitmap(std::move(bitmap)));
     e.ShowEditor();
     ::SetWindowPos(e.hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE);
-    DrawMarks(e);
+    if (marking) {
+        MarkThePage(e);
+        // Pinned, then moved beside the editor so both show.
+        e.bPin_Click();
+        if (HWND pin = ::FindWindowW(L"Velkaro.FrmPin", nullptr))
+            ::SetWindowPos(pin, nullptr, 860, 140, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+        DrawMarks(e);
+    }
 
     const ULONGLONG end = ::GetTickCount64() + seconds * 1000ULL;
     win::PumpUntil([&] { return ::GetTickCount64() >= end; }, 50);

@@ -154,5 +154,43 @@ TEST(UndoRing, MemoryFollowsTheChange) {
     EXPECT_GT(ring.DeltaBytes(), 0u);
 }
 
+// The number kept with each step: a new step starts with the one before it, undo and redo
+// bring back each step's own, a step made after an undo starts from the step it follows, and
+// a reset starts at 0 again. After a wrap the oldest reachable step still has its own.
+TEST(UndoRing, CounterTravelsWithItsStep) {
+    UndoRing ring;
+    ring.Reset(Filled(4, 4, 0));
+    EXPECT_EQ(ring.Counter(), 0);
+    for (int n = 1; n <= 3; ++n) {
+        ring.Push(Filled(4, 4, static_cast<uint32_t>(n)));
+        EXPECT_EQ(ring.Counter(), n - 1) << "a new step starts with its predecessor's number";
+        ring.SetCounter(n);
+    }
+    ring.Push(Filled(4, 4, 0x10));  // a step of another tool
+    EXPECT_EQ(ring.Counter(), 3);
+    const int afterUndo[] = {3, 2, 1, 0};
+    for (int want : afterUndo) {
+        ASSERT_TRUE(ring.Undo());
+        EXPECT_EQ(ring.Counter(), want);
+    }
+    ASSERT_TRUE(ring.Redo());
+    ASSERT_TRUE(ring.Redo());
+    EXPECT_EQ(ring.Counter(), 2);
+    ASSERT_TRUE(ring.Undo());
+    ring.Push(Filled(4, 4, 0x20));  // drops the redo history with its numbers
+    EXPECT_EQ(ring.Counter(), 1);
+    EXPECT_FALSE(ring.Redo());
+    ring.Reset(Filled(4, 4, 0));
+    EXPECT_EQ(ring.Counter(), 0);
+
+    for (int n = 1; n <= 15; ++n) {
+        ring.Push(Filled(4, 4, static_cast<uint32_t>(n)));
+        ring.SetCounter(n);
+    }
+    while (ring.Undo()) {
+    }
+    EXPECT_EQ(ring.Counter(), 5) << "ten steps back from the fifteenth";
+}
+
 }  // namespace
 }  // namespace velkaro

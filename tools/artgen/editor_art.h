@@ -1,4 +1,4 @@
-// The preview editor's pictures: 26 tool-bar pictures and the nine buttons of the delivery
+// The preview editor's pictures: 30 tool-bar pictures and the ten buttons of the delivery
 // column, designed on the same 24 x 24 grid as the main window's buttons and drawn at their size.
 #include "../../res/editor_art_ids.h"
 
@@ -110,6 +110,32 @@ void ToolPan(Image& im) {
     ArrowHead(im, 12, 3.5, 0, -1, kInk), ArrowHead(im, 12, 20.5, 0, 1, kInk);
     ArrowHead(im, 3.5, 12, -1, 0, kInk), ArrowHead(im, 20.5, 12, 1, 0, kInk);
 }
+void ToolRedact(Image& im) {
+    Sheet(im, 4, 2.5, 20, 21.5);
+    im.Fill(Rect(7, 6, 17, 7.6), kGrey);
+    im.Fill(Rect(6, 10, 18, 14.5), Rgb{0, 0, 0});
+    im.Fill(Rect(7, 17, 15, 18.6), kGrey);
+}
+void ToolPixelate(Image& im) {
+    const Rgb tiles[9] = {kLightBlue, kBlue, kGrey, kBlue, kInk, kLightBlue, kGrey, kLightBlue, kBlue};
+    for (int i = 0; i < 9; ++i) {
+        const double x = 3 + (i % 3) * 6, y = 3 + (i / 3) * 6;
+        im.Fill(Rect(x, y, x + 6, y + 6), tiles[i]);
+    }
+    im.Fill(Frame(3, 3, 21, 21, 1.2), kInk);
+}
+void ToolHighlighter(Image& im) {
+    // The marker's band over three lines of text: the text stays dark under it.
+    im.Fill(Rect(2, 9.5, 22, 16.5), Rgb{250, 232, 40});
+    im.Fill(Rect(3, 4.5, 19, 6.5), kInk);
+    im.Fill(Rect(3, 12, 21, 14), kInk);
+    im.Fill(Rect(3, 19.5, 16, 21.5), kInk);
+}
+void ToolNumber(Image& im) {
+    im.Fill(Circle(12, 12, 9.5), kBlue);
+    im.Fill(Segment(13, 6.5, 13, 17.5, 2.6), kWhite);
+    im.Fill(Segment(13, 6.5, 9.5, 9.5, 2.4), kWhite);
+}
 void TurnArrow(Image& im, bool left) {
     std::vector<std::pair<double, double>> pts;
     for (int i = 0; i <= 12; ++i) {
@@ -153,7 +179,7 @@ void ToolInsertSymbol(Image& im) {
 const Painter kToolPainters[kEditorToolPictureCount] = {
     ToolSelect, ToolPicker, ToolEraser, ToolFill, ToolPen, ToolLine, ToolRectangle, ToolEllipse, ToolText,
     ToolArrow, ToolSpray, ToolRoundRect, ToolRegion, ToolCurve, ToolSpecialFill, ToolZoom, ToolBrush, ToolPan,
-    ToolUndo, ToolRedo, ToolCopy, ToolPaste, ToolCrop, ToolFont, ToolInsertPicture, ToolInsertSymbol,
+    ToolRedact, ToolPixelate, ToolHighlighter, ToolNumber, ToolUndo, ToolRedo, ToolCopy, ToolPaste, ToolCrop, ToolFont, ToolInsertPicture, ToolInsertSymbol,
 };
 
 void ActionSave(Image& im) {
@@ -174,8 +200,19 @@ void ActionOk(Image& im) {
     Polyline(im, {{6.5, 12.5}, {10.5, 16.5}, {17.5, 8}}, 3, kWhite);
 }
 
+// A picture with a pin through its top edge.
+void ActionPin(Image& im) {
+    im.Fill(Rect(4, 9, 20, 21), kLightBlue);
+    im.Fill(Polygon({{4, 21}, {9, 14}, {12.5, 18}, {15, 15.5}, {20, 21}}), kGreen);
+    im.Fill(Frame(4, 9, 20, 21, 1.3), kInk);
+    im.Fill(Segment(12, 7, 12, 12.5, 1.4), kGrey);
+    im.Fill(Rect(8.5, 6.5, 15.5, 8.3), Rgb{160, 40, 34});
+    im.Fill(Circle(12, 4.5, 3.3), kRed);
+}
+
 const Painter kActionPainters[kEditorActionPictureCount] = {
-    PaintOpen, ActionSave, PaintWord, PaintClipboard, ActionDatei, PaintEmail, PaintAnwendung, ActionCancel, ActionOk,
+    PaintOpen, ActionSave,   PaintWord, PaintClipboard, ActionDatei, PaintEmail, PaintAnwendung, ActionCancel,
+    ActionOk,  ActionPin,
 };
 
 bool WriteEditorArt(const std::string& dir, std::string& rc) {
