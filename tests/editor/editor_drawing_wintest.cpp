@@ -36,6 +36,13 @@ using buttontest::MoveTo;
 using buttontest::PumpFor;
 using buttontest::Settle;
 
+// The ASCII characters of a text, for a failure message.
+std::string Ascii(const std::wstring& text) {
+    std::string out;
+    for (wchar_t c : text) out += c < 128 ? static_cast<char>(c) : '?';
+    return out;
+}
+
 win::Picture WhitePicture(int w, int h, COLORREF stripe = RGB(230, 230, 230)) {
     win::Bitmap bitmap = win::CreateScreenBitmap(w, h);
     win::MemoryDC dc = win::CreateMemoryDC();
@@ -102,7 +109,8 @@ protected:
         SetColourDialogForTesting([this](HWND) { return dialogAnswer_; });
     }
     void TearDown() override {
-        EXPECT_TRUE(messages_.empty()) << "a message box came up during the test";
+        EXPECT_TRUE(messages_.empty()) << "a message box came up during the test: "
+                                       << (messages_.empty() ? std::string() : Ascii(messages_[0]));
         if (FrmVorschau* e = VorschauIfLoaded()) e->Unload();  // answers No to saving
         Settle(50);
         SetMessageSink(nullptr);
@@ -482,6 +490,7 @@ TEST_F(EditorDrawingTest, CoveredBoxLeavesNothingOfItsPixelsInTheSavedFiles) {
     ASSERT_TRUE(captured.Create({}));
     captured.SetScaleMode(win::kScalePixels);
     App().CapturedPic = &captured;
+    App().OutputFolder = folder;  // the save routine's check
     App().JpegQuality = 90;
     std::vector<std::pair<std::wstring, int>> names;
     win::SetFileDialogForTesting([&](HWND, win::FileDialog& d) {
@@ -530,7 +539,9 @@ TEST_F(EditorDrawingTest, CoveredBoxLeavesNothingOfItsPixelsInTheSavedFiles) {
                 }
             EXPECT_EQ(changedOutside, 0);
             EXPECT_GT(changedInside, 0);
-            if (tool == kToolRedact) EXPECT_EQ(notBlack, 0);
+            if (tool == kToolRedact) {
+                EXPECT_EQ(notBlack, 0);
+            }
             EXPECT_EQ(offBlock, 0) << "one colour a block";
             for (int f = 0; f < 3; ++f) {
                 const std::wstring name = folder + L"\\t" + std::to_wstring(tool) + L"_" + std::to_wstring(p) + L"_" +
@@ -683,7 +694,9 @@ TEST_F(EditorDrawingTest, NumberedMarksCountOnWithUndoAndStartAtOneForEachPictur
     Tool(*e, kToolNumber);
     EXPECT_EQ(place({140, 150}), one) << "a new picture starts at 1";
 
-    e->Unload();  // answers No to saving
+    e->Unload();
+    ASSERT_EQ(messages_, std::vector<std::wstring>{L"Änderungen speichern?"});  // answered No
+    messages_.clear();
     Settle(50);
     e = &Open(400, 300);
     Tool(*e, kToolNumber);
