@@ -123,8 +123,8 @@ void MarkThePage(FrmVorschau& e) {
     d.Gesture(320, 220, 440, 320);
     d.Tool(kToolHighlighter);
     d.Gesture(96, 142, 330, 142);
-    d.Colour(5);  // red
     d.Tool(kToolNumber);
+    d.Colour(5);  // red, the shared foreground colour the numbers draw with
     for (auto p : {POINT{40, 230}, POINT{40, 290}, POINT{200, 290}}) d.Gesture(p.x, p.y, p.x, p.y);
 }
 
