@@ -835,12 +835,12 @@ TEST_F(EndToEnd, PreviewEditorDeliversOnOkOnly) {
     // The first editor of a fresh prefix takes a while to come up.
     ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return editor.hwnd() != nullptr; }, 40000)) << TopLevelWindows(velkaro);
     ASSERT_TRUE(PumpUntil([&] { return editor.SizeLabel() == L"Breite/Höhe: 256 X 192 Pixel"; }, 10000));
-    ASSERT_EQ(editor.DeliveryButtons().size(), 9u);
+    ASSERT_EQ(editor.DeliveryButtons().size(), 10u);
     EXPECT_FALSE(Written(L"Aufnahme007.jpg"));  // nothing leaves before the editor says so
     DragBy(editor.CornerHandle(), 32, 16);
     ASSERT_TRUE(PumpUntil([&] { return editor.SizeLabel() == L"Breite/Höhe: 288 X 208 Pixel"; }, 10000))
         << Utf8(editor.SizeLabel());
-    ClickAt(CentreOf(editor.DeliveryButtons()[8]));  // OK
+    ClickAt(CentreOf(editor.DeliveryButtons()[9]));  // OK
     ASSERT_TRUE(PumpUntil([&] { return editor.hwnd() == nullptr; }, 10000));
     ASSERT_TRUE(WaitForOutput(L"Aufnahme007.jpg"));
     ASSERT_TRUE(PumpUntil([] { return !LogLines().empty(); }, 10000));
@@ -860,7 +860,7 @@ TEST_F(EndToEnd, PreviewEditorDeliversOnOkOnly) {
     front.OwnClipboard();
     ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return editor.hwnd() != nullptr; }));
     ASSERT_TRUE(PumpUntil([&] { return editor.SizeLabel() == L"Breite/Höhe: 256 X 192 Pixel"; }, 10000));
-    ClickAt(CentreOf(editor.DeliveryButtons()[7]));  // Cancel
+    ClickAt(CentreOf(editor.DeliveryButtons()[8]));  // Cancel
     EXPECT_TRUE(PumpUntil([&] { return editor.hwnd() == nullptr; }, 5000));
     EXPECT_TRUE(velkaro.Dialogs().empty());
     Pump(1000);
@@ -909,7 +909,7 @@ TEST_F(Deliveries, EditorButtonsHandOnTheCanvas) {
     EXPECT_THAT(WaitForOpened(), testing::ElementsAreArray(expected));
     EXPECT_GE(Psnr(DecodeFile(DataFolder() + L"\\tempA.jpg"), PatternPixels(128, 96)), 40.0);
 
-    ClickAt(CentreOf(buttons[7]));  // Cancel
+    ClickAt(CentreOf(buttons[8]));  // Cancel
     EXPECT_TRUE(PumpUntil([&] { return editor.hwnd() == nullptr; }, 5000));
     EXPECT_FALSE(FileExists(DataFolder() + L"\\temp.jpg"));
     EXPECT_FALSE(FileExists(DataFolder() + L"\\tempA.jpg"));
@@ -928,15 +928,15 @@ TEST_F(EndToEnd, RectangleDrawnInThePreviewReachesTheFile) {
     TestWindow front({.style = WS_POPUP, .x = 1400, .y = 700, .clientWidth = 256, .clientHeight = 192});
 
     ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return editor.hwnd() != nullptr; }));
-    ASSERT_TRUE(PumpUntil([&] { return editor.DeliveryButtons().size() == 9; }, 5000));
-    // The rectangle's button: left column, row at 1920 twips of the tool bar.
+    ASSERT_TRUE(PumpUntil([&] { return editor.DeliveryButtons().size() == 10; }, 5000));
+    // The rectangle's button: left column, row at 1710 twips of the tool bar.
     HWND rectangle = nullptr;
     for (HWND c = nullptr; (c = ::FindWindowExW(editor.hwnd(), c, L"Velkaro.dcButton", nullptr));) {
         RECT r{};
         ::GetWindowRect(c, &r);
         POINT p{r.left, r.top};
         ::ScreenToClient(editor.hwnd(), &p);
-        if (p.x == 30 / 15 && p.y == 1920 / 15) rectangle = c;
+        if (p.x == 30 / 15 && p.y == 1710 / 15) rectangle = c;
     }
     ASSERT_NE(rectangle, nullptr);
     ClickAt(CentreOf(rectangle));
@@ -949,7 +949,7 @@ TEST_F(EndToEnd, RectangleDrawnInThePreviewReachesTheFile) {
     ::ClientToScreen(canvas, &to);
     uitest::Drag(from, to, 5);
     Pump(200);
-    ClickAt(CentreOf(editor.DeliveryButtons()[8]));  // OK
+    ClickAt(CentreOf(editor.DeliveryButtons()[9]));  // OK
     ASSERT_TRUE(WaitForOutput(L"Aufnahme007.jpg"));
     const Pixels shot = ReadBack(L"Aufnahme007.jpg");
     ASSERT_EQ(shot.width, 256);
