@@ -27,6 +27,10 @@ inline constexpr FileFormatEntry kFileFormats[] = {
 };
 inline constexpr int kFileFormatCount = static_cast<int>(std::size(kFileFormats));
 
+// The filter of every save dialog, one entry a format in the table's order: the chosen
+// filter's index, less one, is the format's index.
+inline constexpr wchar_t kSaveDialogFilter[] = L"JPG (*.JPG)|*.JPG|BMP (*.BMP)|*.BMP|PNG (*.PNG)|*.PNG";
+
 // The stored index of a format name; -1 for any other text.
 inline int FileFormatIndex(std::wstring_view name) {
     for (int i = 0; i < kFileFormatCount; ++i)

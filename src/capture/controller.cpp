@@ -330,7 +330,7 @@ FileStepResult SaveWithDialog() {
     std::wstring path = FolderWithSeparator(a.OutputFolder);
     SaveDialogMemory& last = LastSaveDialog();
     win::FileDialog dialog{.save = true,
-                           .filter = L"JPG (*.JPG)|*.JPG|BMP (*.BMP)|*.BMP|PNG (*.PNG)|*.PNG",
+                           .filter = kSaveDialogFilter,
                            .fileName = last.fileName,
                            .filterIndex = last.filterIndex,
                            .initialFolder = a.OutputFolder};

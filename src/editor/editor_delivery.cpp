@@ -71,7 +71,7 @@ bool EditorDelivery::SaveAs(HWND owner) {
     win::FileDialog& d = SharedDialog();
     d.save = true;
     d.title.clear();
-    d.filter = L"JPG (*.JPG)|*.JPG|BMP (*.BMP)|*.BMP|PNG (*.PNG)|*.PNG";
+    d.filter = kSaveDialogFilter;
     if (!win::ShowFileDialog(owner, d)) return false;
     const FileFormatEntry* chosen = FileFormatAt(d.filterIndex - 1);
     const FileFormatEntry& format = chosen ? *chosen : kFileFormats[0];

@@ -1,5 +1,5 @@
-// What the two halves of the editor window's code share (frm_vorschau.cpp and
-// frm_vorschau_tools.cpp): the conversions between the design's twips and pixels, the panel
+// What the files of the editor window's code share (frm_vorschau.cpp and its _layout,
+// _picture and _tools parts): the conversions between the design's twips and pixels, the panel
 // colour and the pictures of the buttons. Not for use outside the window.
 #pragma once
 

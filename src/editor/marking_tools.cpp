@@ -113,10 +113,7 @@ public:
         Outline(false);
         end_ = At(x, y);
         if (start_ == end_) return;  // a click covers nothing
-        const PixelRect r{static_cast<int32_t>(std::min(start_.x, end_.x)), static_cast<int32_t>(std::min(start_.y, end_.y)),
-                          static_cast<int32_t>(std::max(start_.x, end_.x) + 1),
-                          static_cast<int32_t>(std::max(start_.y, end_.y) + 1)};
-        Cover(r);
+        Cover(Dragged());
         host_.SetImageBuffer();
     }
     // A new picture: the outline went with the old one.
@@ -128,6 +125,12 @@ protected:
     ToolHost& host_;
 
 private:
+    // The rectangle from the press to the pointer, both corners inside.
+    PixelRect Dragged() const {
+        return {static_cast<int32_t>(std::min(start_.x, end_.x)), static_cast<int32_t>(std::min(start_.y, end_.y)),
+                static_cast<int32_t>(std::max(start_.x, end_.x) + 1), static_cast<int32_t>(std::max(start_.y, end_.y) + 1)};
+    }
+
     // Inverting twice gives the pixels back: the outline is taken away by drawing it again.
     void Outline(bool show) {
         if (shown_ == show) return;
@@ -135,12 +138,10 @@ private:
         HDC dc = canvas().hDC();
         const int rop = ::SetROP2(dc, R2_NOT);
         win::SelectScope brush(dc, ::GetStockObject(NULL_BRUSH));
-        const RECT r{std::min(start_.x, end_.x), std::min(start_.y, end_.y), std::max(start_.x, end_.x) + 1,
-                     std::max(start_.y, end_.y) + 1};
+        const PixelRect r = Dragged();
         ::Rectangle(dc, r.left, r.top, r.right, r.bottom);
         ::SetROP2(dc, rop);
-        InvalidateOn(canvas(), {static_cast<int32_t>(r.left), static_cast<int32_t>(r.top), static_cast<int32_t>(r.right),
-                                static_cast<int32_t>(r.bottom)});
+        InvalidateOn(canvas(), r);
     }
 
     Pt start_, end_;
