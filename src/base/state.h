@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,9 @@ struct AppState {
     // which is how a waiting run learns that the program ends.
     win::Canvas* CapturedPic = nullptr;
     win::Canvas* tmpPicBox = nullptr;
+    // Where the current capture's top-left pixel was on the screen; nothing when not known (a
+    // picture that did not come from the screen, or a capture that failed).
+    std::optional<POINT> CapturedAt;
 };
 
 // The one instance.

@@ -336,6 +336,23 @@ win::Picture CaptureByMode(int kind, HWND& outWindow, HWND window) {
     }
 }
 
+std::optional<POINT> ScreenPlaceOf(int kind, HWND window) {
+    if (kind == kCaptureDesktop) {
+        const RECT extent = ScreenExtent();
+        return POINT{extent.left, extent.top};
+    }
+    if (kind == kCaptureCurrentImage || !window || !::IsWindow(window)) return std::nullopt;
+    // Client areas start at their client origin; windows, controls and pop-up menus (read from
+    // their window's corner) at their window rectangle.
+    if (kind == kCaptureForegroundClient || kind == kCaptureGivenClient) {
+        POINT origin{0, 0};
+        ::ClientToScreen(window, &origin);
+        return origin;
+    }
+    const RECT r = WindowRectOf(window);
+    return POINT{r.left, r.top};
+}
+
 namespace {
 
 // The virtual screen in screen coordinates: every monitor, also those left of or above the
@@ -384,6 +401,7 @@ CaptureOutcome CaptureActiveWindow() {
     if (!h) return {false, kNoWindow};
     const RECT w = WindowRectOf(h);
     const int width = w.right - w.left, height = w.bottom - w.top;
+    const POINT at{w.left, w.top};
     captured->Resize(width, height);
 
     // The part of the window that is on a monitor; where it has no pixels (off every monitor)
@@ -406,7 +424,7 @@ CaptureOutcome CaptureActiveWindow() {
         CapMouse(*captured, h);
         captured->SetPicture(captured->GetImage());
     }
-    return {};
+    return {.at = at};
 }
 
 void SetVirtualScreenForTesting(std::optional<RECT> screen) { VirtualScreenOverride() = screen; }

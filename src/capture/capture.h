@@ -41,6 +41,9 @@ win::Picture CreateBitmapPicture(win::Bitmap bitmap, win::Palette palette = {});
 // object overlay's pick), kind 5 the client area of `window`. Errors are reported ("Capture")
 // and give an empty picture.
 win::Picture CaptureByMode(int kind, HWND& outWindow, HWND window = nullptr);
+// Where on the screen the top-left pixel of CaptureByMode(kind, ..., window) came from, with
+// `window` the window it captured; nothing for the current image or a window that is gone.
+std::optional<POINT> ScreenPlaceOf(int kind, HWND window);
 
 // Mode "Fenster": the foreground window, cut out of a full-screen copy into App().CapturedPic,
 // with the pointer when App().CaptureMouse is set. Failures are not shown here: the capture
@@ -48,6 +51,7 @@ win::Picture CaptureByMode(int kind, HWND& outWindow, HWND window = nullptr);
 struct CaptureOutcome {
     bool ok = true;
     std::wstring error;  // the failure's description when !ok
+    POINT at{};          // the window's top-left on the screen when ok
     explicit operator bool() const { return ok; }
 };
 [[nodiscard]] CaptureOutcome CaptureActiveWindow();

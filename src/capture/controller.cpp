@@ -185,13 +185,18 @@ private:
 
 // The previous capture is let go before the screen is copied, so that its memory can take the
 // new copy.
-void LetGoOfPreviousCapture(win::Canvas& canvas) { canvas.SetPicture({}); }
+void LetGoOfPreviousCapture(win::Canvas& canvas) {
+    canvas.SetPicture({});
+    App().CapturedAt.reset();
+}
 
 void CaptureWindowMode(win::Canvas& canvas) {
     LetGoOfPreviousCapture(canvas);
     canvas.SetBackColor(RGB(255, 255, 255));
     canvas.SetAutoRedraw(true);
-    if (const CaptureOutcome outcome = CaptureActiveWindow(); !outcome) Fail(outcome.error, kStepWindow);
+    const CaptureOutcome outcome = CaptureActiveWindow();
+    if (!outcome) Fail(outcome.error, kStepWindow);
+    App().CapturedAt = outcome.at;
     canvas.SetAutoRedraw(true);
     canvas.SetScaleMode(win::kScalePixels);
     FinishShape(canvas, true);
@@ -206,6 +211,7 @@ void CaptureScreenMode(win::Canvas& canvas) {
     }
     HWND captured = nullptr;
     canvas.SetPictureFitted(CaptureByMode(kCaptureDesktop, captured));
+    App().CapturedAt = ScreenPlaceOf(kCaptureDesktop, captured);
     if (App().CaptureMouse) CapMouse(canvas, captured);
 }
 
@@ -213,6 +219,7 @@ void CaptureClientMode(win::Canvas& canvas) {
     LetGoOfPreviousCapture(canvas);
     HWND captured = nullptr;
     canvas.SetPictureFitted(CaptureByMode(kCaptureForegroundClient, captured));
+    App().CapturedAt = ScreenPlaceOf(kCaptureForegroundClient, captured);
     if (App().CaptureMouse) CapMouse(canvas, captured);
 }
 
@@ -245,6 +252,7 @@ void CaptureObjectMode(const CaptureRun& run) {
     ::SetFocus(target);
     HWND captured = nullptr;
     canvas.SetPictureFitted(CaptureByMode(kCaptureTargetWindow, captured, target));
+    App().CapturedAt = ScreenPlaceOf(kCaptureTargetWindow, captured);
     if (App().CaptureMouse) CapMouse(canvas, target);
     ShowMainWindow(true);
     canvas.SetBackColor(RGB(255, 255, 255));
@@ -279,13 +287,14 @@ void CaptureSelectionMode(const CaptureRun& run) {
         WaitForUsableScreen(kBlankScreenLimitMs, [&run] { return win::DoEvents() && !run.CanvasGone(); });
     if (screen.cancelled) throw RunCancelled{};
 
-    Awaited<std::optional<win::Picture>> made;
+    Awaited<std::optional<ScreenPart>> made;
     Windows().showSelectionOverlay(std::move(screen.picture), made.Callback());
     run.WaitUntil([&] { return made.Arrived(); });
     if (Windows().releaseSelectionOverlay) Windows().releaseSelectionOverlay();
-    const std::optional<win::Picture> selection = made.Take();
-    if (!selection || selection->Empty()) throw RunCancelled{};
-    PutSelection(canvas, *selection);
+    const std::optional<ScreenPart> selection = made.Take();
+    if (!selection || selection->picture.Empty()) throw RunCancelled{};
+    PutSelection(canvas, selection->picture);
+    App().CapturedAt = selection->at;
     canvas.Refresh();
 }
 

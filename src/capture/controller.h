@@ -31,9 +31,13 @@ void PlaySoundData(const void* soundOrFileName, bool async);
 //
 // The object overlay: the window or control clicked, or null (Escape, closed without a pick).
 using ObjectPicked = std::function<void(HWND target)>;
-// The selection overlay: the part of the frozen screen dragged out, at its logical size, or
-// nothing (Escape, a click without a drag, closed).
-using SelectionMade = std::function<void(std::optional<win::Picture> selection)>;
+// The selection overlay: the part of the frozen screen dragged out, at its logical size, and
+// where its top-left pixel is on the screen; or nothing (Escape, a click without a drag, closed).
+struct ScreenPart {
+    win::Picture picture;
+    POINT at{};
+};
+using SelectionMade = std::function<void(std::optional<ScreenPart> selection)>;
 // The preview editor: the picture to deliver as OK left it, or nothing ("Abbrechen", the close
 // box); the outputs run after either, but only a delivered picture reaches them.
 using PreviewAnswered = std::function<void(std::optional<win::Picture> deliver)>;

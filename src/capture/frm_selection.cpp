@@ -467,7 +467,7 @@ bool FrmSelection::OnMouseUp(int, int, int x, int y) {
     return true;
 }
 
-std::optional<win::Picture> FrmSelection::CutSelection(const ScreenRect& selection) const {
+std::optional<ScreenPart> FrmSelection::CutSelection(const ScreenRect& selection) const {
     if (!dcPic_) return std::nullopt;
     const int w = static_cast<int>(RectWidth(selection)), h = static_cast<int>(RectHeight(selection));
     const ScreenRect source = ToDevicePixels(selection, scale_);
@@ -487,7 +487,9 @@ std::optional<win::Picture> FrmSelection::CutSelection(const ScreenRect& selecti
             ::SetStretchBltMode(dc, old);
         }
     }
-    return win::Picture::FromBitmap(std::move(bitmap));
+    return ScreenPart{win::Picture::FromBitmap(std::move(bitmap)),
+                      {std::lrint(originX_) + static_cast<LONG>(selection.Left),
+                       std::lrint(originY_) + static_cast<LONG>(selection.Top)}};
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/controller.h"
 #include "capture/overlay_geometry.h"
 #include "capture/overlay_pixels.h"
 #include "win/handles.h"
@@ -51,10 +52,10 @@ private:
 
 class FrmSelection : public win::Window {
 public:
-    // The answer: the part of the frozen screen dragged out, at its logical size, or nothing when
-    // the overlay closes without one (Escape, a click without a drag, destroyed from outside,
-    // not loaded). Called once.
-    using Selected = std::function<void(std::optional<win::Picture> selection)>;
+    // The answer: the part of the frozen screen dragged out, at its logical size, with its place
+    // on the screen, or nothing when the overlay closes without one (Escape, a click without a
+    // drag, destroyed from outside, not loaded). Called once.
+    using Selected = SelectionMade;
     explicit FrmSelection(Selected selected = {});
     ~FrmSelection() override;
 
@@ -108,7 +109,7 @@ private:
     // The pictures that look the same in every frame, drawn once with the drawing layer.
     void PrepareLayers();
     // The selected part of the frozen screen, stretched to the logical size when they differ.
-    std::optional<win::Picture> CutSelection(const ScreenRect& selection) const;
+    std::optional<ScreenPart> CutSelection(const ScreenRect& selection) const;
     void Answer();
     // The overlay's keys act at release, whether the overlay has the keyboard or not: a program
     // started by a polled hotkey may not be allowed to take the foreground.
@@ -141,7 +142,7 @@ private:
     long frames_ = 0;
     bool unloaded_ = false;
     Selected selected_;
-    std::optional<win::Picture> selection_;  // what the answer hands over
+    std::optional<ScreenPart> selection_;  // what the answer hands over
 };
 
 }  // namespace velkaro

@@ -181,8 +181,8 @@ bool HasLastCapture() {
 }
 
 HWND PinLastCapture() {
-    // What is drawn on the canvas (the pointer included), as it stands now.
-    return HasLastCapture() ? PinPicture(App().CapturedPic->GetImage()) : nullptr;
+    // What is drawn on the canvas (the pointer included), as it stands now, where it was taken.
+    return HasLastCapture() ? PinPicture(App().CapturedPic->GetImage(), App().CapturedAt) : nullptr;
 }
 
 }  // namespace velkaro

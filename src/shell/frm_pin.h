@@ -61,7 +61,8 @@ size_t OpenPinCount();
 // The pinned window `hwnd`, or null when it is not one (or closed).
 FrmPin* FindPin(HWND hwnd);
 
-// The last capture (the main window's CapturedPic): whether there is one, and pinning it.
+// The last capture (the main window's CapturedPic): whether there is one, and pinning it at
+// the place it was taken from (centred when that is not known).
 bool HasLastCapture();
 HWND PinLastCapture();
 

@@ -17,6 +17,7 @@
 #include "base/messages.h"
 #include "base/state.h"
 #include "capture/capture.h"
+#include "capture/capture_fixture.h"
 #include "capture/controller.h"
 #include "e2e/e2e_support.h"
 #include "output/naming.h"
@@ -297,12 +298,59 @@ TEST_F(Controller, OverlayModesEndQuietlyWhenCancelledAndDeliverWhatTheSelection
     // A selection that put its part of the screen into the canvas goes out.
     SetCaptureWindows({.showSelectionOverlay = [&](win::Picture, SelectionMade answer) {
         EXPECT_TRUE(App().CapturedPic->GetPicture().Empty());
-        user = std::make_unique<Later>(50, [answer] { answer(PatternPicture(32, 32)); });
+        user = std::make_unique<Later>(50, [answer] { answer(ScreenPart{PatternPicture(32, 32), {}}); });
     }});
     CaptureAndDeliver();
     EXPECT_EQ(sounds_, 1);
     EXPECT_THAT(FilesIn(out_), ElementsAre(L"Bild1.jpg"));
     EXPECT_EQ(DecodeFile(out_ + L"\\Bild1.jpg").width, 32);
+    EXPECT_THAT(messages_, IsEmpty());
+}
+
+// Each mode records where on the screen its picture's top-left pixel was (the tray's pin puts
+// the picture back there); a run cancelled in the overlay forgets the earlier capture's place.
+TEST_F(Controller, EachModeRecordsWhereOnTheScreenItsPictureWasTaken) {
+    capture_test::PatternWindow target;
+    ASSERT_TRUE(target.Open(130, 90, 300, 200, WS_OVERLAPPEDWINDOW));
+    POINT client{0, 0};
+    ::ClientToScreen(target.hwnd(), &client);
+    ASSERT_GT(client.y, 90) << "with a caption, the client area starts below the window's top";
+    std::unique_ptr<Later> user;
+    SetCaptureWindows({
+        .showObjectOverlay =
+            [&](ObjectPicked answer) {
+                user = std::make_unique<Later>(20, [answer, h = target.hwnd()] { answer(h); });
+            },
+        .showSelectionOverlay =
+            [&](win::Picture, SelectionMade answer) {
+                user = std::make_unique<Later>(20, [answer] { answer(ScreenPart{PatternPicture(32, 32), {40, 30}}); });
+            },
+    });
+    const struct {
+        const char* name;
+        const wchar_t* mode;
+        POINT at;
+    } cases[] = {
+        {"Fenster", kModeFenster, {130, 90}},       {"Client", kModeClient, client},
+        {"Bildschirm", kModeBildschirm, {0, 0}},    {"Objekt", kModeObjekt, {130, 90}},
+        {"Auswahl", kModeAuswahl, {40, 30}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        App().CapturedAt.reset();
+        ::SetForegroundWindow(target.hwnd());
+        App().CaptureMode = c.mode;
+        CaptureAndDeliver();
+        EXPECT_FALSE(App().CapturedPic->GetPicture().Empty());
+        ASSERT_TRUE(App().CapturedAt.has_value());
+        EXPECT_EQ(App().CapturedAt->x, c.at.x);
+        EXPECT_EQ(App().CapturedAt->y, c.at.y);
+    }
+    SetCaptureWindows({.showSelectionOverlay = [&](win::Picture, SelectionMade answer) {
+        user = std::make_unique<Later>(20, [answer] { answer(std::nullopt); });
+    }});
+    CaptureAndDeliver();
+    EXPECT_FALSE(App().CapturedAt.has_value());
     EXPECT_THAT(messages_, IsEmpty());
 }
 

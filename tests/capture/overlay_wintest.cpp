@@ -68,9 +68,11 @@ protected:
     }
     // The overlay's answer as the capture run takes it: the selection becomes the capture.
     FrmSelection::Selected Answer() {
-        return [this](std::optional<win::Picture> selection) {
+        return [this](std::optional<velkaro::ScreenPart> selection) {
             selectionActive_ = false;
-            if (selection) captured_.SetPicture(std::move(*selection));
+            if (!selection) return;
+            captured_.SetPicture(std::move(selection->picture));
+            at_ = selection->at;
         };
     }
     // One step of the user, then one tracking tick, as the timer would run it.
@@ -91,6 +93,7 @@ protected:
 
     int sw_ = 0, sh_ = 0;
     bool selectionActive_ = false;  // until the overlay answered
+    POINT at_{-1, -1};              // the answered selection's place on the screen
     PatternWindow screen_;
     win::Canvas captured_;
 };
@@ -199,6 +202,8 @@ TEST_F(SelectionOverlay, FramesDrawnPieceByPieceEqualAFullRedrawAndReachTheScree
     const PixelGrid cut = PixelsOf(captured_.GetPicture());
     ASSERT_EQ(cut.width, 212);
     ASSERT_EQ(cut.height, 95);
+    EXPECT_EQ(at_.x, 500);
+    EXPECT_EQ(at_.y, 300);
     long wrong = 0;
     for (int y = 0; y < cut.height; ++y)
         for (int x = 0; x < cut.width; ++x) wrong += cut.at(x, y) != PatternAt(500 + x, 300 + y);
@@ -230,6 +235,8 @@ TEST_F(SelectionOverlay, OnlyAPressOnTheOverlayStartsADrag) {
     const PixelGrid cut = PixelsOf(captured_.GetPicture());
     EXPECT_EQ(cut.width, 50);
     EXPECT_EQ(cut.height, 40);
+    EXPECT_EQ(at_.x, 420);
+    EXPECT_EQ(at_.y, 290);
 }
 
 TEST_F(SelectionOverlay, AClickWithoutDragAndEscapeLeaveNoPictureAndNothingBehind) {

@@ -210,6 +210,15 @@ TEST_F(PinTest, IconMenuPinsTheLastCapture) {
     EXPECT_TRUE(uitest::PumpUntil([&] { return ScreenPixel(centre.x + 20, centre.y + 20) == kBody &&
                                                ScreenPixel(centre.x - 20, centre.y - 20) == kCorner; }, 5000));
     ::DestroyWindow(pin);
+
+    // A capture that knows its place is pinned there, its pixels over the ones it was taken from.
+    App().CapturedAt = POINT{260, 140};
+    form.Invoke(mnu_Anheften);
+    pin = ::GetForegroundWindow();
+    ASSERT_TRUE(FindPin(pin));
+    EXPECT_TRUE(RectIs(pin, {259, 139, 381, 221})) << RectOf(pin).left << "," << RectOf(pin).top;
+    ::DestroyWindow(pin);
+    App().CapturedAt.reset();
     App().CapturedPic = nullptr;
     EXPECT_EQ(OpenPinCount(), 0u);
 }
