@@ -359,18 +359,23 @@ TEST_F(MainWindowTest, EveryWayOfEndingRunsTheEditorsUnload) {
     EXPECT_EQ(win::LiveHandles(win::HandleKind::Gdi), gdiHandles);
 }
 
-// The window takes the size and outline of the skin chosen for the screen's DPI.
+// The window takes the size and outline of the skin drawn for the screen's DPI, and its
+// buttons the pictures drawn for it.
 TEST_F(MainWindowTest, SkinFollowsTheScreenDpi) {
     struct Case {
         int dpi;
         int width, height;
-        bool skin120;
-    } cases[] = {{96, kSkinWidth, kSkinHeight, false}, {120, 600, 185, true}, {144, 600, 185, true}};
+        int picture;  // side of a button picture
+    } cases[] = {{96, kSkinWidth, kSkinHeight, 24}, {120, 600, 185, 30}, {144, 720, 222, 36}, {192, 960, 296, 48}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dpi);
         win::OverrideScreenDpi(c.dpi);
         FrmVelkaro& f = Start(false);
-        EXPECT_EQ(f.Skin(), c.skin120 ? &f.picMainSkin120 : &f.picMainSkin);
+        EXPECT_EQ(f.Skin(), &f.picMainSkin);
+        for (const dcButton* b : {&f.bFenster, &f.bVorschau, &f.bClose}) {
+            EXPECT_EQ(b->PictureNormal().Width(), c.picture);
+            EXPECT_EQ(b->PictureNormal().Height(), c.picture);
+        }
         const RECT r = f.WindowRect();
         EXPECT_EQ(r.right - r.left, c.width);
         EXPECT_EQ(r.bottom - r.top, c.height);
