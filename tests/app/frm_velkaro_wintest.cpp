@@ -366,12 +366,36 @@ TEST_F(MainWindowTest, SkinFollowsTheScreenDpi) {
         int dpi;
         int width, height;
         int picture;  // side of a button picture
-    } cases[] = {{96, kSkinWidth, kSkinHeight, 24}, {120, 600, 185, 30}, {144, 720, 222, 36}, {192, 960, 296, 48}};
+        const char* percent;  // of the drawn set, as the generator names its files
+    } cases[] = {{96, kSkinWidth, kSkinHeight, 24, "100"},
+                 {120, 600, 185, 30, "125"},
+                 {144, 720, 222, 36, "150"},
+                 {192, 960, 296, 48, "200"}};
+    // The pixels of a canvas's retained image, each as 0x00RRGGBB.
+    auto RgbOf = [](const win::Canvas& c) {
+        std::vector<uint32_t> rgb(c.Bits(), c.Bits() + c.PixelWidth() * c.PixelHeight());
+        for (uint32_t& p : rgb) p &= 0xFFFFFF;
+        return rgb;
+    };
+    // The generator's file of a picture.
+    auto artFile = [&](const std::string& name) {
+        std::wstring path = L"Z:";
+        for (char ch : std::string(VELKARO_ART_DIR) + "/" + name) path += ch == '/' ? L'\\' : static_cast<wchar_t>(ch);
+        win::Canvas c;
+        c.Create({});
+        c.SetAutoSize(true);
+        c.SetPicture(win::Picture::Load(path));
+        return RgbOf(c);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dpi);
         win::OverrideScreenDpi(c.dpi);
         FrmVelkaro& f = Start(false);
         EXPECT_EQ(f.Skin(), &f.picMainSkin);
+        // At 96 DPI the skin is the one the window always had; at every DPI it is the drawn
+        // set of that scale, pixel for pixel.
+        const win::Canvas& skin = *f.Skin();
+        EXPECT_EQ(RgbOf(skin), artFile(std::string("skin_main_") + c.percent + ".png"));
         for (const dcButton* b : {&f.bFenster, &f.bVorschau, &f.bClose}) {
             EXPECT_EQ(b->PictureNormal().Width(), c.picture);
             EXPECT_EQ(b->PictureNormal().Height(), c.picture);
