@@ -124,6 +124,9 @@ Picture Picture::FromResource(int id, int dpi) {
         std::memcpy(static_cast<BYTE*>(bits) + y * rowBytes,
                     static_cast<const BYTE*>(locked.Scan0) + static_cast<ptrdiff_t>(y) * locked.Stride, rowBytes);
     Gdiplus::DllExports::GdipBitmapUnlockBits(image.get(), &locked);
+    // The fourth byte is left undefined by the decoder; it is 0, as in a picture of 24-bit rows.
+    auto* pixel = static_cast<uint32_t*>(bits);
+    for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i) pixel[i] &= 0xFFFFFFu;
     return FromBitmap(std::move(dib), true);
 }
 
