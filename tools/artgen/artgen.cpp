@@ -49,20 +49,31 @@ public:
         ox_ = originX * base_;
         oy_ = originY * base_;
         s_ = scale * base_;
-        x0_ = std::max(0, static_cast<int>(ox_));
-        y0_ = std::max(0, static_cast<int>(oy_));
-        x1_ = std::min(w_, static_cast<int>(std::ceil(ox_ + extent * s_)));
-        y1_ = std::min(h_, static_cast<int>(std::ceil(oy_ + extent * s_)));
+        x0_ = std::max(cx0_, static_cast<int>(ox_));
+        y0_ = std::max(cy0_, static_cast<int>(oy_));
+        x1_ = std::min(cx1_, static_cast<int>(std::ceil(ox_ + extent * s_)));
+        y1_ = std::min(cy1_, static_cast<int>(std::ceil(oy_ + extent * s_)));
     }
     void SetScale(double scale) {
         base_ = scale;
         ResetView();
     }
     void ResetView() {
-        ox_ = oy_ = x0_ = y0_ = 0;
+        ox_ = oy_ = 0;
         s_ = base_;
-        x1_ = w_;
-        y1_ = h_;
+        x0_ = cx0_;
+        y0_ = cy0_;
+        x1_ = cx1_;
+        y1_ = cy1_;
+    }
+    // Only pixels that meet the given rectangle of the design are visited from here on, to
+    // save time where every shape drawn lies inside it (the result is the same).
+    void Clip(double x0, double y0, double x1, double y1) {
+        cx0_ = std::max(0, static_cast<int>(std::floor(x0 * base_)));
+        cy0_ = std::max(0, static_cast<int>(std::floor(y0 * base_)));
+        cx1_ = std::min(w_, static_cast<int>(std::ceil(x1 * base_)));
+        cy1_ = std::min(h_, static_cast<int>(std::ceil(y1 * base_)));
+        ResetView();
     }
     Rgb& at(int x, int y) { return px_[static_cast<size_t>(y) * w_ + x]; }
     const Rgb& at(int x, int y) const { return px_[static_cast<size_t>(y) * w_ + x]; }
@@ -94,6 +105,7 @@ private:
     int w_, h_;
     double base_ = 1, ox_ = 0, oy_ = 0, s_ = 1;
     int x0_ = 0, y0_ = 0, x1_ = w_, y1_ = h_;
+    int cx0_ = 0, cy0_ = 0, cx1_ = w_, cy1_ = h_;
     Rgb matte_;
     std::vector<Rgb> px_;
 };
@@ -395,6 +407,7 @@ Image WelcomePicture(int percent) {
     const int pictures[6] = {kPicFenster, kPicClient, kPicBildschirm, kPicObjekt, kPicAuswahl, kPicDatei};
     for (int i = 0; i < 6; ++i) {
         const double top = i * bandHeight;
+        im.Clip(0, top, kTipPictureWidth + 1, top + bandHeight);  // what follows is drawn in the band
         im.Fill(Rect(0, top, kTipPictureWidth + 1, top + bandHeight), band[i % 2]);
         im.Fill(Rect(0, top + bandHeight - 2, kTipPictureWidth + 1, top + bandHeight), Rgb{200, 196, 214});
         im.Fill(RoundRect(20, top + 24, 116, top + 120, 10), Rgb{200, 196, 214});
