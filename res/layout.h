@@ -4,6 +4,21 @@
 
 #include "resource.h"
 
+// The display scales, in percent of 96 DPI, at which every picture of the program is drawn;
+// a picture's set of one scale is its scale index here.
+inline constexpr int kArtScaleCount = 5;
+inline constexpr int kArtScales[kArtScaleCount] = {100, 125, 150, 175, 200};
+
+// A length of the 96-DPI design at `percent`, to the nearest pixel (halves up). Pictures and
+// windows both size themselves by it, so a window and its picture agree to the pixel.
+constexpr int ScaledPixels(int px96, int percent) {
+    const long long scaled = static_cast<long long>(px96) * percent;
+    return static_cast<int>(scaled >= 0 ? (scaled + 50) / 100 : -((-scaled + 49) / 100));
+}
+
+// The resource number of picture `id` (an IDB_* id) at scale index `scaleIndex`.
+constexpr int ArtResourceId(int id, int scaleIndex) { return id * IDB_ART_SCALE_SLOTS + scaleIndex; }
+
 inline constexpr int kSkinWidth = 480;
 inline constexpr int kSkinHeight = 148;
 inline constexpr int kTitleHeight = 28;

@@ -2,8 +2,7 @@
 #pragma once
 
 #define IDI_VELKARO 1
-#define IDB_SKIN96 100
-#define IDB_SKIN120 102
+#define IDB_SKIN_MAIN 100  // the main window's skin
 #define IDR_CAPSOUND 101
 // Button pictures: IDB_BUTTON_BASE + picture number (res/layout.h).
 #define IDB_BUTTON_BASE 200
@@ -18,3 +17,8 @@
 // The editor's brush shapes: IDB_BRUSH_BASE + shape (the editor's other pictures: editor_art_ids.h).
 #define IDB_BRUSH_BASE 380
 #define IDC_CANVAS_POINTER 390  // the editor canvas's pointer
+
+// Every IDB_* picture is drawn at each display scale of res/layout.h (kArtScales) and stored
+// as a PNG resource of the type below, numbered picture id * IDB_ART_SCALE_SLOTS + scale index.
+#define IDB_ART_TYPE "PNG"
+#define IDB_ART_SCALE_SLOTS 8

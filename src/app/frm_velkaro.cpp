@@ -146,13 +146,9 @@ bool FrmVelkaro::Create() {
                                      .x = 0, .y = 0, .width = kSkinWidth, .height = kSkinHeight}))
         return false;
 
-    // The skin boxes hold the two skin pictures; they are never shown.
+    // The skin box holds the skin picture (ApplySkin); it is never shown.
     picMainSkin.Create({.parent = hwnd_, .backColor = RGB(255, 0, 255)});
-    picMainSkin120.Create({.parent = hwnd_, .backColor = RGB(255, 0, 255)});
     picMainSkin.SetAutoSize(true);
-    picMainSkin120.SetAutoSize(true);
-    picMainSkin.SetPicture(win::Picture::FromResource(IDB_SKIN96));
-    picMainSkin120.SetPicture(win::Picture::FromResource(IDB_SKIN120));
     CreateButtons();
 
     TKeyboard.SetHandler([this] { if (hooks.keyboardTick) hooks.keyboardTick(); });
@@ -170,7 +166,6 @@ void FrmVelkaro::CreateButtons() {
         b.SetUseMaskColor(true);
         b.SetMaskColor(RGB(255, 0, 255));
         b.SetPictureAlignment(PictureAlign::Behind);
-        b.SetPictureNormal(win::Picture::FromResource(IDB_BUTTON_BASE + place.picture));
     }
     for (const TitleButton& title : kTitleButtons) {
         dcButton& b = this->*title.member;
@@ -255,11 +250,12 @@ void FrmVelkaro::TriggerCapture() {
 }
 
 void FrmVelkaro::ApplySkin() {
-    if (ScreenIs96Dpi()) {
-        skin_ = &picMainSkin;
-    } else {
-        skin_ = &picMainSkin120;
-    }
+    // The skin and the button pictures drawn for the screen's DPI; the layout follows the skin.
+    const int dpi = win::ScreenDpi();
+    picMainSkin.SetPicture(win::Picture::FromResource(IDB_SKIN_MAIN, dpi));
+    for (const ButtonPlace& place : kButtons)
+        (this->*place.member).SetPictureNormal(win::Picture::FromResource(IDB_BUTTON_BASE + place.picture, dpi));
+    skin_ = &picMainSkin;
     scale_ = static_cast<double>(skin_->PixelWidth()) / kSkinWidth;
     SkinWindow(hwnd_, *skin_);
     LayoutButtons();

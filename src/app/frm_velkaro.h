@@ -70,10 +70,10 @@ public:
     dcButton bMouse, bWord, bClipboard, bDatei, btnEmail, bAnwendung, bVorschau;
     dcButton btnOptions, bInfo, btnOpen, btnExplorer, bClose;
     dcButton btnTitleMinimize, btnTitleClose, btnHelp;
-    win::Canvas CapturedPic, tmpPicBox, picMainSkin, picMainSkin120;
+    win::Canvas CapturedPic, tmpPicBox, picMainSkin;
     win::Timer TKeyboard, tMousePos, tBalloon;
 
-    // The skin in use (picMainSkin or picMainSkin120) after Form_Load.
+    // The skin in use (picMainSkin, holding the skin of the screen's DPI) after Form_Load.
     win::Canvas* Skin() const { return skin_; }
     // The shell32 handle held from start to unload.
     void HoldShell32(win::Module module) { shell32_ = std::move(module); }

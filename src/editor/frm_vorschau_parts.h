@@ -27,15 +27,13 @@ inline void Place(HWND control, long x, long y, long w, long h) {
     if (control) ::MoveWindow(control, Px(x), PxY(y), std::max(Px(w), 1), std::max(PxY(h), 1), TRUE);
 }
 
-// A button of the tool bar or the delivery column shows the bitmap resource `id` on its face,
-// magenta being transparent.
+// A button of the tool bar or the delivery column shows the picture `id` (drawn for the
+// screen's DPI) on its face, magenta being transparent.
 inline void ShowPictureOn(dcButton& button, int id) {
-    HBITMAP bitmap = static_cast<HBITMAP>(
-        ::LoadImageW(win::Instance(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     button.SetPictureAlignment(PictureAlign::Behind);
     button.SetMaskColor(RGB(255, 0, 255));
     button.SetUseMaskColor(true);
-    button.SetPictureNormal(win::Picture::FromBitmap(win::Bitmap(bitmap)));
+    button.SetPictureNormal(win::Picture::FromResource(id, win::ScreenDpi()));
 }
 
 }  // namespace velkaro::editor_window

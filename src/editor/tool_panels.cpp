@@ -202,9 +202,7 @@ bool FillTypePanel::OnMouseDown(int button, int, int, int y) {
 POINT BrushPanel::ImageCorner(int i) { return {kBrushMargin + (i % 2) * kBrushPitch, kBrushMargin + (i / 2) * kBrushPitch}; }
 
 bool BrushPanel::Create(const PanelArgs& a) {
-    for (int i = 0; i < 10; ++i)
-        images_[i].reset(static_cast<HBITMAP>(
-            ::LoadImageW(win::Instance(), MAKEINTRESOURCEW(IDB_BRUSH_BASE + i), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    for (int i = 0; i < 10; ++i) images_[i] = win::Picture::FromResource(IDB_BRUSH_BASE + i, win::ScreenDpi());
     return PanelWindow::Create(L"Velkaro.Brush", PanelWindowArgs(L"Velkaro.Brush", a, BrushPanelSize()));
 }
 
@@ -215,12 +213,11 @@ void BrushPanel::SetValue(int shape) {
 
 bool BrushPanel::OnPaint(HDC dc) {
     Face(dc, hwnd_);
-    win::MemoryDC mem = win::CreateMemoryDC(dc);
     for (int i = 0; i < 10; ++i) {
         const POINT p = ImageCorner(i);
-        if (images_[i]) {
-            win::SelectScope sel(mem.get(), images_[i].get());
-            ::BitBlt(dc, p.x, p.y, kBrushImage, kBrushImage, mem.get(), 0, 0, SRCCOPY);
+        if (!images_[i].Empty()) {
+            // The cells keep their 96-DPI size; a picture drawn for another DPI is fitted in.
+            images_[i].Draw(dc, p.x, p.y, kBrushImage, kBrushImage, 0, 0, images_[i].Width(), images_[i].Height());
         } else {
             Fill(dc, {p.x, p.y, p.x + kBrushImage, p.y + kBrushImage}, RGB(255, 255, 255));
         }

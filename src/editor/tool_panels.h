@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "win/handles.h"
+#include "win/picture.h"
 #include "win/window.h"
 
 namespace velkaro {
@@ -96,7 +97,7 @@ protected:
 
 private:
     int value_ = 0;
-    win::Bitmap images_[10];
+    win::Picture images_[10];
 };
 
 // The system's colour dialog (not preset from a swatch; it remembers its own last colour and

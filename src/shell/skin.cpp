@@ -8,8 +8,6 @@
 
 namespace velkaro {
 
-bool ScreenIs96Dpi() { return win::ScreenDpi() == 96; }
-
 win::Region SkinRegion(const win::Canvas& skin) {
     const std::vector<SkinRect> runs = SkinRuns(skin.Bits(), skin.PixelWidth(), skin.PixelHeight());
     // One ExtCreateRegion over all runs gives the same union as OR-combining them one by one.

@@ -8,9 +8,6 @@
 
 namespace velkaro {
 
-// True when the screen has 96 pixels per logical inch.
-bool ScreenIs96Dpi();
-
 // The window outline of a skin canvas (its retained image), as a region in skin pixels.
 win::Region SkinRegion(const win::Canvas& skin);
 

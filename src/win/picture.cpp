@@ -2,12 +2,17 @@
 // and 24-bit BMP output.
 #include "win/picture.h"
 
+#include "win/art_scale.h"
+#include "win/com.h"
+#include "win/units.h"
 #include "win/window.h"
 
 #include <gdiplus.h>
+#include <shlwapi.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace win {
@@ -76,11 +81,56 @@ Picture Picture::FromDC(HDC source, int x, int y, int width, int height, DWORD r
     return FromBitmap(std::move(bitmap));
 }
 
-Picture Picture::FromResource(int id) {
-    HBITMAP bitmap = static_cast<HBITMAP>(
-        ::LoadImageW(Instance(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    return bitmap ? FromBitmap(Bitmap(bitmap)) : Picture();
+namespace {
+// A GDI+ bitmap, disposed of with its owner.
+struct GdiplusBitmapTraits {
+    using type = Gdiplus::GpBitmap*;
+    static constexpr HandleKind kind = HandleKind::Other;
+    static type invalid() { return nullptr; }
+    static void close(type h) { Gdiplus::DllExports::GdipDisposeImage(h); }
+};
+}  // namespace
+
+Picture Picture::FromResource(int id, int dpi) {
+    HMODULE module = Instance();
+    HRSRC found = ::FindResourceW(module, MAKEINTRESOURCEW(ArtResourceId(id, ArtScaleIndex(dpi))), L"" IDB_ART_TYPE);
+    HGLOBAL loaded = found ? ::LoadResource(module, found) : nullptr;
+    const auto* bytes = loaded ? static_cast<const BYTE*>(::LockResource(loaded)) : nullptr;
+    const DWORD size = found ? ::SizeofResource(module, found) : 0;
+    if (!bytes || !size || !EnsureGdiplus()) return {};
+
+    // The stream copies the bytes; GDI+ reads the PNG from it.
+    ComPtr<IStream> stream = ComPtr<IStream>::Attach(::SHCreateMemStream(bytes, size));
+    if (!stream) return {};
+    Unique<GdiplusBitmapTraits> image;
+    if (Gdiplus::DllExports::GdipCreateBitmapFromStream(stream.get(), image.put()) != Gdiplus::Ok || !image)
+        return {};
+    UINT width = 0, height = 0;
+    Gdiplus::DllExports::GdipGetImageWidth(image.get(), &width);
+    Gdiplus::DllExports::GdipGetImageHeight(image.get(), &height);
+    if (!width || !height) return {};
+
+    // The decoded pixels go unchanged into a top-down 32-bit DIB section.
+    void* bits = nullptr;
+    Bitmap dib = CreateDib(static_cast<int>(width), static_cast<int>(height), 32, true, &bits);
+    if (!dib) return {};
+    const Gdiplus::GpRect all(0, 0, static_cast<INT>(width), static_cast<INT>(height));
+    Gdiplus::BitmapData locked{};
+    if (Gdiplus::DllExports::GdipBitmapLockBits(image.get(), &all, Gdiplus::ImageLockModeRead, PixelFormat32bppRGB,
+                                                &locked) != Gdiplus::Ok)
+        return {};
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    for (UINT y = 0; y < height; ++y)
+        std::memcpy(static_cast<BYTE*>(bits) + y * rowBytes,
+                    static_cast<const BYTE*>(locked.Scan0) + static_cast<ptrdiff_t>(y) * locked.Stride, rowBytes);
+    Gdiplus::DllExports::GdipBitmapUnlockBits(image.get(), &locked);
+    // The fourth byte is left undefined by the decoder; it is 0, as in a picture of 24-bit rows.
+    auto* pixel = static_cast<uint32_t*>(bits);
+    for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i) pixel[i] &= 0xFFFFFFu;
+    return FromBitmap(std::move(dib), true);
 }
+
+Picture Picture::FromResource(int id) { return FromResource(id, ScreenDpi()); }
 
 Picture Picture::Load(const std::wstring& path) {
     if (!EnsureGdiplus()) return {};

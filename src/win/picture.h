@@ -22,7 +22,11 @@ public:
     static Picture FromDC(HDC source, int x, int y, int width, int height, DWORD rop = SRCCOPY);
     // Loads a JPEG, BMP, GIF or PNG file; the empty picture when it cannot be read.
     static Picture Load(const std::wstring& path);
-    // A bitmap resource of the program; the empty picture when it is missing.
+    // A picture the program carries (an IDB_* id of res/resource.h), in the drawn set that
+    // suits `dpi` (ArtScalePercent): a top-down 32-bit DIB section whose pixels are exactly
+    // the stored picture's. The empty picture when it is missing or cannot be decoded.
+    static Picture FromResource(int id, int dpi);
+    // The same for the screen's DPI.
     static Picture FromResource(int id);
 
     bool Empty() const { return !data_; }

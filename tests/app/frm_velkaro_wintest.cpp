@@ -359,18 +359,47 @@ TEST_F(MainWindowTest, EveryWayOfEndingRunsTheEditorsUnload) {
     EXPECT_EQ(win::LiveHandles(win::HandleKind::Gdi), gdiHandles);
 }
 
-// The window takes the size and outline of the skin chosen for the screen's DPI.
+// The window takes the size and outline of the skin drawn for the screen's DPI, and its
+// buttons the pictures drawn for it.
 TEST_F(MainWindowTest, SkinFollowsTheScreenDpi) {
     struct Case {
         int dpi;
         int width, height;
-        bool skin120;
-    } cases[] = {{96, kSkinWidth, kSkinHeight, false}, {120, 600, 185, true}, {144, 600, 185, true}};
+        int picture;  // side of a button picture
+        const char* percent;  // of the drawn set, as the generator names its files
+    } cases[] = {{96, kSkinWidth, kSkinHeight, 24, "100"},
+                 {120, 600, 185, 30, "125"},
+                 {144, 720, 222, 36, "150"},
+                 {192, 960, 296, 48, "200"}};
+    // The pixels of a canvas's retained image, each as 0x00RRGGBB.
+    auto RgbOf = [](const win::Canvas& c) {
+        std::vector<uint32_t> rgb(c.Bits(), c.Bits() + c.PixelWidth() * c.PixelHeight());
+        for (uint32_t& p : rgb) p &= 0xFFFFFF;
+        return rgb;
+    };
+    // The generator's file of a picture.
+    auto artFile = [&](const std::string& name) {
+        std::wstring path = L"Z:";
+        for (char ch : std::string(VELKARO_ART_DIR) + "/" + name) path += ch == '/' ? L'\\' : static_cast<wchar_t>(ch);
+        win::Canvas c;
+        c.Create({});
+        c.SetAutoSize(true);
+        c.SetPicture(win::Picture::Load(path));
+        return RgbOf(c);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dpi);
         win::OverrideScreenDpi(c.dpi);
         FrmVelkaro& f = Start(false);
-        EXPECT_EQ(f.Skin(), c.skin120 ? &f.picMainSkin120 : &f.picMainSkin);
+        EXPECT_EQ(f.Skin(), &f.picMainSkin);
+        // At 96 DPI the skin is the one the window always had; at every DPI it is the drawn
+        // set of that scale, pixel for pixel.
+        const win::Canvas& skin = *f.Skin();
+        EXPECT_EQ(RgbOf(skin), artFile(std::string("skin_main_") + c.percent + ".png"));
+        for (const dcButton* b : {&f.bFenster, &f.bVorschau, &f.bClose}) {
+            EXPECT_EQ(b->PictureNormal().Width(), c.picture);
+            EXPECT_EQ(b->PictureNormal().Height(), c.picture);
+        }
         const RECT r = f.WindowRect();
         EXPECT_EQ(r.right - r.left, c.width);
         EXPECT_EQ(r.bottom - r.top, c.height);

@@ -1,22 +1,28 @@
-// Velkaro's artwork generator. Every picture the program carries (the two main-window skins,
-// the button pictures, the program icon), the magnifier frame "Lupe.png" that the build puts
+// Velkaro's artwork generator. Every picture the program carries (the skins, the button and
+// editor pictures, the brush shapes, the splash, welcome and about pictures, the program
+// icon), the installer's side picture, the magnifier frame "Lupe.png" that the build puts
 // beside the program, and the capture sound are drawn here from simple shapes, so the
 // repository holds their source and no copied artwork.
 //
 //   artgen OUTDIR   writes the files and OUTDIR/art.rc, which the resource script includes.
 //
+// The program's pictures are drawn from their shapes at every display scale (100 to 200 %),
+// never enlarged from pixels, and written as PNG files by the program's own encoder.
 // Shapes are rasterised with 4 x 4 supersampling. Button pictures are drawn on the mask
 // colour RGB(255, 0, 255), which the button control leaves transparent; the skins use the
 // same key colour outside the window's outline (the pixel at 0,0 names it).
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../res/layout.h"
+#include "output/png.h"
 
 namespace {
 
@@ -34,25 +40,40 @@ public:
     Image(int w, int h, Rgb fill, Rgb matte = kKey) : w_(w), h_(h), matte_(matte), px_(static_cast<size_t>(w) * h, fill) {}
     int w() const { return w_; }
     int h() const { return h_; }
-    // Shapes are given in picture coordinates; a view draws a smaller design (a button
-    // picture) scaled and moved into a large picture.
-    // Only the `extent` x `extent` square of the design is visited.
+    // Shapes are given in design units: `SetScale` makes one unit `scale` pixels (a design
+    // drawn at a display scale, or a 24 x 24 picture drawn at another size). A view draws a
+    // smaller design (a button picture) scaled and moved into a large one: origin and scale
+    // are in units of the picture's design. Only the `extent` x `extent` square of the view's
+    // design is visited.
     void SetView(double originX, double originY, double scale, double extent) {
-        ox_ = originX;
-        oy_ = originY;
-        s_ = scale;
-        x0_ = std::max(0, static_cast<int>(originX));
-        y0_ = std::max(0, static_cast<int>(originY));
-        x1_ = std::min(w_, static_cast<int>(std::ceil(originX + extent * scale)));
-        y1_ = std::min(h_, static_cast<int>(std::ceil(originY + extent * scale)));
+        ox_ = originX * base_;
+        oy_ = originY * base_;
+        s_ = scale * base_;
+        x0_ = std::max(cx0_, static_cast<int>(ox_));
+        y0_ = std::max(cy0_, static_cast<int>(oy_));
+        x1_ = std::min(cx1_, static_cast<int>(std::ceil(ox_ + extent * s_)));
+        y1_ = std::min(cy1_, static_cast<int>(std::ceil(oy_ + extent * s_)));
     }
-    // Shapes are given in units of 1 / `scale` pixels (pictures designed on a 24 x 24 grid).
-    void SetScale(double scale) { SetView(0, 0, scale, std::max(w_, h_) / scale); }
+    void SetScale(double scale) {
+        base_ = scale;
+        ResetView();
+    }
     void ResetView() {
-        ox_ = oy_ = x0_ = y0_ = 0;
-        s_ = 1;
-        x1_ = w_;
-        y1_ = h_;
+        ox_ = oy_ = 0;
+        s_ = base_;
+        x0_ = cx0_;
+        y0_ = cy0_;
+        x1_ = cx1_;
+        y1_ = cy1_;
+    }
+    // Only pixels that meet the given rectangle of the design are visited from here on, to
+    // save time where every shape drawn lies inside it (the result is the same).
+    void Clip(double x0, double y0, double x1, double y1) {
+        cx0_ = std::max(0, static_cast<int>(std::floor(x0 * base_)));
+        cy0_ = std::max(0, static_cast<int>(std::floor(y0 * base_)));
+        cx1_ = std::min(w_, static_cast<int>(std::ceil(x1 * base_)));
+        cy1_ = std::min(h_, static_cast<int>(std::ceil(y1 * base_)));
+        ResetView();
     }
     Rgb& at(int x, int y) { return px_[static_cast<size_t>(y) * w_ + x]; }
     const Rgb& at(int x, int y) const { return px_[static_cast<size_t>(y) * w_ + x]; }
@@ -82,8 +103,9 @@ public:
 private:
     static bool IsKey(const Rgb& c) { return c.r == kKey.r && c.g == kKey.g && c.b == kKey.b; }
     int w_, h_;
-    double ox_ = 0, oy_ = 0, s_ = 1;
+    double base_ = 1, ox_ = 0, oy_ = 0, s_ = 1;
     int x0_ = 0, y0_ = 0, x1_ = w_, y1_ = h_;
+    int cx0_ = 0, cy0_ = 0, cx1_ = w_, cy1_ = h_;
     Rgb matte_;
     std::vector<Rgb> px_;
 };
@@ -261,10 +283,21 @@ const Painter kPainters[kButtonPictureCount] = {
 };
 
 
-// --- the editor's brush shapes (16 x 16) ---------------------------------------------------
+// A button picture of the main window at `percent` (24 x 24 at 100 %).
+Image ButtonPicture(int picture, int percent) {
+    const int size = ScaledPixels(kButtonPictureSize, percent);
+    Image im(size, size, kKey, Rgb{160, 158, 186});  // the buttons' face
+    im.SetScale(percent / 100.0);
+    kPainters[picture](im);
+    return im;
+}
+
+// --- the editor's brush shapes (16 x 16 at 100 %) ------------------------------------------
 // The ten brush shapes as the brush stamps them (half side c = 6 here), black on white.
-Image BrushShape(int shape) {
-    Image im(kBrushPictureSize, kBrushPictureSize, kWhite, kWhite);
+Image BrushShape(int shape, int percent) {
+    const int size = ScaledPixels(kBrushPictureSize, percent);
+    Image im(size, size, kWhite, kWhite);
+    im.SetScale(percent / 100.0);
     const double c = 5.5, m = kBrushPictureSize / 2.0;
     switch (shape) {
         case 0: im.Fill(Rect(m - c, m - c, m + c, m + c), kInk); break;
@@ -306,9 +339,11 @@ Image Skin(int w, int h, double s, bool flatPanel) {
                 [&](double, double y) { return Mix(Rgb{226, 222, 236}, Rgb{190, 184, 208}, y / h); });
     return im;
 }
-Image MainSkin(double s) {
-    return Skin(static_cast<int>(std::lround(kSkinWidth * s)), static_cast<int>(std::lround(kSkinHeight * s)), s, false);
+// A skin of a 96-DPI window size drawn at `percent`.
+Image ScaledSkin(int width96, int height96, int percent, bool flatPanel) {
+    return Skin(ScaledPixels(width96, percent), ScaledPixels(height96, percent), percent / 100.0, flatPanel);
 }
+Image MainSkin(int percent) { return ScaledSkin(kSkinWidth, kSkinHeight, percent, false); }
 
 // --- pictures of the splash, welcome and about windows ----------------------------------------
 // The program's emblem, a camera on a rounded tile, in a 32 x 32 design.
@@ -334,15 +369,18 @@ void Pictogram(Image& im, int picture, double x, double y, double size) {
 // Splash background: a dark blue field with light diagonal bands, the emblem on the left and
 // a dashed selection frame around a miniature desktop on the right. The window writes its
 // name and version on it.
-Image SplashPicture() {
-    Image im(kSplashWidth, kSplashHeight, kInk);
-    im.Fill(Rect(0, 0, kSplashWidth, kSplashHeight),
+// Fills that reach the picture's right or bottom edge go one unit beyond it: a scaled size is
+// rounded to whole pixels, and the last row or column must not be left partly covered.
+Image SplashPicture(int percent) {
+    Image im(ScaledPixels(kSplashWidth, percent), ScaledPixels(kSplashHeight, percent), kInk);
+    im.SetScale(percent / 100.0);
+    im.Fill(Rect(0, 0, kSplashWidth + 1, kSplashHeight + 1),
             [](double x, double y) { return Mix(Rgb{44, 58, 96}, Rgb{24, 30, 48}, (x + y) / (kSplashWidth + kSplashHeight)); });
     for (int i = 0; i < 5; ++i) {
         const double a = 120 + i * 70;
         im.Fill(Polygon({{a, 0}, {a + 30, 0}, {a - 150, kSplashHeight}, {a - 180, kSplashHeight}}), Rgb{56, 70, 110});
     }
-    im.Fill(Rect(0, kSplashHeight - 6, kSplashWidth, kSplashHeight), kOrange);
+    im.Fill(Rect(0, kSplashHeight - 6, kSplashWidth + 1, kSplashHeight + 1), kOrange);
     Emblem(im, 24, 24, 96);
     // The miniature desktop with a window and the selection around it.
     im.Fill(RoundRect(262, 118, 388, 190, 4), Rgb{150, 196, 240});
@@ -361,15 +399,17 @@ Image SplashPicture() {
 
 // The welcome picture: one band per capture mode and one for the outputs, each with the
 // mode's pictogram large on the left and a small scene of what it captures on the right.
-Image WelcomePicture() {
-    Image im(kTipPictureWidth, kTipPictureHeight, kWhite);
+Image WelcomePicture(int percent) {
+    Image im(ScaledPixels(kTipPictureWidth, percent), ScaledPixels(kTipPictureHeight, percent), kWhite);
+    im.SetScale(percent / 100.0);
     const Rgb band[2] = {Rgb{236, 240, 248}, Rgb{248, 244, 236}};
     const int bandHeight = kTipPictureHeight / 6;
     const int pictures[6] = {kPicFenster, kPicClient, kPicBildschirm, kPicObjekt, kPicAuswahl, kPicDatei};
     for (int i = 0; i < 6; ++i) {
         const double top = i * bandHeight;
-        im.Fill(Rect(0, top, kTipPictureWidth, top + bandHeight), band[i % 2]);
-        im.Fill(Rect(0, top + bandHeight - 2, kTipPictureWidth, top + bandHeight), Rgb{200, 196, 214});
+        im.Clip(0, top, kTipPictureWidth + 1, top + bandHeight);  // what follows is drawn in the band
+        im.Fill(Rect(0, top, kTipPictureWidth + 1, top + bandHeight), band[i % 2]);
+        im.Fill(Rect(0, top + bandHeight - 2, kTipPictureWidth + 1, top + bandHeight), Rgb{200, 196, 214});
         im.Fill(RoundRect(20, top + 24, 116, top + 120, 10), Rgb{200, 196, 214});
         im.Fill(RoundRect(22, top + 26, 114, top + 118, 9), Rgb{226, 222, 236});
         Pictogram(im, pictures[i], 32, top + 36, 72);
@@ -403,11 +443,12 @@ Image WelcomePicture() {
 }
 
 // The about box's picture: the emblem above the five mode pictograms on a light field.
-Image AboutPicture() {
-    Image im(kAboutPictureWidth, kAboutPictureHeight, kWhite);
-    im.Fill(Rect(0, 0, kAboutPictureWidth, kAboutPictureHeight),
+Image AboutPicture(int percent) {
+    Image im(ScaledPixels(kAboutPictureWidth, percent), ScaledPixels(kAboutPictureHeight, percent), kWhite);
+    im.SetScale(percent / 100.0);
+    im.Fill(Rect(0, 0, kAboutPictureWidth + 1, kAboutPictureHeight + 1),
             [](double, double y) { return Mix(Rgb{236, 240, 248}, Rgb{200, 196, 214}, y / kAboutPictureHeight); });
-    im.Fill(Rect(kAboutPictureWidth - 4, 0, kAboutPictureWidth, kAboutPictureHeight), kOrange);
+    im.Fill(Rect(kAboutPictureWidth - 4, 0, kAboutPictureWidth + 1, kAboutPictureHeight + 1), kOrange);
     Emblem(im, (kAboutPictureWidth - 4 - 128) / 2.0, 28, 128);
     const int pictures[5] = {kPicFenster, kPicClient, kPicBildschirm, kPicObjekt, kPicAuswahl};
     for (int i = 0; i < 5; ++i) {
@@ -488,7 +529,27 @@ bool WriteBmp(const std::string& path, const Image& im) {
     return WriteFile(path, v);
 }
 
-// An icon file with 32-bit images (alpha from the key colour) at the given sizes.
+// A picture as the program carries it: an 8-bit RGB PNG made by the program's own encoder, so
+// every pixel, the key colour's among them, comes back exactly as drawn.
+bool WritePicturePng(const std::string& path, const Image& im) {
+    const size_t stride = (static_cast<size_t>(im.w()) * 3 + 3) & ~size_t{3};
+    std::vector<uint8_t> bgr(stride * im.h());
+    for (int y = 0; y < im.h(); ++y)
+        for (int x = 0; x < im.w(); ++x) {
+            const Rgb& c = im.at(x, y);
+            uint8_t* p = &bgr[y * stride + static_cast<size_t>(x) * 3];
+            p[0] = Byte(c.b);
+            p[1] = Byte(c.g);
+            p[2] = Byte(c.r);
+        }
+    velkaro::cPng encoder;
+    encoder.SetWorkers(1);  // the pictures themselves are drawn side by side
+    std::vector<uint8_t> file;
+    const velkaro::cPng::Source source{.bits = bgr.data(), .width = im.w(), .height = im.h(), .bytesPerPixel = 3,
+                                        .order = velkaro::cPng::RowOrder::TopDown};
+    return encoder.Encode(source, file) == velkaro::cPng::Result::Encoded && WriteFile(path, file);
+}
+
 // One image of an icon or cursor file: 32-bit colour (alpha from the key colour) and the mask.
 std::vector<uint8_t> IconImage(const Image& im) {
     const int size = im.w();
@@ -750,9 +811,66 @@ bool WritePng(const std::string& path, const AlphaImage& im) {
     return WriteFile(path, png);
 }
 
+// A picture of the program: it is drawn at every display scale and carried as PNG resources.
+struct ArtPicture {
+    int id;            // IDB_* of the picture
+    std::string name;  // files are name_PERCENT.png
+    std::function<Image(int percent)> draw;
+};
+
 }  // namespace
 
 #include "editor_art.h"
+
+namespace {
+
+// Every picture the program carries, drawn at every display scale of res/layout.h. The
+// pictures are drawn side by side on the processor's cores; art.rc lists them in a fixed order.
+
+std::vector<ArtPicture> ProgramPictures() {
+    std::vector<ArtPicture> list{
+        {IDB_SKIN_MAIN, "skin_main", [](int p) { return MainSkin(p); }},
+        {IDB_SKIN_OPTIONS, "skin_options", [](int p) { return ScaledSkin(kOptionsWidth, kOptionsHeight, p, true); }},
+        {IDB_SKIN_TOOLTIP, "skin_tooltip", [](int p) { return ScaledSkin(kTooltipWidth, kTooltipHeight, p, true); }},
+        {IDB_SKIN_TIP, "skin_tip", [](int p) { return ScaledSkin(kTipWidth, kTipHeight, p, true); }},
+        {IDB_SPLASH, "splash", SplashPicture},
+        {IDB_WELCOME, "welcome", WelcomePicture},
+        {IDB_ABOUT, "about", AboutPicture},
+    };
+    for (int i = 0; i < kButtonPictureCount; ++i)
+        list.push_back({IDB_BUTTON_BASE + i, "button" + std::to_string(i), [i](int p) { return ButtonPicture(i, p); }});
+    AddEditorArt(list);
+    for (int i = 0; i < kBrushShapeCount; ++i)
+        list.push_back({IDB_BRUSH_BASE + i, "brush" + std::to_string(i), [i](int p) { return BrushShape(i, p); }});
+    return list;
+}
+
+bool WriteProgramPictures(const std::string& dir, std::string& rc) {
+    const std::vector<ArtPicture> list = ProgramPictures();
+    const size_t jobs = list.size() * kArtScaleCount;
+    std::atomic<size_t> next{0};
+    std::atomic<bool> ok{true};
+    auto work = [&] {
+        for (size_t job; (job = next++) < jobs;) {
+            const ArtPicture& picture = list[job / kArtScaleCount];
+            const int percent = kArtScales[job % kArtScaleCount];
+            if (!WritePicturePng(dir + "/" + picture.name + "_" + std::to_string(percent) + ".png", picture.draw(percent)))
+                ok = false;
+        }
+    };
+    std::vector<std::thread> helpers;
+    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    for (unsigned i = 1; i < cores; ++i) helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers) t.join();
+    for (const ArtPicture& picture : list)
+        for (int k = 0; k < kArtScaleCount; ++k)
+            rc += std::to_string(ArtResourceId(picture.id, k)) + " " IDB_ART_TYPE " \"" + picture.name + "_" +
+                  std::to_string(kArtScales[k]) + ".png\"\n";
+    return ok;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -760,40 +878,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    bool ok = WriteBmp(dir + "/skin96.bmp", MainSkin(1.0)) && WriteBmp(dir + "/skin120.bmp", MainSkin(1.25)) &&
-              WriteBmp(dir + "/skin_options.bmp", Skin(kOptionsWidth, kOptionsHeight, 1.0, true)) &&
-              WriteBmp(dir + "/skin_tooltip.bmp", Skin(kTooltipWidth, kTooltipHeight, 1.0, true)) &&
-              WriteBmp(dir + "/skin_tip.bmp", Skin(kTipWidth, kTipHeight, 1.0, true)) &&
-              WriteBmp(dir + "/splash.bmp", SplashPicture()) && WriteBmp(dir + "/welcome.bmp", WelcomePicture()) &&
-              WriteBmp(dir + "/about.bmp", AboutPicture()) && WriteBmp(dir + "/installer.bmp", InstallerPicture()) &&
-              WriteIcon(dir + "/velkaro.ico", {16, 24, 32, 48, 64}) && WriteCaptureSound(dir + "/capture.wav") &&
+    bool ok = WriteBmp(dir + "/installer.bmp", InstallerPicture()) &&
+              WriteIcon(dir + "/velkaro.ico", {16, 20, 24, 32, 40, 48, 64}) && WriteCaptureSound(dir + "/capture.wav") &&
               WriteCanvasPointer(dir + "/canvas.cur") && WritePng(dir + "/Lupe.png", MagnifierFrame());
 
     std::string rc = "// Generated by artgen: the program's artwork.\n";
     rc += "IDI_VELKARO ICON \"velkaro.ico\"\n";
-    rc += "IDB_SKIN96 BITMAP \"skin96.bmp\"\n";
-    rc += "IDB_SKIN120 BITMAP \"skin120.bmp\"\n";
     rc += "IDR_CAPSOUND CAPSOUND \"capture.wav\"\n";
-    rc += "IDB_SKIN_OPTIONS BITMAP \"skin_options.bmp\"\n";
-    rc += "IDB_SKIN_TOOLTIP BITMAP \"skin_tooltip.bmp\"\n";
-    rc += "IDB_SKIN_TIP BITMAP \"skin_tip.bmp\"\n";
-    rc += "IDB_SPLASH BITMAP \"splash.bmp\"\n";
-    rc += "IDB_WELCOME BITMAP \"welcome.bmp\"\n";
-    rc += "IDB_ABOUT BITMAP \"about.bmp\"\n";
     rc += "IDC_CANVAS_POINTER CURSOR \"canvas.cur\"\n";
-    for (int i = 0; ok && i < kButtonPictureCount; ++i) {
-        Image im(kButtonPictureSize, kButtonPictureSize, kKey, Rgb{160, 158, 186});  // the buttons' face
-        kPainters[i](im);
-        const std::string name = "button" + std::to_string(i) + ".bmp";
-        ok = WriteBmp(dir + "/" + name, im);
-        rc += std::to_string(IDB_BUTTON_BASE + i) + " BITMAP \"" + name + "\"\n";
-    }
-    ok = ok && WriteEditorArt(dir, rc);
-    for (int i = 0; ok && i < kBrushShapeCount; ++i) {
-        const std::string name = "brush" + std::to_string(i) + ".bmp";
-        ok = WriteBmp(dir + "/" + name, BrushShape(i));
-        rc += std::to_string(IDB_BRUSH_BASE + i) + " BITMAP \"" + name + "\"\n";
-    }
+    ok = ok && WriteProgramPictures(dir, rc);
     FILE* f = ok ? std::fopen((dir + "/art.rc").c_str(), "w") : nullptr;
     if (!f) {
         std::fprintf(stderr, "artgen: cannot write to %s\n", dir.c_str());

@@ -215,25 +215,23 @@ const Painter kActionPainters[kEditorActionPictureCount] = {
     ActionOk,  ActionPin,
 };
 
-bool WriteEditorArt(const std::string& dir, std::string& rc) {
+void AddEditorArt(std::vector<ArtPicture>& list) {
     const Rgb face{222, 226, 236};  // the editor's button face
-    for (int i = 0; i < kEditorToolPictureCount; ++i) {
-        Image im(kEditorToolPictureSize, kEditorToolPictureSize, kKey, face);
-        im.SetScale(kEditorToolPictureSize / 24.0);
-        kToolPainters[i](im);
-        const std::string name = "edtool" + std::to_string(i) + ".bmp";
-        if (!WriteBmp(dir + "/" + name, im)) return false;
-        rc += std::to_string(IDB_EDITOR_TOOL_BASE + i) + " BITMAP \"" + name + "\"\n";
-    }
-    for (int i = 0; i < kEditorActionPictureCount; ++i) {
-        Image im(kEditorActionPictureSize, kEditorActionPictureSize, kKey, face);
-        im.SetScale(kEditorActionPictureSize / 24.0);
-        kActionPainters[i](im);
-        const std::string name = "edaction" + std::to_string(i) + ".bmp";
-        if (!WriteBmp(dir + "/" + name, im)) return false;
-        rc += std::to_string(IDB_EDITOR_ACTION_BASE + i) + " BITMAP \"" + name + "\"\n";
-    }
-    return true;
+    auto picture = [face](int size96, Painter paint) {
+        return [=](int percent) {
+            const int size = ScaledPixels(size96, percent);
+            Image im(size, size, kKey, face);
+            im.SetScale(size96 * percent / 2400.0);  // 24 design units to size96 pixels at 100 %
+            paint(im);
+            return im;
+        };
+    };
+    for (int i = 0; i < kEditorToolPictureCount; ++i)
+        list.push_back({IDB_EDITOR_TOOL_BASE + i, "edtool" + std::to_string(i),
+                        picture(kEditorToolPictureSize, kToolPainters[i])});
+    for (int i = 0; i < kEditorActionPictureCount; ++i)
+        list.push_back({IDB_EDITOR_ACTION_BASE + i, "edaction" + std::to_string(i),
+                        picture(kEditorActionPictureSize, kActionPainters[i])});
 }
 
 }  // namespace
