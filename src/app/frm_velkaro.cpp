@@ -146,14 +146,11 @@ bool FrmVelkaro::Create() {
                                      .x = 0, .y = 0, .width = kSkinWidth, .height = kSkinHeight}))
         return false;
 
-    // The skin boxes hold the two skin pictures; they are never shown.
+    // The skin box holds the skin picture for the window's DPI; it is never shown.
     picMainSkin.Create({.parent = hwnd_, .backColor = RGB(255, 0, 255)});
-    picMainSkin120.Create({.parent = hwnd_, .backColor = RGB(255, 0, 255)});
     picMainSkin.SetAutoSize(true);
-    picMainSkin120.SetAutoSize(true);
-    picMainSkin.SetPicture(win::Picture::FromResource(IDB_SKIN96));
-    picMainSkin120.SetPicture(win::Picture::FromResource(IDB_SKIN120));
     CreateButtons();
+    LoadPictures();
 
     TKeyboard.SetHandler([this] { if (hooks.keyboardTick) hooks.keyboardTick(); });
     tMousePos.SetHandler([this] { if (hooks.trayHoverTick) hooks.trayHoverTick(); });
@@ -170,7 +167,6 @@ void FrmVelkaro::CreateButtons() {
         b.SetUseMaskColor(true);
         b.SetMaskColor(RGB(255, 0, 255));
         b.SetPictureAlignment(PictureAlign::Behind);
-        b.SetPictureNormal(win::Picture::FromResource(IDB_BUTTON_BASE + place.picture));
     }
     for (const TitleButton& title : kTitleButtons) {
         dcButton& b = this->*title.member;
@@ -211,6 +207,14 @@ void FrmVelkaro::CreateButtons() {
     };
     btnTitleMinimize.Click = [this] { ::ShowWindow(hwnd_, SW_MINIMIZE); };
     btnTitleClose.Click = [this] { ::PostMessageW(hwnd_, WM_CLOSE, 0, 0); };
+}
+
+// The skin and the button pictures as drawn for the window's DPI. Of the two skins drawn, the one
+// of the window's size is taken, else the nearer one stretched to it.
+void FrmVelkaro::LoadPictures() {
+    picMainSkin.SetPicture(SkinPictureForDpi({IDB_SKIN96, IDB_SKIN120}, kSkinWidth, kSkinHeight, Dpi()));
+    for (const ButtonPlace& place : kButtons)
+        (this->*place.member).SetPictureNormal(win::Picture::FromResource(IDB_BUTTON_BASE + place.picture, Dpi()));
 }
 
 void FrmVelkaro::LayoutButtons() {
@@ -255,12 +259,8 @@ void FrmVelkaro::TriggerCapture() {
 }
 
 void FrmVelkaro::ApplySkin() {
-    if (ScreenIs96Dpi()) {
-        skin_ = &picMainSkin;
-    } else {
-        skin_ = &picMainSkin120;
-    }
-    scale_ = static_cast<double>(skin_->PixelWidth()) / kSkinWidth;
+    skin_ = &picMainSkin;
+    scale_ = static_cast<double>(Dpi()) / win::kDefaultDpi;
     SkinWindow(hwnd_, *skin_);
     LayoutButtons();
 
@@ -419,6 +419,14 @@ bool FrmVelkaro::OnMouseDown(int button, int, int, int) {
     if (button != win::kLeftButton) return false;
     DragWithPointer();
     return true;
+}
+
+// On a monitor of another scale the window takes the skin, pictures, layout and font drawn for
+// it, at the place the system suggests; its size is the skin's.
+void FrmVelkaro::OnDpiChanged(int, const RECT& suggested) {
+    LoadPictures();
+    if (skin_) ApplySkin();
+    ::SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT FrmVelkaro::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {

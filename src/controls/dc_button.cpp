@@ -478,17 +478,18 @@ void dcButton::SetCaption(const std::wstring& caption) {
     Repaint();
 }
 
+// The font is made for the DPI of the window the button sits in.
 void dcButton::RebuildFont() {
     NONCLIENTMETRICSW ncm{};
     ncm.cbSize = sizeof ncm;
-    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
+    ::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0, static_cast<UINT>(Dpi()));
     LOGFONTW lf = ncm.lfMessageFont;
     if (!font_.name.empty()) {
         lf.lfFaceName[0] = 0;
         font_.name.copy(lf.lfFaceName, LF_FACESIZE - 1);
         lf.lfFaceName[std::min<size_t>(font_.name.size(), LF_FACESIZE - 1)] = 0;
     }
-    if (font_.size > 0) lf.lfHeight = -static_cast<LONG>(font_.size * win::ScreenDpi() / 72.0 + 0.5);
+    if (font_.size > 0) lf.lfHeight = -static_cast<LONG>(font_.size * Dpi() / 72.0 + 0.5);
     lf.lfWeight = font_.bold ? FW_BOLD : FW_NORMAL;
     lf.lfItalic = font_.italic;
     lf.lfUnderline = font_.underline;

@@ -189,6 +189,7 @@ protected:
     bool OnPaint(HDC dc) override;
     bool OnEraseBackground(HDC) override { return true; }
     void OnDestroy() override;
+    void OnParentDpiChanged(int) override { RebuildFont(); }
     bool OnMouseDown(int button, int shift, int x, int y) override;
     bool OnMouseUp(int button, int shift, int x, int y) override;
     bool OnDoubleClick(int button, int shift, int x, int y) override;

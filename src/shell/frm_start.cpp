@@ -117,6 +117,9 @@ bool FrmTip::Load() {
     btnOK.Click = [this] { Destroy(); };
 
     viewport_.Create(hwnd_, kTipViewLeft, kTipViewTop, kTipViewWidth, kTipViewHeight);
+    LayoutForDpi();
+    const POINT centred = CentredOnScreen(PixelWidth(), PixelHeight());
+    ::SetWindowPos(hwnd_, nullptr, centred.x, centred.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     const RECT inner = viewport_.ClientRect();
     const int barWidth = ::GetSystemMetrics(SM_CXVSCROLL);
     PicTip.Create({.parent = viewport_.hwnd(), .visible = true});

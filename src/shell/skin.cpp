@@ -1,6 +1,7 @@
 // Window skinning: a region from the skin's outline and the window sized to the picture.
 #include "shell/skin.h"
 
+#include <cstdlib>
 #include <vector>
 
 #include "shell/skin_core.h"
@@ -8,7 +9,26 @@
 
 namespace velkaro {
 
-bool ScreenIs96Dpi() { return win::ScreenDpi() == 96; }
+win::Picture SkinPictureForDpi(std::initializer_list<int> ids, int width96, int height96, int dpi) {
+    const int width = win::ScaleForDpi(width96, dpi), height = win::ScaleForDpi(height96, dpi);
+    win::Picture nearest;
+    for (int id : ids) {
+        win::Picture p = win::Picture::FromResource(id, dpi);
+        if (p.Empty()) continue;
+        if (p.Width() == width && p.Height() == height) return p;
+        if (nearest.Empty() || std::abs(p.Width() - width) < std::abs(nearest.Width() - width)) nearest = p;
+    }
+    if (nearest.Empty()) return nearest;
+    win::WindowDC screen(nullptr);
+    win::Bitmap bitmap(::CreateCompatibleBitmap(screen, width, height));
+    if (!bitmap) return nearest;
+    {
+        win::MemoryDC dc = win::CreateMemoryDC();
+        win::SelectScope select(dc.get(), bitmap.get());
+        nearest.Draw(dc.get(), 0, 0, width, height, 0, 0, nearest.Width(), nearest.Height());
+    }
+    return win::Picture::FromBitmap(std::move(bitmap));
+}
 
 win::Region SkinRegion(const win::Canvas& skin) {
     const std::vector<SkinRect> runs = SkinRuns(skin.Bits(), skin.PixelWidth(), skin.PixelHeight());

@@ -3,13 +3,18 @@
 
 #include <windows.h>
 
+#include <initializer_list>
+
 #include "win/canvas.h"
 #include "win/handles.h"
+#include "win/picture.h"
 
 namespace velkaro {
 
-// True when the screen has 96 pixels per logical inch.
-bool ScreenIs96Dpi();
+// The skin picture for a window of `dpi` whose skin is `width96` x `height96` at 96 DPI: of the
+// bitmap resources `ids` (each loaded for `dpi`) the one of that size, or else the one nearest
+// to it in width, stretched to the size pixel by pixel (the key colour stays pure).
+win::Picture SkinPictureForDpi(std::initializer_list<int> ids, int width96, int height96, int dpi);
 
 // The window outline of a skin canvas (its retained image), as a region in skin pixels.
 win::Region SkinRegion(const win::Canvas& skin);

@@ -82,6 +82,8 @@ Picture Picture::FromResource(int id) {
     return bitmap ? FromBitmap(Bitmap(bitmap)) : Picture();
 }
 
+Picture Picture::FromResource(int id, int /*dpi*/) { return FromResource(id); }
+
 Picture Picture::Load(const std::wstring& path) {
     if (!EnsureGdiplus()) return {};
     Gdiplus::Bitmap image(path.c_str());

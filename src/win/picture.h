@@ -24,6 +24,9 @@ public:
     static Picture Load(const std::wstring& path);
     // A bitmap resource of the program; the empty picture when it is missing.
     static Picture FromResource(int id);
+    // The same resource as drawn for a window of `dpi`. For now every picture is drawn once,
+    // for 96 DPI, and this is FromResource(id); the callers already say which DPI they show at.
+    static Picture FromResource(int id, int dpi);
 
     bool Empty() const { return !data_; }
     HBITMAP Handle() const { return data_ ? data_->bitmap.get() : nullptr; }

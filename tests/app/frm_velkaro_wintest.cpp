@@ -359,18 +359,19 @@ TEST_F(MainWindowTest, EveryWayOfEndingRunsTheEditorsUnload) {
     EXPECT_EQ(win::LiveHandles(win::HandleKind::Gdi), gdiHandles);
 }
 
-// The window takes the size and outline of the skin chosen for the screen's DPI.
+// The window takes the size and outline of the skin for its DPI: 480 x 148 scaled by the DPI.
 TEST_F(MainWindowTest, SkinFollowsTheScreenDpi) {
     struct Case {
         int dpi;
         int width, height;
-        bool skin120;
-    } cases[] = {{96, kSkinWidth, kSkinHeight, false}, {120, 600, 185, true}, {144, 600, 185, true}};
+    } cases[] = {{96, kSkinWidth, kSkinHeight}, {120, 600, 185}, {144, 720, 222}, {192, 960, 296}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dpi);
         win::OverrideScreenDpi(c.dpi);
         FrmVelkaro& f = Start(false);
-        EXPECT_EQ(f.Skin(), c.skin120 ? &f.picMainSkin120 : &f.picMainSkin);
+        EXPECT_EQ(f.Dpi(), c.dpi);
+        EXPECT_EQ(f.Skin(), &f.picMainSkin);
+        EXPECT_EQ(f.Skin()->PixelWidth(), c.width);
         const RECT r = f.WindowRect();
         EXPECT_EQ(r.right - r.left, c.width);
         EXPECT_EQ(r.bottom - r.top, c.height);
