@@ -111,6 +111,8 @@ public:
     wchar_t AccessKey() const { return parsed_.accessKey; }
 
     const ButtonFont& Font() const { return font_; }
+    // The font the caption is drawn in, made for the button's DPI.
+    HFONT FontHandle() const { return hfont_.get(); }
     void SetFont(const ButtonFont& font);
     void SetFontSize(double points);
     void SetFontBold(bool on);
