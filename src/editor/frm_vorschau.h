@@ -228,6 +228,7 @@ private:
     long UnzoomedHeight() const override { return unzoomed_.Height(); }
     void ZoomTo(float zoom, long targetX, long targetY) override;
     void Relayout() override { Form_Resize(); }
+    double TwipsPerPixel() const override { return win::TwipsPerPixel(Dpi()); }
     long CanvasLeft() const override { return canvasLeft_; }
     long CanvasTop() const override { return canvasTop_; }
     std::optional<ScrollRange> ScrollBarRange(bool vertical) const override;

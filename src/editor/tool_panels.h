@@ -19,11 +19,20 @@ struct PanelArgs {
     UINT id = 0;
 };
 
+// Panel sizes in pixels at `dpi`.
+SIZE PaletteSize(int dpi);
+SIZE LineWidthPanelSize(int dpi);
+SIZE FillTypePanelSize(int dpi);
+SIZE BrushPanelSize();
+
 // A panel paints the same for the screen and for a print of its client area.
 class PanelWindow : public win::Window {
 protected:
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
     bool OnEraseBackground(HDC) override { return true; }
+    // The panel's size at `dpi`; it takes it when the editor window's DPI changes.
+    virtual SIZE SizeAt(int dpi) const = 0;
+    void OnParentDpiChanged(int dpi) override;
 };
 
 // `PicColors`: the foreground and fill swatches and the 26 palette colours.
@@ -40,6 +49,7 @@ public:
     std::function<void(bool fore)> SwatchDoubleClicked;
 
 protected:
+    SIZE SizeAt(int dpi) const override { return PaletteSize(dpi); }
     bool OnPaint(HDC dc) override;
     bool OnMouseDown(int button, int shift, int x, int y) override;
     bool OnDoubleClick(int button, int shift, int x, int y) override;
@@ -57,6 +67,7 @@ public:
     std::function<void(int dotSize)> Changed;  // after a press chose a dot
 
 protected:
+    SIZE SizeAt(int dpi) const override { return LineWidthPanelSize(dpi); }
     bool OnPaint(HDC dc) override;
     bool OnMouseDown(int button, int shift, int x, int y) override;
 
@@ -73,6 +84,7 @@ public:
     std::function<void(int fillType)> Changed;
 
 protected:
+    SIZE SizeAt(int dpi) const override { return FillTypePanelSize(dpi); }
     bool OnPaint(HDC dc) override;
     bool OnMouseDown(int button, int shift, int x, int y) override;
 
@@ -91,6 +103,7 @@ public:
     static POINT ImageCorner(int i);
 
 protected:
+    SIZE SizeAt(int) const override { return BrushPanelSize(); }
     bool OnPaint(HDC dc) override;
     bool OnMouseDown(int button, int shift, int x, int y) override;
 
@@ -104,10 +117,5 @@ private:
 std::optional<COLORREF> ChooseEditorColour(HWND owner);
 void SetColourDialogForTesting(std::function<std::optional<COLORREF>(HWND owner)> dialog);
 
-// Panel sizes in pixels at the screen's twips per pixel.
-SIZE PaletteSize();
-SIZE LineWidthPanelSize();
-SIZE FillTypePanelSize();
-SIZE BrushPanelSize();
 
 }  // namespace velkaro

@@ -21,7 +21,6 @@ constexpr COLORREF kFrame = RGB(160, 160, 160);
 constexpr int kMargin = 14, kButtonWidth = 128, kButtonHeight = 26, kButtonGap = 8;  // pixels at 96 DPI
 constexpr int kIconSize = 32, kIconGap = 12, kCheckHeight = 20;
 
-int Px(int v) { return (v * win::ScreenDpi() + 48) / 96; }
 
 std::unique_ptr<FrmDruckHinweis>& Notice() {
     static std::unique_ptr<FrmDruckHinweis> notice;
@@ -62,15 +61,17 @@ FrmDruckHinweis::~FrmDruckHinweis() { Destroy(); }
 
 bool FrmDruckHinweis::Form_Load() {
     RegisterClass({.name = kClassName});
-    const int width = Px(kWidth), height = Px(kHeight);
     if (!Window::Create(kClassName, {.title = L"Druck-Taste",
                                      .style = WS_POPUP | WS_CLIPCHILDREN,
                                      .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
-                                     .x = (::GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                                     .y = (::GetSystemMetrics(SM_CYSCREEN) - height) / 2,
-                                     .width = width,
-                                     .height = height}))
+                                     .width = kWidth,
+                                     .height = kHeight}))
         return false;
+    // Sized and laid out for the DPI of the monitor it is made on, centred on the screen.
+    const auto Px = [dpi = Dpi()](int v) { return win::ScaleForDpi(v, dpi); };
+    const int width = Px(kWidth), height = Px(kHeight);
+    ::SetWindowPos(hwnd_, nullptr, (::GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                   (::GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     white_.reset(::CreateSolidBrush(kWhite));
     labelFont_ = win::MakeFont(L"Arial", Px(13));
 
@@ -129,7 +130,7 @@ bool FrmDruckHinweis::OnPaint(HDC dc) {
     ::FillRect(dc, &r, white_.get());
     win::Brush frame(::CreateSolidBrush(kFrame));
     ::FrameRect(dc, &r, frame.get());
-    const int size = Px(kIconSize), margin = Px(kMargin);
+    const int size = win::ScaleForDpi(kIconSize, Dpi()), margin = win::ScaleForDpi(kMargin, Dpi());
     if (HICON icon = static_cast<HICON>(
             ::LoadImageW(win::Instance(), MAKEINTRESOURCEW(IDI_VELKARO), IMAGE_ICON, size, size, LR_SHARED)))
         ::DrawIconEx(dc, margin, margin, icon, size, size, 0, nullptr, DI_NORMAL);

@@ -59,7 +59,11 @@ bool FrmSplash::Load() {
     if (!Create(kClassName, {.title = L"Velkaro", .style = WS_POPUP, .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
                              .x = at.x, .y = at.y, .width = kSplashWidth, .height = kSplashHeight}))
         return false;
-    picture_ = win::Picture::FromResource(IDB_SPLASH);
+    // Its size at the DPI of the monitor it is made on, centred there.
+    const int width = win::ScaleForDpi(kSplashWidth, Dpi()), height = win::ScaleForDpi(kSplashHeight, Dpi());
+    const POINT centred = CentredOnScreen(width, height);
+    ::SetWindowPos(hwnd_, nullptr, centred.x, centred.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    picture_ = win::Picture::FromResource(IDB_SPLASH, Dpi());
     nameFont_ = MakeFont(L"Arial", 44, FW_BOLD, true);
     textFont_ = MakeFont(L"Arial", 16, FW_BOLD);
     version_ = L"Version: " + ProgramVersion();
@@ -76,7 +80,12 @@ void FrmSplash::handOverTimer_Timer() {
 }
 
 bool FrmSplash::OnPaint(HDC dc) {
-    picture_.Draw(dc, 0, 0, kSplashWidth, kSplashHeight, 0, 0, picture_.Width(), picture_.Height());
+    picture_.Draw(dc, 0, 0, win::ScaleForDpi(kSplashWidth, Dpi()), win::ScaleForDpi(kSplashHeight, Dpi()), 0, 0,
+                  picture_.Width(), picture_.Height());
+    // The texts in the design's coordinates and font sizes, scaled to the window's DPI.
+    ::SetMapMode(dc, MM_ANISOTROPIC);
+    ::SetWindowExtEx(dc, win::kDefaultDpi, win::kDefaultDpi, nullptr);
+    ::SetViewportExtEx(dc, Dpi(), Dpi(), nullptr);
     DrawLabel(dc, nameFont_.get(), RGB(255, 255, 255), L"Velkaro", {140, 26, kSplashWidth - 10, 80});
     DrawLabel(dc, textFont_.get(), RGB(246, 200, 70), L"Screenshot Tool", {144, 78, kSplashWidth - 10, 100});  // L1
     DrawLabel(dc, textFont_.get(), RGB(200, 210, 230), version_, {24, 170, 250, 192});                        // LVersion
@@ -124,7 +133,7 @@ bool FrmTip::Load() {
     const int barWidth = ::GetSystemMetrics(SM_CXVSCROLL);
     PicTip.Create({.parent = viewport_.hwnd(), .visible = true});
     PicTip.SetAutoSize(true);
-    PicTip.SetPicture(win::Picture::FromResource(IDB_WELCOME));
+    PicTip.SetPicture(win::Picture::FromResource(IDB_WELCOME, Dpi()));
     PicTip.MoveTo((inner.right - barWidth - PicTip.PixelWidth()) / 2, 0);
     VScroll = ::CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | WS_VISIBLE | SBS_VERT, inner.right - barWidth, 0,
                                 barWidth, inner.bottom, viewport_.hwnd(), nullptr, win::Instance(), nullptr);
@@ -194,17 +203,21 @@ bool FrmInfo::Load() {
                              .exStyle = WS_EX_TOOLWINDOW, .x = at.x, .y = at.y, .width = kAboutWidth,
                              .height = kAboutHeight}))
         return false;
+    // Sized and laid out for the DPI of the monitor it is made on.
+    const auto S = [dpi = Dpi()](int v) { return win::ScaleForDpi(v, dpi); };
+    const POINT centred = CentredOnScreen(S(kAboutWidth), S(kAboutHeight));
+    ::SetWindowPos(hwnd_, nullptr, centred.x, centred.y, S(kAboutWidth), S(kAboutHeight), SWP_NOZORDER | SWP_NOACTIVATE);
     NONCLIENTMETRICSW metrics{sizeof metrics};
-    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    ::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(Dpi()));
     font_.reset(::CreateFontIndirectW(&metrics.lfMessageFont));
     Picture1.Create({.parent = hwnd_, .visible = true});
     Picture1.SetAutoSize(true);
-    Picture1.SetPicture(win::Picture::FromResource(IDB_ABOUT));
+    Picture1.SetPicture(win::Picture::FromResource(IDB_ABOUT, Dpi()));
 
-    const int left = kAboutPictureWidth + 30, width = ClientRect().right - left - 30;
+    const int left = S(kAboutPictureWidth + 30), width = ClientRect().right - left - S(30);
     auto label = [&](const wchar_t* text, int y, int height) {
-        HWND l = ::CreateWindowExW(0, L"STATIC", text, WS_CHILD | WS_VISIBLE | SS_NOPREFIX, left, y, width, height, hwnd_,
-                                   nullptr, win::Instance(), nullptr);
+        HWND l = ::CreateWindowExW(0, L"STATIC", text, WS_CHILD | WS_VISIBLE | SS_NOPREFIX, left, S(y), width, S(height),
+                                   hwnd_, nullptr, win::Instance(), nullptr);
         ::SendMessageW(l, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
         return l;
     };
@@ -214,11 +227,11 @@ bool FrmInfo::Load() {
     LText = label(L"Haben sie Fragen oder Anregungen zu dieser Software? Dann besuchen sie doch unsere Homepage und "
                   L"treten mit uns in Kontakt.",
                   130, 60);
-    const int buttonsTop = ClientRect().bottom - 52;
-    btnHomepage.Create({.parent = hwnd_, .x = left, .y = buttonsTop, .width = 120, .height = 28, .caption = L"Homepage",
-                        .style = 0});
-    btnOK.Create({.parent = hwnd_, .x = ClientRect().right - 30 - 110, .y = buttonsTop, .width = 110, .height = 28,
-                  .caption = L"OK", .style = 0, .toolTip = L"Schließen"});
+    const int buttonsTop = ClientRect().bottom - S(52);
+    btnHomepage.Create({.parent = hwnd_, .x = left, .y = buttonsTop, .width = S(120), .height = S(28),
+                        .caption = L"Homepage", .style = 0});
+    btnOK.Create({.parent = hwnd_, .x = ClientRect().right - S(30 + 110), .y = buttonsTop, .width = S(110),
+                  .height = S(28), .caption = L"OK", .style = 0, .toolTip = L"Schließen"});
     btnHomepage.Click = [] { OpenUrl(kMakerWebAddress, SW_SHOWNORMAL, L"open"); };
     btnOK.Click = [this] { Destroy(); };
     Show(SW_SHOW);

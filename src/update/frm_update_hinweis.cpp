@@ -37,19 +37,22 @@ FrmUpdateHinweis::~FrmUpdateHinweis() { Destroy(); }
 
 bool FrmUpdateHinweis::Form_Load() {
     RegisterClass({.name = kClassName});
-    const int width = win::TwipsToPixelsX(kWidthTwips), height = win::TwipsToPixelsY(kHeightTwips);
     if (!Window::Create(kClassName, {.title = L"Lumaret 3 Update",
                                      .style = WS_POPUP | WS_CLIPCHILDREN,
                                      .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
-                                     .x = ::GetSystemMetrics(SM_CXSCREEN) - width,
+                                     .x = ::GetSystemMetrics(SM_CXSCREEN) - win::TwipsToPixelsX(kWidthTwips),
                                      .y = ::GetSystemMetrics(SM_CYSCREEN),
-                                     .width = width,
-                                     .height = height}))
+                                     .width = win::TwipsToPixelsX(kWidthTwips),
+                                     .height = win::TwipsToPixelsY(kHeightTwips)}))
         return false;
+    // Sized and laid out for the DPI of the monitor it is made on.
+    const int width = Width(), height = static_cast<int>(win::TwipsToPixels(kHeightTwips, Dpi()));
+    ::SetWindowPos(hwnd_, nullptr, ::GetSystemMetrics(SM_CXSCREEN) - width, ::GetSystemMetrics(SM_CYSCREEN), width,
+                   height, SWP_NOZORDER | SWP_NOACTIVATE);
     offset_ = 0;
     white_.reset(::CreateSolidBrush(kWhite));
 
-    const double scale = win::ScreenDpi() / 96.0;
+    const double scale = Dpi() / 96.0;
     auto px = [scale](int v) { return static_cast<int>(v * scale + 0.5); };
     labelFont_ = win::MakeFont(L"Arial", px(14));
     // The program's icon at the left, the text beside it.
@@ -79,8 +82,10 @@ bool FrmUpdateHinweis::Form_Load() {
     return true;
 }
 
+int FrmUpdateHinweis::Width() const { return static_cast<int>(win::TwipsToPixels(kWidthTwips, Dpi())); }
+
 void FrmUpdateHinweis::ShowAtBottomRight() {
-    const int width = win::TwipsToPixelsX(kWidthTwips);
+    const int width = Width();
     ::SetWindowPos(hwnd_, HWND_TOPMOST, ::GetSystemMetrics(SM_CXSCREEN) - width, ::GetSystemMetrics(SM_CYSCREEN), 0, 0,
                    SWP_NOSIZE | SWP_NOACTIVATE);
     ::ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
@@ -90,7 +95,7 @@ void FrmUpdateHinweis::Unload() { Destroy(); }
 
 int FrmUpdateHinweis::PlaceAtOffset() {
     const int top = ::GetSystemMetrics(SM_CYSCREEN) - win::TwipsToPixelsY(offset_);
-    const int width = win::TwipsToPixelsX(kWidthTwips);
+    const int width = Width();
     ::SetWindowPos(hwnd_, HWND_TOPMOST, ::GetSystemMetrics(SM_CXSCREEN) - width, top, 0, 0,
                    SWP_NOSIZE | SWP_NOACTIVATE);
     return top;
@@ -141,7 +146,7 @@ bool FrmUpdateHinweis::OnPaint(HDC dc) {
     // A thin frame keeps the white notice apart from a white window behind it.
     win::Brush frame(::CreateSolidBrush(kFrame));
     ::FrameRect(dc, &r, frame.get());
-    const int size = win::ScreenDpi() * kIconSize / 96, margin = win::ScreenDpi() * kMargin / 96;
+    const int size = Dpi() * kIconSize / 96, margin = Dpi() * kMargin / 96;
     if (HICON icon = static_cast<HICON>(
             ::LoadImageW(win::Instance(), MAKEINTRESOURCEW(IDI_VELKARO), IMAGE_ICON, size, size, LR_SHARED)))
         ::DrawIconEx(dc, margin, margin, icon, size, size, 0, nullptr, DI_NORMAL);

@@ -63,6 +63,8 @@ private:
     // Makes the window topmost again and puts its top `offset_` twips above the screen's
     // bottom edge; returns that top in pixels.
     int PlaceAtOffset();
+    // The notice's width at its DPI.
+    int Width() const;
 
     int offset_ = 0;
     int handlersRunning_ = 0;
