@@ -164,13 +164,13 @@ bool dcButton::Create(const dcButtonArgs& a) {
     backColor_ = a.backColor;
     checkBox_ = a.checkBox;
     toolTip_ = a.toolTip;
-    RebuildFont();
     DWORD style = WS_CHILD | WS_TABSTOP | WS_CLIPSIBLINGS;
     if (a.visible) style |= WS_VISIBLE;
     if (!a.enabled) style |= WS_DISABLED;
     if (!Window::Create(kClassName, {.title = caption_.c_str(), .style = style, .x = a.x, .y = a.y,
                                      .width = a.width, .height = a.height, .parent = a.parent, .id = a.id}))
         return false;
+    RebuildFont();  // at the DPI the button took from its window
     ButtonKeyboard::Add(this);
     LeaveTracking();  // looked up once, when the first button loads
     UpdateToolTip();

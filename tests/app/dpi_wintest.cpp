@@ -201,6 +201,8 @@ TEST_F(AtSystemDpi, OptionsDialog) {
     ASSERT_TRUE(::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof at96, &at96, 0, 96));
     win::Font font96(::CreateFontIndirectW(&at96.lfMessageFont));
     EXPECT_NEAR(CharacterHeight(controlFont), Scaled(CharacterHeight(font96.get())), 1);
+    // The dialog's own buttons write their captions in that font as well.
+    EXPECT_NEAR(CharacterHeight(d->btnOK.FontHandle()), Scaled(CharacterHeight(font96.get())), 1);
     d->Destroy();
 }
 
