@@ -303,6 +303,41 @@ TEST_F(DpiChange, MainWindowTakesTheNewSkinLayoutAndPlace) {
     EXPECT_EQ(CharacterHeight(f.btnTitleClose.FontHandle()), titleFont96);
 }
 
+TEST_F(DpiChange, OptionsDialogTakesTheNewSkinLayoutAndFonts) {
+    ShowOptionsDialog();
+    FrmOptions* d = OptionsDialog();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->Dpi(), 96) << "the window is made at 96 DPI here";
+    const int captionFont96 = CharacterHeight(d->btnOK.FontHandle());
+    const HFONT controlFont96 = reinterpret_cast<HFONT>(::SendMessageW(d->coFormat, WM_GETFONT, 0, 0));
+    const int controlHeight96 = CharacterHeight(controlFont96);
+    const RECT format96 = InParent(d->coFormat);
+
+    const RECT suggested{50, 60, 50 + 660, 60 + 660};
+    SendDpiChanged(d->hwnd(), 144, suggested);
+    EXPECT_EQ(d->Dpi(), 144);
+    const RECT w = d->WindowRect();
+    EXPECT_EQ(w.left, suggested.left);
+    EXPECT_EQ(w.top, suggested.top);
+    const RECT client = Client(d->hwnd());
+    EXPECT_EQ(client.right, 660);
+    EXPECT_EQ(client.bottom, 660);
+    // Every control at its design place times 1.5: the OK button (110 x 28 at 96 DPI) and the
+    // format list.
+    const RECT ok = InParent(d->btnOK.hwnd());
+    EXPECT_EQ(ok.right - ok.left, 165);
+    EXPECT_EQ(ok.bottom - ok.top, 42);
+    EXPECT_EQ(ok.top, 585);  // 390 at 96 DPI
+    const RECT format = InParent(d->coFormat);
+    EXPECT_EQ(format.left, format96.left * 3 / 2);
+    EXPECT_EQ(format.top, format96.top * 3 / 2);
+    // The fonts are made anew for the new DPI.
+    EXPECT_NEAR(CharacterHeight(d->btnOK.FontHandle()), captionFont96 * 3 / 2, 1);
+    const HFONT controlFont = reinterpret_cast<HFONT>(::SendMessageW(d->coFormat, WM_GETFONT, 0, 0));
+    EXPECT_NEAR(CharacterHeight(controlFont), controlHeight96 * 3 / 2, 1);
+    d->Destroy();
+}
+
 TEST_F(DpiChange, EditorLaysOutAgainAtTheSuggestedRectangle) {
     win::Canvas captured;
     ASSERT_TRUE(captured.Create({}));
