@@ -168,6 +168,8 @@ private:
         if (control) ::MoveWindow(control, Px(x), PxY(y), std::max(Px(w), 1), std::max(PxY(h), 1), TRUE);
     }
     void Place(HWND control, const editor::TwipsBox& box) const { Place(control, box.left, box.top, box.width, box.height); }
+    // A size of the system's (a scroll bar's width) at the window's DPI.
+    int Metric(int index) const { return ::GetSystemMetricsForDpi(index, static_cast<UINT>(Dpi())); }
     void MakeFonts();
     void PlaceToolBar();
     void PlaceOptionPanels();

@@ -58,7 +58,7 @@ void FrmVorschau::Form_Resize() {
     RefreshThumbnail();
 
     if (!::IsIconic(hwnd_)) {
-        const long hscH = TwY(::GetSystemMetrics(SM_CYHSCROLL)), vscW = TwX(::GetSystemMetrics(SM_CXVSCROLL));
+        const long hscH = TwY(Metric(SM_CYHSCROLL)), vscW = TwX(Metric(SM_CXVSCROLL));
         const ScrollLayout l = LayoutScrollBars({window, inner, {CanvasOuterWidth(), CanvasOuterHeight()}, hscH, vscW,
                                                  hscPaint && ::IsWindowVisible(hscPaint) != FALSE});
         Place(PicScroll.hwnd(), kViewportLeft, kViewportTop, l.viewport.width, l.viewport.height);

@@ -295,7 +295,7 @@ void FrmVorschau::ApplyZoom(long targetX, long targetY) {
 
     const RECT wr = WindowRect(), cr = ClientRect();
     const bool hVisible = ::IsWindowVisible(hscPaint) != FALSE, vVisible = ::IsWindowVisible(vscPaint) != FALSE;
-    const long vscW = TwX(::GetSystemMetrics(SM_CXVSCROLL)), hscH = TwY(::GetSystemMetrics(SM_CYHSCROLL));
+    const long vscW = TwX(Metric(SM_CXVSCROLL)), hscH = TwY(Metric(SM_CYHSCROLL));
     auto maximum = [](HWND bar) {
         int lo = 0, hi = 0;
         ::GetScrollRange(bar, SB_CTL, &lo, &hi);

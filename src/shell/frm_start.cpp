@@ -130,7 +130,7 @@ bool FrmTip::Load() {
     const POINT centred = CentredOnScreen(PixelWidth(), PixelHeight());
     ::SetWindowPos(hwnd_, nullptr, centred.x, centred.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     const RECT inner = viewport_.ClientRect();
-    const int barWidth = ::GetSystemMetrics(SM_CXVSCROLL);
+    const int barWidth = ::GetSystemMetricsForDpi(SM_CXVSCROLL, static_cast<UINT>(Dpi()));
     PicTip.Create({.parent = viewport_.hwnd(), .visible = true});
     PicTip.SetAutoSize(true);
     PicTip.SetPicture(win::Picture::FromResource(IDB_WELCOME, Dpi()));
