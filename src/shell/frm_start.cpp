@@ -73,6 +73,14 @@ bool FrmSplash::Load() {
     return true;
 }
 
+// The texts are drawn in the design's coordinates; the picture and the size follow the DPI.
+void FrmSplash::OnDpiChanged(int dpi, const RECT& suggested) {
+    picture_ = win::Picture::FromResource(IDB_SPLASH, dpi);
+    ::SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, win::ScaleForDpi(kSplashWidth, dpi),
+                   win::ScaleForDpi(kSplashHeight, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+    Invalidate();
+}
+
 void FrmSplash::handOverTimer_Timer() {
     handOverTimer.Stop();
     if (HandOver) HandOver();
@@ -207,19 +215,16 @@ bool FrmInfo::Load() {
     const auto S = [dpi = Dpi()](int v) { return win::ScaleForDpi(v, dpi); };
     const POINT centred = CentredOnScreen(S(kAboutWidth), S(kAboutHeight));
     ::SetWindowPos(hwnd_, nullptr, centred.x, centred.y, S(kAboutWidth), S(kAboutHeight), SWP_NOZORDER | SWP_NOACTIVATE);
-    NONCLIENTMETRICSW metrics{sizeof metrics};
-    ::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(Dpi()));
-    font_.reset(::CreateFontIndirectW(&metrics.lfMessageFont));
     Picture1.Create({.parent = hwnd_, .visible = true});
     Picture1.SetAutoSize(true);
-    Picture1.SetPicture(win::Picture::FromResource(IDB_ABOUT, Dpi()));
 
-    const int left = S(kAboutPictureWidth + 30), width = ClientRect().right - left - S(30);
+    // The controls at their places in the 96-DPI design; ApplyDpi puts them where they belong.
+    const RECT client = ClientRect();
+    const int clientWidth = win::UnscaleForDpi(client.right, Dpi()), clientHeight = win::UnscaleForDpi(client.bottom, Dpi());
+    const int left = kAboutPictureWidth + 30, width = clientWidth - left - 30;
     auto label = [&](const wchar_t* text, int y, int height) {
-        HWND l = ::CreateWindowExW(0, L"STATIC", text, WS_CHILD | WS_VISIBLE | SS_NOPREFIX, left, S(y), width, S(height),
-                                   hwnd_, nullptr, win::Instance(), nullptr);
-        ::SendMessageW(l, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-        return l;
+        return ::CreateWindowExW(0, L"STATIC", text, WS_CHILD | WS_VISIBLE | SS_NOPREFIX, left, y, width, height, hwnd_,
+                                 nullptr, win::Instance(), nullptr);
     };
     label(L"Velkaro Screenshot Tool", 30, 20);
     label(L"Version", 60, 20);
@@ -227,17 +232,36 @@ bool FrmInfo::Load() {
     LText = label(L"Haben sie Fragen oder Anregungen zu dieser Software? Dann besuchen sie doch unsere Homepage und "
                   L"treten mit uns in Kontakt.",
                   130, 60);
-    const int buttonsTop = ClientRect().bottom - S(52);
-    btnHomepage.Create({.parent = hwnd_, .x = left, .y = buttonsTop, .width = S(120), .height = S(28),
+    const int buttonsTop = clientHeight - 52;
+    btnHomepage.Create({.parent = hwnd_, .x = left, .y = buttonsTop, .width = 120, .height = 28,
                         .caption = L"Homepage", .style = 0});
-    btnOK.Create({.parent = hwnd_, .x = ClientRect().right - S(30 + 110), .y = buttonsTop, .width = S(110),
-                  .height = S(28), .caption = L"OK", .style = 0, .toolTip = L"Schließen"});
+    btnOK.Create({.parent = hwnd_, .x = clientWidth - 30 - 110, .y = buttonsTop, .width = 110, .height = 28,
+                  .caption = L"OK", .style = 0, .toolTip = L"Schließen"});
+    layout_.AddChildren(hwnd_, Picture1.hwnd());
+    ApplyDpi();
     btnHomepage.Click = [] { OpenUrl(kMakerWebAddress, SW_SHOWNORMAL, L"open"); };
     btnOK.Click = [this] { Destroy(); };
     Show(SW_SHOW);
     // A newer version is announced while the box is open.
     if (AboutBoxUpdateCheck()) AboutBoxUpdateCheck()();
     return true;
+}
+
+void FrmInfo::ApplyDpi() {
+    NONCLIENTMETRICSW metrics{sizeof metrics};
+    ::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(Dpi()));
+    font_.reset(::CreateFontIndirectW(&metrics.lfMessageFont));
+    for (HWND control : layout_.Controls())
+        if (!Window::FromOwnHandle(control))
+            ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    Picture1.SetPicture(win::Picture::FromResource(IDB_ABOUT, Dpi()));
+    layout_.Apply(Dpi());
+    Invalidate(true);
+}
+
+void FrmInfo::OnDpiChanged(int dpi, const RECT& suggested) {
+    Window::OnDpiChanged(dpi, suggested);
+    ApplyDpi();
 }
 
 bool FrmInfo::OnPaint(HDC dc) {

@@ -2,8 +2,6 @@
 // title-band buttons and its controls, which all use the message font of the system.
 #include "shell/skinned_form.h"
 
-#include <algorithm>
-
 #include "../../res/layout.h"
 #include "shell/skin.h"
 #include "win/dpi_scale.h"
@@ -70,28 +68,15 @@ void SkinnedForm::ApplySkin() {
 int SkinnedForm::Scaled(int pixels96) const { return win::ScaleForDpi(pixels96, Dpi()); }
 
 void SkinnedForm::LayoutForDpi() {
-    for (HWND child = ::GetWindow(hwnd_, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-        if (child == skin_.hwnd()) continue;
-        const bool known = std::any_of(design_.begin(), design_.end(), [&](const auto& d) { return d.first == child; });
-        if (known) continue;
-        RECT r{};
-        ::GetWindowRect(child, &r);
-        ::MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
-        design_.emplace_back(child, r);
-    }
-    // Controls that are gone are forgotten.
-    std::erase_if(design_, [](const auto& d) { return !::IsWindow(d.first); });
-    for (const auto& [child, r] : design_) {
-        const int left = Scaled(r.left), top = Scaled(r.top);
-        ::MoveWindow(child, left, top, Scaled(r.right) - left, Scaled(r.bottom) - top, TRUE);
-    }
+    layout_.AddChildren(hwnd_, skin_.hwnd());
+    layout_.Apply(Dpi());
 }
 
 void SkinnedForm::OnDpiChanged(int, const RECT& suggested) {
     MakeFonts();
-    for (const auto& entry : design_)
-        if (!Window::FromOwnHandle(entry.first))
-            ::SendMessageW(entry.first, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont_.get()), FALSE);
+    for (HWND control : layout_.Controls())
+        if (!Window::FromOwnHandle(control))
+            ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont_.get()), FALSE);
     ApplySkin();
     LayoutForDpi();
     ::SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -106,7 +91,7 @@ HWND SkinnedForm::AddControl(const wchar_t* className, const wchar_t* text, DWOR
                                      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), win::Instance(), nullptr);
     if (!control) return control;
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont_.get()), FALSE);
-    design_.emplace_back(control, RECT{x, y, x + width, y + height});
+    layout_.Add(control, RECT{x, y, x + width, y + height});
     return control;
 }
 

@@ -7,11 +7,10 @@
 #include <windows.h>
 
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "controls/dc_button.h"
 #include "win/canvas.h"
+#include "win/design_layout.h"
 #include "win/handles.h"
 #include "win/window.h"
 
@@ -78,7 +77,7 @@ private:
     win::Canvas skin_;
     int skinId_ = 0;
     int designWidth_ = 0, designHeight_ = 0;
-    std::vector<std::pair<HWND, RECT>> design_;  // every control's place in the design
+    win::DesignLayout layout_;  // every control's place in the design
     win::Font dialogFont_, boldFont_, titleFont_;  // for painting, at 96 DPI
     win::Font controlFont_;                        // for the system controls, at the window's DPI
     win::Brush panelBrush_;

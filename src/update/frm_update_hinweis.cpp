@@ -45,31 +45,30 @@ bool FrmUpdateHinweis::Form_Load() {
                                      .width = win::TwipsToPixelsX(kWidthTwips),
                                      .height = win::TwipsToPixelsY(kHeightTwips)}))
         return false;
-    // Sized and laid out for the DPI of the monitor it is made on.
-    const int width = Width(), height = static_cast<int>(win::TwipsToPixels(kHeightTwips, Dpi()));
-    ::SetWindowPos(hwnd_, nullptr, ::GetSystemMetrics(SM_CXSCREEN) - width, ::GetSystemMetrics(SM_CYSCREEN), width,
-                   height, SWP_NOZORDER | SWP_NOACTIVATE);
     offset_ = 0;
     white_.reset(::CreateSolidBrush(kWhite));
 
-    const double scale = Dpi() / 96.0;
-    auto px = [scale](int v) { return static_cast<int>(v * scale + 0.5); };
-    labelFont_ = win::MakeFont(L"Arial", px(14));
+    // The controls at their places in the 96-DPI design; ApplyDpi puts them where they belong.
+    const int width = static_cast<int>(win::TwipsToPixels(kWidthTwips, win::kDefaultDpi));
+    const int height = static_cast<int>(win::TwipsToPixels(kHeightTwips, win::kDefaultDpi));
     // The program's icon at the left, the text beside it.
-    const int textLeft = px(kMargin + kIconSize + kIconGap);
+    const int textLeft = kMargin + kIconSize + kIconGap;
     LUpdateHinweis = ::CreateWindowExW(0, L"STATIC", kText, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, textLeft,
-                                       px(kMargin + 2), width - textLeft - px(kMargin), height / 2, hwnd_, nullptr,
+                                       kMargin + 2, width - textLeft - kMargin, height / 2, hwnd_, nullptr,
                                        win::Instance(), nullptr);
-    ::SendMessageW(LUpdateHinweis, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont_.get()), FALSE);
-
-    const int top = height - px(kMargin) - px(kButtonHeight);
-    const int laterLeft = width - px(kMargin) - px(kButtonWidth);
-    const int okLeft = laterLeft - px(kButtonGap) - px(kButtonWidth);
+    const int top = height - kMargin - kButtonHeight;
+    const int laterLeft = width - kMargin - kButtonWidth;
+    const int okLeft = laterLeft - kButtonGap - kButtonWidth;
     for (auto [button, left] : {std::pair{&btnOK, okLeft}, std::pair{&btnLater, laterLeft}}) {
-        button->Create({.parent = hwnd_, .x = left, .y = top, .width = px(kButtonWidth), .height = px(kButtonHeight),
+        button->Create({.parent = hwnd_, .x = left, .y = top, .width = kButtonWidth, .height = kButtonHeight,
                         .style = 6, .backColor = kWhite});
         button->SetFont({.name = L"Arial", .size = 9});
     }
+    layout_.AddChildren(hwnd_);
+    // Sized and laid out for the DPI of the monitor it is made on, below the screen's bottom edge.
+    ApplyDpi();
+    ::SetWindowPos(hwnd_, nullptr, ::GetSystemMetrics(SM_CXSCREEN) - Width(), ::GetSystemMetrics(SM_CYSCREEN), 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     btnLater.SetCaption(L"Später");
     btnLater.SetCancel(true);
     btnOK.Click = [this] { btnOK_Click(); };
@@ -80,6 +79,23 @@ bool FrmUpdateHinweis::Form_Load() {
     btnOK.SetCaption(L"Update");
     btnOK.SetDefault(true);
     return true;
+}
+
+void FrmUpdateHinweis::ApplyDpi() {
+    labelFont_ = win::MakeFont(L"Arial", win::ScaleForDpi(14, Dpi()));
+    for (HWND control : layout_.Controls())
+        if (!win::Window::FromOwnHandle(control))
+            ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont_.get()), FALSE);
+    ::SetWindowPos(hwnd_, nullptr, 0, 0, Width(), static_cast<int>(win::TwipsToPixels(kHeightTwips, Dpi())),
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    layout_.Apply(Dpi());
+    Invalidate(true);
+}
+
+// The notice keeps its place at the screen's lower right corner, at its size for the new DPI.
+void FrmUpdateHinweis::OnDpiChanged(int, const RECT&) {
+    ApplyDpi();
+    PlaceAtOffset();
 }
 
 int FrmUpdateHinweis::Width() const { return static_cast<int>(win::TwipsToPixels(kWidthTwips, Dpi())); }

@@ -12,6 +12,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,9 +24,12 @@
 #include "capture/frm_selection.h"
 #include "editor/editor_layout.h"
 #include "editor/frm_vorschau.h"
+#include "shell/frm_druck_hinweis.h"
 #include "shell/frm_options.h"
+#include "shell/frm_start.h"
 #include "shell/load_settings.h"
 #include "ui_support.h"
+#include "update/frm_update_hinweis.h"
 #include "win/dpi_scale.h"
 #include "win/units.h"
 
@@ -336,6 +341,58 @@ TEST_F(DpiChange, OptionsDialogTakesTheNewSkinLayoutAndFonts) {
     const HFONT controlFont = reinterpret_cast<HFONT>(::SendMessageW(d->coFormat, WM_GETFONT, 0, 0));
     EXPECT_NEAR(CharacterHeight(controlFont), controlHeight96 * 3 / 2, 1);
     d->Destroy();
+}
+
+// The smaller windows: each takes its size, layout and fonts for the new DPI.
+TEST_F(DpiChange, NoticesAndAboutBoxFollow) {
+    struct Case {
+        const char* name;
+        std::function<std::pair<win::Window*, dcButton*>()> open;  // the window and one of its buttons
+    };
+    std::unique_ptr<FrmDruckHinweis> notice;
+    std::unique_ptr<FrmUpdateHinweis> update;
+    const Case cases[] = {
+        {"Print-Screen notice",
+         [&] {
+             notice = std::make_unique<FrmDruckHinweis>();
+             EXPECT_TRUE(notice->Form_Load());
+             return std::pair<win::Window*, dcButton*>{notice.get(), &notice->btnSpaeter};
+         }},
+        {"update notice",
+         [&] {
+             update = std::make_unique<FrmUpdateHinweis>();
+             EXPECT_TRUE(update->Form_Load());
+             return std::pair<win::Window*, dcButton*>{update.get(), &update->btnLater};
+         }},
+        {"about box",
+         [&] {
+             ShowAboutBox();
+             return std::pair<win::Window*, dcButton*>{AboutBox(), AboutBox() ? &AboutBox()->btnOK : nullptr};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [window, button] = c.open();
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(window->Dpi(), 96) << "the window is made at 96 DPI here";
+        const RECT w96 = window->WindowRect();
+        const RECT b96 = InParent(button->hwnd());
+        const int font96 = CharacterHeight(button->FontHandle());
+
+        const RECT suggested{30, 40, 30 + (w96.right - w96.left) * 3 / 2, 40 + (w96.bottom - w96.top) * 3 / 2};
+        SendDpiChanged(window->hwnd(), 144, suggested);
+        EXPECT_EQ(window->Dpi(), 144);
+        const RECT w = window->WindowRect();
+        EXPECT_NEAR(w.right - w.left, (w96.right - w96.left) * 3 / 2, 1);
+        EXPECT_NEAR(w.bottom - w.top, (w96.bottom - w96.top) * 3 / 2, 1);
+        const RECT b = InParent(button->hwnd());
+        EXPECT_NEAR(b.left, b96.left * 3 / 2, 1);
+        EXPECT_NEAR(b.top, b96.top * 3 / 2, 1);
+        EXPECT_NEAR(b.right - b.left, (b96.right - b96.left) * 3 / 2, 1);
+        EXPECT_NEAR(b.bottom - b.top, (b96.bottom - b96.top) * 3 / 2, 1);
+        EXPECT_NEAR(CharacterHeight(button->FontHandle()), font96 * 3 / 2, 1);
+        window->Destroy();
+    }
 }
 
 TEST_F(DpiChange, EditorLaysOutAgainAtTheSuggestedRectangle) {
