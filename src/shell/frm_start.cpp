@@ -137,22 +137,34 @@ bool FrmTip::Load() {
     LayoutForDpi();
     const POINT centred = CentredOnScreen(PixelWidth(), PixelHeight());
     ::SetWindowPos(hwnd_, nullptr, centred.x, centred.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    const RECT inner = viewport_.ClientRect();
-    const int barWidth = ::GetSystemMetricsForDpi(SM_CXVSCROLL, static_cast<UINT>(Dpi()));
     PicTip.Create({.parent = viewport_.hwnd(), .visible = true});
     PicTip.SetAutoSize(true);
+    VScroll = ::CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 1, 1, viewport_.hwnd(),
+                                nullptr, win::Instance(), nullptr);
+    LayoutViewport();
+    Show(SW_SHOW);
+    return true;
+}
+
+// The picture in the middle of the viewport, at its top, and the bar at the right edge, for the
+// window's DPI.
+void FrmTip::LayoutViewport() {
+    const RECT inner = viewport_.ClientRect();
+    const int barWidth = ::GetSystemMetricsForDpi(SM_CXVSCROLL, static_cast<UINT>(Dpi()));
     PicTip.SetPicture(win::Picture::FromResource(IDB_WELCOME, Dpi()));
     PicTip.MoveTo((inner.right - barWidth - PicTip.PixelWidth()) / 2, 0);
-    VScroll = ::CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | WS_VISIBLE | SBS_VERT, inner.right - barWidth, 0,
-                                barWidth, inner.bottom, viewport_.hwnd(), nullptr, win::Instance(), nullptr);
+    ::MoveWindow(VScroll, inner.right - barWidth, 0, barWidth, inner.bottom, TRUE);
     // The scroll range is the part of the picture below the viewport; the thumb shows how much
     // of the picture is in view.
     const int view = static_cast<int>(win::PixelsToTwipsY(inner.bottom));
     SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, static_cast<int>(PicTip.Height()) - 1),
                     static_cast<UINT>(view), 0, 0};
     ::SetScrollInfo(VScroll, SB_CTL, &info, TRUE);
-    Show(SW_SHOW);
-    return true;
+}
+
+void FrmTip::OnDpiChanged(int dpi, const RECT& suggested) {
+    SkinnedForm::OnDpiChanged(dpi, suggested);
+    LayoutViewport();
 }
 
 void FrmTip::VScroll_Change(int value) {

@@ -63,8 +63,10 @@ protected:
     void PaintContent(HDC dc) override;
     void OnDestroy() override;
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    void OnDpiChanged(int dpi, const RECT& suggested) override;
 
 private:
+    void LayoutViewport();
     // `PicScroll`: the frame the picture moves in; it hands its scroll bar's messages on.
     class Viewport : public win::Window {
     public:

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "win/dpi_scale.h"
 #include "win/handles.h"
 
 namespace win {
@@ -120,7 +121,7 @@ private:
     void DpiChanged(int dpi, const RECT& suggested);
     static BOOL CALLBACK TellChildDpi(HWND child, LPARAM dpi);
 
-    int dpi_ = 96;
+    int dpi_ = kDefaultDpi;
 };
 
 HINSTANCE Instance();

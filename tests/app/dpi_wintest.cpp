@@ -344,7 +344,7 @@ TEST_F(DpiChange, OptionsDialogTakesTheNewSkinLayoutAndFonts) {
 }
 
 // The smaller windows: each takes its size, layout and fonts for the new DPI.
-TEST_F(DpiChange, NoticesAndAboutBoxFollow) {
+TEST_F(DpiChange, NoticesAboutBoxAndWelcomeFollow) {
     struct Case {
         const char* name;
         std::function<std::pair<win::Window*, dcButton*>()> open;  // the window and one of its buttons
@@ -368,6 +368,11 @@ TEST_F(DpiChange, NoticesAndAboutBoxFollow) {
          [&] {
              ShowAboutBox();
              return std::pair<win::Window*, dcButton*>{AboutBox(), AboutBox() ? &AboutBox()->btnOK : nullptr};
+         }},
+        {"welcome window",
+         [&] {
+             ShowWelcome();
+             return std::pair<win::Window*, dcButton*>{Welcome(), Welcome() ? &Welcome()->btnOK : nullptr};
          }},
     };
     for (const Case& c : cases) {
