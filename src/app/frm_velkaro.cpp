@@ -146,10 +146,11 @@ bool FrmVelkaro::Create() {
                                      .x = 0, .y = 0, .width = kSkinWidth, .height = kSkinHeight}))
         return false;
 
-    // The skin box holds the skin picture (ApplySkin); it is never shown.
+    // The skin box holds the skin picture for the window's DPI; it is never shown.
     picMainSkin.Create({.parent = hwnd_, .backColor = RGB(255, 0, 255)});
     picMainSkin.SetAutoSize(true);
     CreateButtons();
+    LoadPictures();
 
     TKeyboard.SetHandler([this] { if (hooks.keyboardTick) hooks.keyboardTick(); });
     tMousePos.SetHandler([this] { if (hooks.trayHoverTick) hooks.trayHoverTick(); });
@@ -208,6 +209,13 @@ void FrmVelkaro::CreateButtons() {
     btnTitleClose.Click = [this] { ::PostMessageW(hwnd_, WM_CLOSE, 0, 0); };
 }
 
+// The skin and the button pictures as drawn for the window's DPI.
+void FrmVelkaro::LoadPictures() {
+    picMainSkin.SetPicture(SkinPictureForDpi(IDB_SKIN_MAIN, kSkinWidth, kSkinHeight, Dpi()));
+    for (const ButtonPlace& place : kButtons)
+        (this->*place.member).SetPictureNormal(win::Picture::FromResource(IDB_BUTTON_BASE + place.picture, Dpi()));
+}
+
 void FrmVelkaro::LayoutButtons() {
     auto s = [this](int v) { return static_cast<int>(std::lround(v * scale_)); };
     for (const ButtonPlace& place : kButtons)
@@ -250,13 +258,8 @@ void FrmVelkaro::TriggerCapture() {
 }
 
 void FrmVelkaro::ApplySkin() {
-    // The skin and the button pictures drawn for the screen's DPI; the layout follows the skin.
-    const int dpi = win::ScreenDpi();
-    picMainSkin.SetPicture(win::Picture::FromResource(IDB_SKIN_MAIN, dpi));
-    for (const ButtonPlace& place : kButtons)
-        (this->*place.member).SetPictureNormal(win::Picture::FromResource(IDB_BUTTON_BASE + place.picture, dpi));
     skin_ = &picMainSkin;
-    scale_ = static_cast<double>(skin_->PixelWidth()) / kSkinWidth;
+    scale_ = static_cast<double>(Dpi()) / win::kDefaultDpi;
     SkinWindow(hwnd_, *skin_);
     LayoutButtons();
 
@@ -415,6 +418,14 @@ bool FrmVelkaro::OnMouseDown(int button, int, int, int) {
     if (button != win::kLeftButton) return false;
     DragWithPointer();
     return true;
+}
+
+// On a monitor of another scale the window takes the skin, pictures, layout and font drawn for
+// it, at the place the system suggests; its size is the skin's.
+void FrmVelkaro::OnDpiChanged(int, const RECT& suggested) {
+    LoadPictures();
+    if (skin_) ApplySkin();
+    ::SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT FrmVelkaro::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {

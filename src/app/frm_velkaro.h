@@ -73,7 +73,7 @@ public:
     win::Canvas CapturedPic, tmpPicBox, picMainSkin;
     win::Timer TKeyboard, tMousePos, tBalloon;
 
-    // The skin in use (picMainSkin, holding the skin of the screen's DPI) after Form_Load.
+    // The skin in use after Form_Load: picMainSkin, holding the skin for the window's DPI.
     win::Canvas* Skin() const { return skin_; }
     // The shell32 handle held from start to unload.
     void HoldShell32(win::Module module) { shell32_ = std::move(module); }
@@ -85,16 +85,18 @@ protected:
     bool OnClose() override;
     void OnDestroy() override;
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    void OnDpiChanged(int dpi, const RECT& suggested) override;
 
 private:
     void CreateButtons();
+    void LoadPictures();
     void LayoutButtons();
     void ApplySkin();
     void PlaceWindow();
     bool QueryEndSession();
 
     win::Canvas* skin_ = nullptr;
-    double scale_ = 1.0;  // skin size relative to the 96-DPI layout
+    double scale_ = 1.0;  // the window's DPI relative to the 96-DPI layout
     win::Font labelFont_;
     win::Module shell32_;
     bool unloading_ = false;

@@ -45,6 +45,8 @@ protected:
     bool OnMouseUp(int button, int shift, int x, int y) override;
     bool OnKeyDown(int vk, int shift) override;
     void OnDestroy() override;
+    // The overlay covers the screens where it is, whatever their DPI.
+    void OnDpiChanged(int, const RECT&) override {}
 
 private:
     HWND WindowAt(POINT screenPoint) const;

@@ -82,11 +82,11 @@ Layer GdiplusLayer(long w, long h, Draw draw) {
 // Room round the circle and the help box's outline for their anti-aliased edges.
 constexpr long kLayerMargin = kSoftEdge;
 
-// Bold "Arial" 10 pt; the font mapper picks the nearest face where Arial is missing.
-win::Font LabelFont() {
-    win::WindowDC screen(nullptr);
+// Bold "Arial" 10 pt at the overlay's DPI; the font mapper picks the nearest face where Arial
+// is missing.
+win::Font LabelFont(int dpi) {
     LOGFONTW lf{};
-    lf.lfHeight = -::MulDiv(10, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
+    lf.lfHeight = -::MulDiv(10, dpi, 72);
     lf.lfWeight = FW_BOLD;
     lf.lfCharSet = DEFAULT_CHARSET;
     lf.lfQuality = ANTIALIASED_QUALITY;
@@ -208,7 +208,7 @@ bool FrmSelection::Form_Load(HWND owner, win::Picture screen) {
     }
 
     gdiplus_ = win::EnsureGdiplus();
-    labelFont_ = LabelFont();
+    labelFont_ = LabelFont(Dpi());
     if (!lens_.Create(130, 130)) lens_.Free();
     PrepareLayers();
 
@@ -222,6 +222,10 @@ bool FrmSelection::Form_Load(HWND owner, win::Picture screen) {
     ::SetForegroundWindow(hwnd_);
     ::SetFocus(hwnd_);
     return true;
+}
+
+void FrmSelection::OnDpiChanged(int dpi, const RECT&) {
+    if (labelFont_) labelFont_ = LabelFont(dpi);
 }
 
 void FrmSelection::FreeAll() {

@@ -87,6 +87,8 @@ public:
     void RenderFullFrame(OffscreenBuffer& target) const;
     // The dimmed frozen screen every frame starts from.
     const OffscreenBuffer& CleanBuffer() const { return cleanBuffer_; }
+    // The font of the overlay's texts.
+    HFONT LabelFontHandle() const { return labelFont_.get(); }
 
 protected:
     bool OnPaint(HDC dc) override;
@@ -98,6 +100,8 @@ protected:
     bool OnKeyUp(int vk, int shift) override;
     void OnDestroy() override;
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    // The overlay covers the screens where it is; only its texts follow a new DPI.
+    void OnDpiChanged(int dpi, const RECT&) override;
 
 private:
     SelectionFrame State() const;

@@ -164,13 +164,13 @@ bool dcButton::Create(const dcButtonArgs& a) {
     backColor_ = a.backColor;
     checkBox_ = a.checkBox;
     toolTip_ = a.toolTip;
-    RebuildFont();
     DWORD style = WS_CHILD | WS_TABSTOP | WS_CLIPSIBLINGS;
     if (a.visible) style |= WS_VISIBLE;
     if (!a.enabled) style |= WS_DISABLED;
     if (!Window::Create(kClassName, {.title = caption_.c_str(), .style = style, .x = a.x, .y = a.y,
                                      .width = a.width, .height = a.height, .parent = a.parent, .id = a.id}))
         return false;
+    RebuildFont();  // at the DPI the button took from its window
     ButtonKeyboard::Add(this);
     LeaveTracking();  // looked up once, when the first button loads
     UpdateToolTip();
@@ -478,17 +478,18 @@ void dcButton::SetCaption(const std::wstring& caption) {
     Repaint();
 }
 
+// The font is made for the DPI of the window the button sits in.
 void dcButton::RebuildFont() {
     NONCLIENTMETRICSW ncm{};
     ncm.cbSize = sizeof ncm;
-    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
+    ::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0, static_cast<UINT>(Dpi()));
     LOGFONTW lf = ncm.lfMessageFont;
     if (!font_.name.empty()) {
         lf.lfFaceName[0] = 0;
         font_.name.copy(lf.lfFaceName, LF_FACESIZE - 1);
         lf.lfFaceName[std::min<size_t>(font_.name.size(), LF_FACESIZE - 1)] = 0;
     }
-    if (font_.size > 0) lf.lfHeight = -static_cast<LONG>(font_.size * win::ScreenDpi() / 72.0 + 0.5);
+    if (font_.size > 0) lf.lfHeight = -static_cast<LONG>(font_.size * Dpi() / 72.0 + 0.5);
     lf.lfWeight = font_.bold ? FW_BOLD : FW_NORMAL;
     lf.lfItalic = font_.italic;
     lf.lfUnderline = font_.underline;

@@ -111,6 +111,8 @@ public:
     wchar_t AccessKey() const { return parsed_.accessKey; }
 
     const ButtonFont& Font() const { return font_; }
+    // The font the caption is drawn in, made for the button's DPI.
+    HFONT FontHandle() const { return hfont_.get(); }
     void SetFont(const ButtonFont& font);
     void SetFontSize(double points);
     void SetFontBold(bool on);
@@ -189,6 +191,7 @@ protected:
     bool OnPaint(HDC dc) override;
     bool OnEraseBackground(HDC) override { return true; }
     void OnDestroy() override;
+    void OnParentDpiChanged(int) override { RebuildFont(); }
     bool OnMouseDown(int button, int shift, int x, int y) override;
     bool OnMouseUp(int button, int shift, int x, int y) override;
     bool OnDoubleClick(int button, int shift, int x, int y) override;

@@ -50,7 +50,7 @@ HandlePositions PlaceSizeHandles(long left, long top, long width, long height) {
     return p;
 }
 
-std::wstring SizeLabel(long w, long h, int tppX, int tppY) {
+std::wstring SizeLabel(long w, long h, double tppX, double tppY) {
     const long pw = Round(static_cast<double>(w) / tppX) - 2, ph = Round(static_cast<double>(h) / tppY) - 2;
     return L"Breite/Höhe: " + std::to_wstring(pw) + L" X " + std::to_wstring(ph) + L" Pixel";
 }

@@ -102,6 +102,6 @@ struct HandlePositions {
 HandlePositions PlaceSizeHandles(long canvasLeft, long canvasTop, long canvasWidth, long canvasHeight);
 
 // "Breite/Höhe: 640 X 480 Pixel" from the canvas's outer size in twips.
-std::wstring SizeLabel(long outerWidthTwips, long outerHeightTwips, int twipsPerPixelX, int twipsPerPixelY);
+std::wstring SizeLabel(long outerWidthTwips, long outerHeightTwips, double twipsPerPixelX, double twipsPerPixelY);
 
 }  // namespace velkaro::editor

@@ -139,9 +139,10 @@ FrmVorschau::~FrmVorschau() {
 bool FrmVorschau::Load() {
     RegisterClass({.name = kClassName, .style = CS_DBLCLKS,
                    .icon = ::LoadIconW(win::Instance(), MAKEINTRESOURCEW(1))});
-    const int w = Px(kDesignWidth), h = PxY(kDesignHeight);
-    if (!Window::Create(kClassName, {.title = L"Vorschau", .style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                                     .x = 0, .y = 0, .width = w, .height = h}))
+    // Made at the design's size at the system's DPI, then sized for the DPI of its monitor.
+    if (!Window::Create(kClassName, {.title = L"Vorschau", .style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, .x = 0,
+                                     .y = 0, .width = static_cast<int>(win::TwipsToPixelsX(kDesignWidth)),
+                                     .height = static_cast<int>(win::TwipsToPixelsY(kDesignHeight))}))
         return false;
 
     // Position: the stored one, else centred on the screen.
@@ -152,7 +153,8 @@ bool FrmVorschau::Load() {
         topTw = ToInt32(top).value_or(topTw);
         left = ToInt32(GetSetting(L"WindowPos", L"PreviewLeft", L"")).value_or(left);
     }
-    ::SetWindowPos(hwnd_, nullptr, Px(left), PxY(topTw), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(hwnd_, nullptr, Px(left), PxY(topTw), Px(kDesignWidth), PxY(kDesignHeight),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
 
     if (ToolFactory()) tools_ = ToolFactory()(*this);
     AddViewTools(tools_, *this);
@@ -160,10 +162,14 @@ bool FrmVorschau::Load() {
     return true;
 }
 
-bool FrmVorschau::OnCreate() {
+void FrmVorschau::MakeFonts() {
     NONCLIENTMETRICSW metrics{sizeof metrics};
-    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    ::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(Dpi()));
     labelFont_.reset(::CreateFontIndirectW(&metrics.lfMessageFont));
+}
+
+bool FrmVorschau::OnCreate() {
+    MakeFonts();
     backBrush_.reset(::CreateSolidBrush(kPanel));
     CreateControls();
     return true;
@@ -213,7 +219,7 @@ void FrmVorschau::CreateCanvas() {
         handle.MouseDown = [this](int, int, int x, int y) { HandleDown(x, y); };
         handle.MouseMove = [this, i](int, int, int x, int y) { HandleMove(i, x, y); };
         handle.MouseUp = [this](int, int, int, int) { HandleUp(); };
-        ::MoveWindow(handle.hwnd(), 0, 0, Px(kHandleSize), PxY(kHandleSize), FALSE);
+        ::MoveWindow(handle.hwnd(), 0, 0, Px(kHandleSize), PxY(kHandleSize), FALSE);  // placed by the layout
     }
 
     vscPaint = ::CreateWindowExW(0, WC_SCROLLBARW, L"", WS_CHILD | SBS_VERT, 0, 0, 1, 1, me,
@@ -252,7 +258,8 @@ void FrmVorschau::CreateDeliveryColumn() {
         const Delivery& d = kDeliveries[i];
         b.Create({.parent = hwnd_, .y = PxY(kButtonTops[i]), .width = Px(kActionButtonWidth),
                   .height = PxY(kActionButtonHeight), .style = 3, .backColor = kPanel, .toolTip = d.tip});
-        ShowPictureOn(b, IDB_EDITOR_ACTION_BASE + d.picture);
+        deliveryPictures_[static_cast<size_t>(i)] = IDB_EDITOR_ACTION_BASE + d.picture;
+        ShowPictureOn(b, deliveryPictures_[static_cast<size_t>(i)]);
         auto click = d.click;
         b.Click = [this, click] { (this->*click)(); };
     }

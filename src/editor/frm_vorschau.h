@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -16,12 +17,14 @@
 #include <string>
 
 #include "controls/dc_button.h"
+#include "editor/editor_layout.h"
 #include "editor/editor_delivery.h"
 #include "editor/editor_tool.h"
 #include "editor/tool_panels.h"
 #include "editor/undo_ring.h"
 #include "editor/view_tools.h"
 #include "win/canvas.h"
+#include "win/dpi_scale.h"
 #include "win/window.h"
 
 namespace velkaro {
@@ -135,6 +138,7 @@ public:
     FillTypePanel fraOptFill;
     BrushPanel fraBrush;
     std::array<dcButton, kEditorToolCount> optTools;
+    std::array<int, 10> deliveryPictures_{};  // the delivery buttons' picture resources
     dcButton btnOpen, btnSave, bWord, bClipboard, bDatei, btnEmail, bAnwendung, bPin, btnCancel, btnOK;
     HWND vscPaint = nullptr, hscPaint = nullptr, fraScroll = nullptr;
     HWND tFileName = nullptr, coFormat = nullptr, sldShadowInt = nullptr;
@@ -149,9 +153,26 @@ protected:
     void OnSize(int width, int height) override;
     bool OnMouseDown(int button, int shift, int x, int y) override;
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    // Fonts, pictures and the whole layout for the new DPI, at the place the system suggests.
+    void OnDpiChanged(int dpi, const RECT& suggested) override;
 
 private:
     // --- the window, its layout and its picture (frm_vorschau*.cpp) ------------------------------
+    // The design's twips as pixels at the window's DPI, and back.
+    int Px(long twips) const { return static_cast<int>(win::TwipsToPixels(static_cast<double>(twips), Dpi())); }
+    int PxY(long twips) const { return Px(twips); }
+    long TwX(long pixels) const { return win::PixelsToTwips(pixels, Dpi()); }
+    long TwY(long pixels) const { return TwX(pixels); }
+    // Moves a control to a place of the design (twips).
+    void Place(HWND control, long x, long y, long w, long h) const {
+        if (control) ::MoveWindow(control, Px(x), PxY(y), std::max(Px(w), 1), std::max(PxY(h), 1), TRUE);
+    }
+    void Place(HWND control, const editor::TwipsBox& box) const { Place(control, box.left, box.top, box.width, box.height); }
+    // A size of the system's (a scroll bar's width) at the window's DPI.
+    int Metric(int index) const { return ::GetSystemMetricsForDpi(index, static_cast<UINT>(Dpi())); }
+    void MakeFonts();
+    void PlaceToolBar();
+    void PlaceOptionPanels();
     void CreateControls();
     void CreateCanvas();
     void CreateDeliveryColumn();
@@ -209,6 +230,7 @@ private:
     long UnzoomedHeight() const override { return unzoomed_.Height(); }
     void ZoomTo(float zoom, long targetX, long targetY) override;
     void Relayout() override { Form_Resize(); }
+    double TwipsPerPixel() const override { return win::TwipsPerPixel(Dpi()); }
     long CanvasLeft() const override { return canvasLeft_; }
     long CanvasTop() const override { return canvasTop_; }
     std::optional<ScrollRange> ScrollBarRange(bool vertical) const override;

@@ -8,7 +8,9 @@
 #include "editor/editor_layout.h"
 #include "editor/frm_vorschau.h"
 #include "editor/frm_vorschau_parts.h"
+#include "editor/tool_table.h"
 #include "image/picture_header.h"
+#include "../../res/editor_art_ids.h"
 #include "win/units.h"
 
 namespace velkaro {
@@ -21,8 +23,6 @@ using namespace editor_window;
 // Colours of the window: a blue ground from top to bottom, the panels' edge.
 constexpr COLORREF kBackTop = RGB(64, 104, 170), kBackBottom = RGB(34, 64, 120);
 constexpr COLORREF kPanelEdge = RGB(150, 162, 190);
-
-void Place(HWND control, const TwipsBox& box) { editor_window::Place(control, box.left, box.top, box.width, box.height); }
 
 }  // namespace
 
@@ -45,7 +45,7 @@ void FrmVorschau::Form_Resize() {
     const Size inner{TwX(cr.right), TwY(cr.bottom)};
 
     // Bottom bar, size label, file name, format, drag box, palette and slider.
-    const BottomBarLayout bottom = LayoutBottomBar(inner, win::ScreenDpi() == 96);
+    const BottomBarLayout bottom = LayoutBottomBar(inner, Dpi() == win::kDefaultDpi);
     Place(LSize, bottom.sizeLabel);
     Place(LFilename, bottom.fileNameLabel);
     Place(tFileName, bottom.fileName);
@@ -58,7 +58,7 @@ void FrmVorschau::Form_Resize() {
     RefreshThumbnail();
 
     if (!::IsIconic(hwnd_)) {
-        const long hscH = TwY(::GetSystemMetrics(SM_CYHSCROLL)), vscW = TwX(::GetSystemMetrics(SM_CXVSCROLL));
+        const long hscH = TwY(Metric(SM_CYHSCROLL)), vscW = TwX(Metric(SM_CXVSCROLL));
         const ScrollLayout l = LayoutScrollBars({window, inner, {CanvasOuterWidth(), CanvasOuterHeight()}, hscH, vscW,
                                                  hscPaint && ::IsWindowVisible(hscPaint) != FALSE});
         Place(PicScroll.hwnd(), kViewportLeft, kViewportTop, l.viewport.width, l.viewport.height);
@@ -94,6 +94,26 @@ void FrmVorschau::Form_Resize() {
     for (size_t i = 0; i < actions.size(); ++i)
         Place(actions[i]->hwnd(), left, kButtonTops[i], kActionButtonWidth, kActionButtonHeight);
     Invalidate();
+}
+
+void FrmVorschau::OnDpiChanged(int dpi, const RECT& suggested) {
+    MakeFonts();
+    for (HWND h : {LSize, LFilename, LFormat, LSchatten, tFileName, coFormat})
+        if (h) ::SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont_.get()), FALSE);
+    for (int index = 0; index < kEditorToolCount; ++index)
+        ShowPictureOn(optTools[index], IDB_EDITOR_TOOL_BASE + Describe(index).picture);
+    const auto actions = DeliveryButtons();
+    for (size_t i = 0; i < actions.size(); ++i) ShowPictureOn(*actions[i], deliveryPictures_[i]);
+    PlaceToolBar();
+    PlaceOptionPanels();
+    for (auto& handle : picPaintResize)
+        if (handle.IsAlive()) ::MoveWindow(handle.hwnd(), 0, 0, Px(kHandleSize), PxY(kHandleSize), FALSE);
+    const BottomBarLayout design = LayoutBottomBar({kDesignWidth, kDesignHeight}, true);
+    ::SetWindowPos(PicDrag.hwnd(), nullptr, 0, 0, Px(design.dragBox.width), PxY(design.dragBox.height),
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Moving the window lays it out when its size changes; it is laid out again in case it does not.
+    Window::OnDpiChanged(dpi, suggested);
+    Form_Resize();
 }
 
 void FrmVorschau::PlaceCanvas() {
@@ -185,7 +205,7 @@ bool FrmVorschau::OnPaint(HDC dc) {
     win::Pen edge(::CreatePen(PS_SOLID, 1, kPanelEdge));
     win::SelectScope selPen(dc, edge.get());
     win::SelectScope selBrush(dc, panel.get());
-    const BottomBarLayout bottom = LayoutBottomBar({TwX(r.right), TwY(r.bottom)}, win::ScreenDpi() == 96);
+    const BottomBarLayout bottom = LayoutBottomBar({TwX(r.right), TwY(r.bottom)}, Dpi() == win::kDefaultDpi);
     // Tool bar, delivery column, bottom bar.
     ::RoundRect(dc, 0, PxY(kToolPanelTop), Px(kViewportLeft) - 2, PxY(kToolPanelBottom), 8, 8);
     RECT br{};

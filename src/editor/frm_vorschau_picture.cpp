@@ -42,7 +42,7 @@ long FrmVorschau::CanvasOuterWidth() const { return TwX(picPaint_.PixelWidth() +
 long FrmVorschau::CanvasOuterHeight() const { return TwY(picPaint_.PixelHeight() + 2); }
 
 std::wstring FrmVorschau::SizeLabelText() const {
-    return SizeLabel(CanvasOuterWidth(), CanvasOuterHeight(), win::TwipsPerPixelX(), win::TwipsPerPixelY());
+    return SizeLabel(CanvasOuterWidth(), CanvasOuterHeight(), win::TwipsPerPixel(Dpi()), win::TwipsPerPixel(Dpi()));
 }
 
 void FrmVorschau::ResetForNewPicture() {

@@ -33,9 +33,8 @@ void FrmVorschau::CreateToolBar() {
                 const ToolDescriptor& tool = Describe(index);
                 if (!(tool.cell == GridCell{row, column})) continue;
                 dcButton& b = optTools[index];
-                b.Create({.parent = hwnd_, .x = Px(kToolColumnLefts[column]), .y = PxY(kToolRowTops[row]),
-                          .width = Px(kToolButtonWidth), .height = PxY(kToolButtonHeight), .style = 3,
-                          .backColor = kPanel, .checkBox = tool.checkable, .toolTip = tool.toolTip});
+                b.Create({.parent = hwnd_, .style = 3, .backColor = kPanel, .checkBox = tool.checkable,
+                          .toolTip = tool.toolTip});
                 ShowPictureOn(b, IDB_EDITOR_TOOL_BASE + tool.picture);
                 b.MouseDown = [this, index](int button, int, int, int) {
                     // An action acts once on its click; the tool whose button looks pressed stays
@@ -49,6 +48,27 @@ void FrmVorschau::CreateToolBar() {
             }
     for (int i : {kActionUndo, kActionRedo, kActionPaste, kActionCrop}) optTools[i].SetEnabled(false);
     optTools[kToolPen].SetValue(true);
+    PlaceToolBar();
+}
+
+// Each tool's button in its grid cell, at the window's DPI.
+void FrmVorschau::PlaceToolBar() {
+    for (int index = 0; index < kEditorToolCount; ++index) {
+        const GridCell cell = Describe(index).cell;
+        Place(optTools[index].hwnd(), kToolColumnLefts[cell.column], kToolRowTops[cell.row], kToolButtonWidth,
+              kToolButtonHeight);
+    }
+}
+
+// The line widths under the tool bar; the fill-type and brush panels share the place below them,
+// as no tool shows both.
+void FrmVorschau::PlaceOptionPanels() {
+    const int left = Px(kOptionPanelsLeft), top = PxY(kOptionPanelsTop);
+    const RECT dot = fraOptDot.WindowRect();
+    const int below = top + static_cast<int>(dot.bottom - dot.top);
+    ::SetWindowPos(fraOptDot.hwnd(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (HWND panel : {fraOptFill.hwnd(), fraBrush.hwnd()})
+        ::SetWindowPos(panel, nullptr, left, below, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 EditorTool* FrmVorschau::Tool(int index) const {
@@ -181,12 +201,11 @@ void FrmVorschau::CreateToolPanels() {
     PicColors.SwatchDoubleClicked = [this](bool fore) { SwatchDblClick(fore); };
     // Under the tool bar; the fill-type and brush panels share the place below the line widths,
     // as no tool shows both.
-    const int left = Px(kOptionPanelsLeft), top = PxY(kOptionPanelsTop);
-    fraOptDot.Create({.parent = me, .x = left, .y = top});
+    fraOptDot.Create({.parent = me});
     fraOptDot.SetValue(dotSize_);
-    const int below = top + LineWidthPanelSize().cy;
-    fraOptFill.Create({.parent = me, .x = left, .y = below});
-    fraBrush.Create({.parent = me, .x = left, .y = below});
+    fraOptFill.Create({.parent = me});
+    fraBrush.Create({.parent = me});
+    PlaceOptionPanels();
     fraOptDot.Changed = [this](int dotSize) {
         EditorTool* tool = Tool(currentTool_);
         if (tool) tool->RedrawPreview();
@@ -276,7 +295,7 @@ void FrmVorschau::ApplyZoom(long targetX, long targetY) {
 
     const RECT wr = WindowRect(), cr = ClientRect();
     const bool hVisible = ::IsWindowVisible(hscPaint) != FALSE, vVisible = ::IsWindowVisible(vscPaint) != FALSE;
-    const long vscW = TwX(::GetSystemMetrics(SM_CXVSCROLL)), hscH = TwY(::GetSystemMetrics(SM_CYHSCROLL));
+    const long vscW = TwX(Metric(SM_CXVSCROLL)), hscH = TwY(Metric(SM_CYHSCROLL));
     auto maximum = [](HWND bar) {
         int lo = 0, hi = 0;
         ::GetScrollRange(bar, SB_CTL, &lo, &hi);

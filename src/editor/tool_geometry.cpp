@@ -173,7 +173,7 @@ std::optional<float> ZoomIn(float zoom, long widthTwips, long heightTwips) {
 
 float ZoomOut(float zoom) { return zoom / kZoomStep; }
 
-Pt ZoomTarget(double x, double y, bool zoomingIn, int tppX, int tppY) {
+Pt ZoomTarget(double x, double y, bool zoomingIn, double tppX, double tppY) {
     if (zoomingIn) return {Rnd(x * tppX * kZoomStep), Rnd(y * tppY * kZoomStep)};
     return {Rnd(x * tppX / kZoomStep), Rnd(y * tppY / kZoomStep)};
 }

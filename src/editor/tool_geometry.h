@@ -126,7 +126,7 @@ inline constexpr long kZoomLimitTwips = 100000;
 std::optional<float> ZoomIn(float zoom, long widthTwips, long heightTwips);
 float ZoomOut(float zoom);
 // The point of the new view to bring into view after a zoom click at (x, y) canvas pixels.
-Pt ZoomTarget(double x, double y, bool zoomingIn, int twipsPerPixelX, int twipsPerPixelY);
+Pt ZoomTarget(double x, double y, bool zoomingIn, double twipsPerPixelX, double twipsPerPixelY);
 // The scroll value that centres `target` (twips) in a view of `view` twips over a canvas of
 // `canvas` twips, for a bar whose maximum is `maximum`.
 int ScrollValueFor(long target, long canvas, long view, int maximum);

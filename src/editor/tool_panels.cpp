@@ -24,11 +24,17 @@ constexpr int kPaletteWidthTw = 4230, kPaletteHeightTw = 645;
 constexpr int kDotPanelWidthTw = 690, kDotPanelHeightTw = 1185;
 constexpr int kFillPanelWidthTw = 690, kFillPanelHeightTw = 1140;
 constexpr int kDotCellTw = 250;
-constexpr int kBrushImage = 16, kBrushPitch = 20, kBrushMargin = 5;  // pixels
+constexpr int kBrushImage = 16, kBrushPitch = 20, kBrushMargin = 5;  // pixels at 96 DPI
 
-int Px(double twips) { return static_cast<int>(win::TwipsToPixelsX(twips)); }
-int Py(double twips) { return static_cast<int>(win::TwipsToPixelsY(twips)); }
-RECT ToPixels(const TwipsRect& r) { return {Px(r.left), Py(r.top), Px(r.left + r.width), Py(r.top + r.height)}; }
+int Px(double twips, int dpi) { return static_cast<int>(win::TwipsToPixels(twips, dpi)); }
+RECT ToPixels(const TwipsRect& r, int dpi) {
+    return {Px(r.left, dpi), Px(r.top, dpi), Px(r.left + r.width, dpi), Px(r.top + r.height, dpi)};
+}
+// A panel is made at the DPI of the editor window it sits in.
+int ParentDpi(HWND parent) {
+    const win::Window* w = win::Window::FromOwnHandle(parent);
+    return w ? w->Dpi() : win::ScreenDpi();
+}
 
 void Fill(HDC dc, const RECT& r, COLORREF c) {
     win::Brush b(::CreateSolidBrush(c));
@@ -59,6 +65,12 @@ win::WindowArgs PanelWindowArgs(const wchar_t* cls, const PanelArgs& a, SIZE siz
 }
 
 }  // namespace
+
+void PanelWindow::OnParentDpiChanged(int dpi) {
+    const SIZE size = SizeAt(dpi);
+    ::SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Invalidate();
+}
 
 LRESULT PanelWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_PRINTCLIENT && OnPaint(reinterpret_cast<HDC>(wp))) return 0;
@@ -91,14 +103,17 @@ std::optional<COLORREF> ChooseEditorColour(HWND owner) {
     return last;
 }
 
-SIZE PaletteSize() { return {Px(kPaletteWidthTw), Py(kPaletteHeightTw)}; }
-SIZE LineWidthPanelSize() { return {Px(kDotPanelWidthTw), Py(kDotPanelHeightTw)}; }
-SIZE FillTypePanelSize() { return {Px(kFillPanelWidthTw), Py(kFillPanelHeightTw)}; }
-SIZE BrushPanelSize() { return {2 * kBrushPitch + 2 * kBrushMargin - 4 + 2, 5 * kBrushPitch + 2 * kBrushMargin - 4}; }
+SIZE PaletteSize(int dpi) { return {Px(kPaletteWidthTw, dpi), Px(kPaletteHeightTw, dpi)}; }
+SIZE LineWidthPanelSize(int dpi) { return {Px(kDotPanelWidthTw, dpi), Px(kDotPanelHeightTw, dpi)}; }
+SIZE FillTypePanelSize(int dpi) { return {Px(kFillPanelWidthTw, dpi), Px(kFillPanelHeightTw, dpi)}; }
+SIZE BrushPanelSize(int dpi) {
+    return {win::ScaleForDpi(2 * kBrushPitch + 2 * kBrushMargin - 4 + 2, dpi),
+            win::ScaleForDpi(5 * kBrushPitch + 2 * kBrushMargin - 4, dpi)};
+}
 
 // --- palette ------------------------------------------------------------------------------
 bool PalettePanel::Create(const PanelArgs& a) {
-    return PanelWindow::Create(L"Velkaro.Palette", PanelWindowArgs(L"Velkaro.Palette", a, PaletteSize()));
+    return PanelWindow::Create(L"Velkaro.Palette", PanelWindowArgs(L"Velkaro.Palette", a, PaletteSize(ParentDpi(a.parent))));
 }
 
 void PalettePanel::SetColours(COLORREF fore, COLORREF fill) {
@@ -109,20 +124,20 @@ void PalettePanel::SetColours(COLORREF fore, COLORREF fill) {
 
 bool PalettePanel::OnPaint(HDC dc) {
     Face(dc, hwnd_);
-    Swatch(dc, ToPixels(kFillSwatch), fill_);
-    Swatch(dc, ToPixels(kForeSwatch), fore_);
-    for (int i = 0; i < kPaletteSize; ++i) Swatch(dc, ToPixels(PaletteSwatchRect(i)), kPaletteColours[i]);
+    Swatch(dc, ToPixels(kFillSwatch, Dpi()), fill_);
+    Swatch(dc, ToPixels(kForeSwatch, Dpi()), fore_);
+    for (int i = 0; i < kPaletteSize; ++i) Swatch(dc, ToPixels(PaletteSwatchRect(i), Dpi()), kPaletteColours[i]);
     return true;
 }
 
 bool PalettePanel::OnMouseDown(int button, int, int x, int y) {
-    const int tx = x * win::TwipsPerPixelX(), ty = y * win::TwipsPerPixelY();
+    const int tx = static_cast<int>(win::PixelsToTwips(x, Dpi())), ty = static_cast<int>(win::PixelsToTwips(y, Dpi()));
     if (auto i = PaletteHit(tx, ty); i && SwatchPressed) SwatchPressed(*i, button);
     return true;
 }
 
 bool PalettePanel::OnDoubleClick(int button, int shift, int x, int y) {
-    const int tx = x * win::TwipsPerPixelX(), ty = y * win::TwipsPerPixelY();
+    const int tx = static_cast<int>(win::PixelsToTwips(x, Dpi())), ty = static_cast<int>(win::PixelsToTwips(y, Dpi()));
     const SwatchHit hit = SwatchAt(tx, ty);
     if (hit == SwatchHit::None) return OnMouseDown(button, shift, x, y);  // a quick second press on the palette
     if (button == win::kLeftButton && SwatchDoubleClicked) SwatchDoubleClicked(hit == SwatchHit::Fore);
@@ -131,7 +146,7 @@ bool PalettePanel::OnDoubleClick(int button, int shift, int x, int y) {
 
 // --- line width ---------------------------------------------------------------------------
 bool LineWidthPanel::Create(const PanelArgs& a) {
-    return PanelWindow::Create(L"Velkaro.LineWidth", PanelWindowArgs(L"Velkaro.LineWidth", a, LineWidthPanelSize()));
+    return PanelWindow::Create(L"Velkaro.LineWidth", PanelWindowArgs(L"Velkaro.LineWidth", a, LineWidthPanelSize(ParentDpi(a.parent))));
 }
 
 void LineWidthPanel::SetValue(int dotSize) {
@@ -143,7 +158,7 @@ bool LineWidthPanel::OnPaint(HDC dc) {
     Face(dc, hwnd_);
     for (int i = 0; i < 8; ++i) {
         const LineWidthChoice m = LineWidthMarker(i);
-        const RECT cell = ToPixels({m.markerLeft, m.markerTop, kDotCellTw, kDotCellTw});
+        const RECT cell = ToPixels({m.markerLeft, m.markerTop, kDotCellTw, kDotCellTw}, Dpi());
         const int cx = (cell.left + cell.right) / 2, cy = (cell.top + cell.bottom) / 2, d = i + 2;
         const COLORREF c = i == value_ ? RGB(255, 255, 255) : RGB(0, 0, 0);
         win::Brush b(::CreateSolidBrush(c));
@@ -157,7 +172,7 @@ bool LineWidthPanel::OnPaint(HDC dc) {
 
 bool LineWidthPanel::OnMouseDown(int button, int, int x, int y) {
     if (button != win::kLeftButton) return true;
-    const auto hit = LineWidthHit(x * win::TwipsPerPixelX(), y * win::TwipsPerPixelY());
+    const auto hit = LineWidthHit(win::PixelsToTwips(x, Dpi()), win::PixelsToTwips(y, Dpi()));
     if (!hit) return true;
     SetValue(hit->dotSize);
     if (Changed) Changed(value_);
@@ -166,7 +181,7 @@ bool LineWidthPanel::OnMouseDown(int button, int, int x, int y) {
 
 // --- fill type ----------------------------------------------------------------------------
 bool FillTypePanel::Create(const PanelArgs& a) {
-    return PanelWindow::Create(L"Velkaro.FillType", PanelWindowArgs(L"Velkaro.FillType", a, FillTypePanelSize()));
+    return PanelWindow::Create(L"Velkaro.FillType", PanelWindowArgs(L"Velkaro.FillType", a, FillTypePanelSize(ParentDpi(a.parent))));
 }
 
 void FillTypePanel::SetValue(int fillType) {
@@ -178,9 +193,9 @@ bool FillTypePanel::OnPaint(HDC dc) {
     Face(dc, hwnd_);
     for (int i = 0; i < 3; ++i) {
         const int top = FillTypeMarkerTop(i);
-        RECT sample = ToPixels({120, top, 450, 255});
+        RECT sample = ToPixels({120, top, 450, 255}, Dpi());
         if (i == value_) {
-            RECT marker = ToPixels({60, top - 45, 570, 345});
+            RECT marker = ToPixels({60, top - 45, 570, 345}, Dpi());
             Frame(dc, marker, kMarker);
         }
         if (i != kFillOutline) Fill(dc, sample, RGB(160, 160, 160));
@@ -191,7 +206,7 @@ bool FillTypePanel::OnPaint(HDC dc) {
 
 bool FillTypePanel::OnMouseDown(int button, int, int, int y) {
     if (button != win::kLeftButton) return true;
-    const auto hit = FillTypeHit(y * win::TwipsPerPixelY());
+    const auto hit = FillTypeHit(win::PixelsToTwips(y, Dpi()));
     if (!hit) return true;
     SetValue(hit->fillType);
     if (Changed) Changed(value_);
@@ -199,11 +214,24 @@ bool FillTypePanel::OnMouseDown(int button, int, int, int y) {
 }
 
 // --- brush --------------------------------------------------------------------------------
-POINT BrushPanel::ImageCorner(int i) { return {kBrushMargin + (i % 2) * kBrushPitch, kBrushMargin + (i / 2) * kBrushPitch}; }
+POINT BrushPanel::ImageCorner(int i, int dpi) {
+    return {win::ScaleForDpi(kBrushMargin + (i % 2) * kBrushPitch, dpi),
+            win::ScaleForDpi(kBrushMargin + (i / 2) * kBrushPitch, dpi)};
+}
 
 bool BrushPanel::Create(const PanelArgs& a) {
-    for (int i = 0; i < 10; ++i) images_[i] = win::Picture::FromResource(IDB_BRUSH_BASE + i, win::ScreenDpi());
-    return PanelWindow::Create(L"Velkaro.Brush", PanelWindowArgs(L"Velkaro.Brush", a, BrushPanelSize()));
+    const int dpi = ParentDpi(a.parent);
+    LoadImages(dpi);
+    return PanelWindow::Create(L"Velkaro.Brush", PanelWindowArgs(L"Velkaro.Brush", a, BrushPanelSize(dpi)));
+}
+
+void BrushPanel::LoadImages(int dpi) {
+    for (int i = 0; i < 10; ++i) images_[i] = win::Picture::FromResource(IDB_BRUSH_BASE + i, dpi);
+}
+
+void BrushPanel::OnParentDpiChanged(int dpi) {
+    LoadImages(dpi);
+    PanelWindow::OnParentDpiChanged(dpi);
 }
 
 void BrushPanel::SetValue(int shape) {
@@ -213,25 +241,28 @@ void BrushPanel::SetValue(int shape) {
 
 bool BrushPanel::OnPaint(HDC dc) {
     Face(dc, hwnd_);
+    const int size = win::ScaleForDpi(kBrushImage, Dpi());
     for (int i = 0; i < 10; ++i) {
-        const POINT p = ImageCorner(i);
+        const POINT p = ImageCorner(i, Dpi());
         if (!images_[i].Empty()) {
-            // The cells keep their 96-DPI size; a picture drawn for another DPI is fitted in.
-            images_[i].Draw(dc, p.x, p.y, kBrushImage, kBrushImage, 0, 0, images_[i].Width(), images_[i].Height());
+            // Drawn for the nearest scale: fitted into the cell when the DPI lies between two.
+            images_[i].Draw(dc, p.x, p.y, size, size, 0, 0, images_[i].Width(), images_[i].Height());
         } else {
-            Fill(dc, {p.x, p.y, p.x + kBrushImage, p.y + kBrushImage}, RGB(255, 255, 255));
+            Fill(dc, {p.x, p.y, p.x + size, p.y + size}, RGB(255, 255, 255));
         }
     }
-    // The marker sits four pixels out from the chosen image on every side.
-    const POINT m = ImageCorner(value_);
-    Frame(dc, {m.x - 4, m.y - 4, m.x + kBrushImage + 4, m.y + kBrushImage + 4}, kMarker, 2);
+    // The marker sits four pixels (at 96 DPI) out from the chosen image on every side.
+    const POINT m = ImageCorner(value_, Dpi());
+    const int out = win::ScaleForDpi(4, Dpi()), line = win::ScaleForDpi(2, Dpi());
+    Frame(dc, {m.x - out, m.y - out, m.x + size + out, m.y + size + out}, kMarker, line);
     return true;
 }
 
 bool BrushPanel::OnMouseDown(int, int, int x, int y) {
+    const int size = win::ScaleForDpi(kBrushImage, Dpi());
     for (int i = 0; i < 10; ++i) {
-        const POINT p = ImageCorner(i);
-        if (x >= p.x && x < p.x + kBrushImage && y >= p.y && y < p.y + kBrushImage) {
+        const POINT p = ImageCorner(i, Dpi());
+        if (x >= p.x && x < p.x + size && y >= p.y && y < p.y + size) {
             SetValue(i);
             if (Changed) Changed(value_);
         }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "win/dpi_scale.h"
 #include "win/handles.h"
 #include "win/picture.h"
 #include "win/window.h"
@@ -20,11 +21,20 @@ struct PanelArgs {
     UINT id = 0;
 };
 
+// Panel sizes in pixels at `dpi`.
+SIZE PaletteSize(int dpi);
+SIZE LineWidthPanelSize(int dpi);
+SIZE FillTypePanelSize(int dpi);
+SIZE BrushPanelSize(int dpi);
+
 // A panel paints the same for the screen and for a print of its client area.
 class PanelWindow : public win::Window {
 protected:
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
     bool OnEraseBackground(HDC) override { return true; }
+    // The panel's size at `dpi`; it takes it when the editor window's DPI changes.
+    virtual SIZE SizeAt(int dpi) const = 0;
+    void OnParentDpiChanged(int dpi) override;
 };
 
 // `PicColors`: the foreground and fill swatches and the 26 palette colours.
@@ -41,6 +51,7 @@ public:
     std::function<void(bool fore)> SwatchDoubleClicked;
 
 protected:
+    SIZE SizeAt(int dpi) const override { return PaletteSize(dpi); }
     bool OnPaint(HDC dc) override;
     bool OnMouseDown(int button, int shift, int x, int y) override;
     bool OnDoubleClick(int button, int shift, int x, int y) override;
@@ -58,6 +69,7 @@ public:
     std::function<void(int dotSize)> Changed;  // after a press chose a dot
 
 protected:
+    SIZE SizeAt(int dpi) const override { return LineWidthPanelSize(dpi); }
     bool OnPaint(HDC dc) override;
     bool OnMouseDown(int button, int shift, int x, int y) override;
 
@@ -74,6 +86,7 @@ public:
     std::function<void(int fillType)> Changed;
 
 protected:
+    SIZE SizeAt(int dpi) const override { return FillTypePanelSize(dpi); }
     bool OnPaint(HDC dc) override;
     bool OnMouseDown(int button, int shift, int x, int y) override;
 
@@ -88,14 +101,18 @@ public:
     int Value() const { return value_; }
     void SetValue(int shape);
     std::function<void(int shape)> Changed;
-    // The top-left corner of shape image `i` in the panel, pixels.
-    static POINT ImageCorner(int i);
+    // The top-left corner of shape image `i` in the panel, pixels at `dpi`.
+    static POINT ImageCorner(int i, int dpi = win::kDefaultDpi);
 
 protected:
+    SIZE SizeAt(int dpi) const override { return BrushPanelSize(dpi); }
+    void OnParentDpiChanged(int dpi) override;
     bool OnPaint(HDC dc) override;
     bool OnMouseDown(int button, int shift, int x, int y) override;
 
 private:
+    void LoadImages(int dpi);
+
     int value_ = 0;
     win::Picture images_[10];
 };
@@ -105,10 +122,5 @@ private:
 std::optional<COLORREF> ChooseEditorColour(HWND owner);
 void SetColourDialogForTesting(std::function<std::optional<COLORREF>(HWND owner)> dialog);
 
-// Panel sizes in pixels at the screen's twips per pixel.
-SIZE PaletteSize();
-SIZE LineWidthPanelSize();
-SIZE FillTypePanelSize();
-SIZE BrushPanelSize();
 
 }  // namespace velkaro

@@ -18,15 +18,15 @@ public:
     void OnMouseUp(int button, int shift, double x, double y) override {
         if (button != win::kLeftButton) return;
         if (view_.Zoom() == 1.0f) view_.TakeUnzoomedImage();
-        const int tx = win::TwipsPerPixelX(), ty = win::TwipsPerPixelY();
+        const double tx = view_.TwipsPerPixel(), ty = tx;
         float zoom = 0;
         editor::Pt target;
         if (shift == win::kCtrl) {
             zoom = editor::ZoomOut(view_.Zoom());
             target = editor::ZoomTarget(x, y, false, tx, ty);
         } else {
-            const auto next = editor::ZoomIn(view_.Zoom(), win::PixelsToTwipsX(view_.UnzoomedWidth()),
-                                             win::PixelsToTwipsY(view_.UnzoomedHeight()));
+            const auto next = editor::ZoomIn(view_.Zoom(), editor::Rnd(view_.UnzoomedWidth() * tx),
+                                             editor::Rnd(view_.UnzoomedHeight() * ty));
             if (!next) {
                 view_.Relayout();
                 return;
@@ -56,16 +56,16 @@ public:
 
     void OnMouseDown(int button, int, double x, double y) override {
         if (button != win::kLeftButton) return;
-        pressX_ = editor::Rnd(x * win::TwipsPerPixelX()) + view_.CanvasLeft();
-        pressY_ = editor::Rnd(y * win::TwipsPerPixelY()) + view_.CanvasTop();
+        pressX_ = editor::Rnd(x * view_.TwipsPerPixel()) + view_.CanvasLeft();
+        pressY_ = editor::Rnd(y * view_.TwipsPerPixel()) + view_.CanvasTop();
         grabLeft_ = view_.CanvasLeft();
         grabTop_ = view_.CanvasTop();
         panning_ = true;
     }
     void OnMouseMove(int buttons, int, double x, double y) override {
         if (!panning_ || !(buttons & win::kLeftButton)) return;
-        const long pointerX = view_.CanvasLeft() + editor::Rnd(x * win::TwipsPerPixelX());
-        const long pointerY = view_.CanvasTop() + editor::Rnd(y * win::TwipsPerPixelY());
+        const long pointerX = view_.CanvasLeft() + editor::Rnd(x * view_.TwipsPerPixel());
+        const long pointerY = view_.CanvasTop() + editor::Rnd(y * view_.TwipsPerPixel());
         if (const auto range = view_.ScrollBarRange(false))
             view_.ScrollTo(false, editor::PanScrollValue(grabLeft_, pressX_, pointerX, range->minimum, range->maximum));
         if (const auto range = view_.ScrollBarRange(true))

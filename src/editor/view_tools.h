@@ -26,6 +26,8 @@ public:
     virtual void ZoomTo(float zoom, long targetX, long targetY) = 0;
     // Lays the window out again (scroll bars, handles, the bottom bar).
     virtual void Relayout() = 0;
+    // Twips per pixel of the window's DPI: what a pointer position on the canvas is worth.
+    virtual double TwipsPerPixel() const = 0;
 
     // --- scrolling -------------------------------------------------------------------------
     // The canvas's top-left corner in the viewport, twips.

@@ -21,7 +21,6 @@ constexpr COLORREF kFrame = RGB(160, 160, 160);
 constexpr int kMargin = 14, kButtonWidth = 128, kButtonHeight = 26, kButtonGap = 8;  // pixels at 96 DPI
 constexpr int kIconSize = 32, kIconGap = 12, kCheckHeight = 20;
 
-int Px(int v) { return (v * win::ScreenDpi() + 48) / 96; }
 
 std::unique_ptr<FrmDruckHinweis>& Notice() {
     static std::unique_ptr<FrmDruckHinweis> notice;
@@ -62,36 +61,38 @@ FrmDruckHinweis::~FrmDruckHinweis() { Destroy(); }
 
 bool FrmDruckHinweis::Form_Load() {
     RegisterClass({.name = kClassName});
-    const int width = Px(kWidth), height = Px(kHeight);
     if (!Window::Create(kClassName, {.title = L"Druck-Taste",
                                      .style = WS_POPUP | WS_CLIPCHILDREN,
                                      .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
-                                     .x = (::GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                                     .y = (::GetSystemMetrics(SM_CYSCREEN) - height) / 2,
-                                     .width = width,
-                                     .height = height}))
+                                     .width = kWidth,
+                                     .height = kHeight}))
         return false;
     white_.reset(::CreateSolidBrush(kWhite));
-    labelFont_ = win::MakeFont(L"Arial", Px(13));
 
-    const int textLeft = Px(kMargin + kIconSize + kIconGap);
-    const int buttonTop = height - Px(kMargin) - Px(kButtonHeight);
-    const int checkTop = buttonTop - Px(kButtonGap) - Px(kCheckHeight);
+    // The controls at their places in the 96-DPI design; ApplyDpi puts them where they belong.
+    const int width = kWidth, height = kHeight;
+    const int textLeft = kMargin + kIconSize + kIconGap;
+    const int buttonTop = height - kMargin - kButtonHeight;
+    const int checkTop = buttonTop - kButtonGap - kCheckHeight;
     LHinweis = ::CreateWindowExW(0, L"STATIC", kPrintScreenHintText, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
-                                 textLeft, Px(kMargin), width - textLeft - Px(kMargin), checkTop - Px(kMargin + 4), hwnd_,
+                                 textLeft, kMargin, width - textLeft - kMargin, checkTop - (kMargin + 4), hwnd_,
                                  nullptr, win::Instance(), nullptr);
     ckNichtMehr = ::CreateWindowExW(0, L"BUTTON", L"Nicht mehr anzeigen", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX,
-                                    textLeft, checkTop, Px(200), Px(kCheckHeight), hwnd_, nullptr, win::Instance(), nullptr);
-    for (HWND control : {LHinweis, ckNichtMehr})
-        ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont_.get()), FALSE);
-
-    const int laterLeft = width - Px(kMargin) - Px(kButtonWidth);
-    const int settingsLeft = laterLeft - Px(kButtonGap) - Px(kButtonWidth);
+                                    textLeft, checkTop, 200, kCheckHeight, hwnd_, nullptr, win::Instance(), nullptr);
+    const int laterLeft = width - kMargin - kButtonWidth;
+    const int settingsLeft = laterLeft - kButtonGap - kButtonWidth;
     for (auto [button, left] : {std::pair{&btnEinstellung, settingsLeft}, std::pair{&btnSpaeter, laterLeft}}) {
-        button->Create({.parent = hwnd_, .x = left, .y = buttonTop, .width = Px(kButtonWidth),
-                        .height = Px(kButtonHeight), .style = 6, .backColor = kWhite});
+        button->Create({.parent = hwnd_, .x = left, .y = buttonTop, .width = kButtonWidth, .height = kButtonHeight,
+                        .style = 6, .backColor = kWhite});
         button->SetFont({.name = L"Arial", .size = 9});
     }
+    layout_.AddChildren(hwnd_);
+    // Sized and laid out for the DPI of the monitor it is made on, centred on the screen.
+    ApplyDpi();
+    const RECT r = WindowRect();
+    ::SetWindowPos(hwnd_, nullptr, (::GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2,
+                   (::GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     btnEinstellung.SetCaption(L"Einstellung öffnen");
     btnEinstellung.SetDefault(true);
     btnSpaeter.SetCaption(L"Später");
@@ -101,6 +102,21 @@ bool FrmDruckHinweis::Form_Load() {
 
     ::ShowWindow(hwnd_, SW_SHOW);
     return true;
+}
+
+void FrmDruckHinweis::ApplyDpi() {
+    labelFont_ = win::MakeFont(L"Arial", win::ScaleForDpi(13, Dpi()));
+    for (HWND control : {LHinweis, ckNichtMehr})
+        ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont_.get()), FALSE);
+    ::SetWindowPos(hwnd_, nullptr, 0, 0, win::ScaleForDpi(kWidth, Dpi()), win::ScaleForDpi(kHeight, Dpi()),
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    layout_.Apply(Dpi());
+    Invalidate(true);
+}
+
+void FrmDruckHinweis::OnDpiChanged(int, const RECT& suggested) {
+    ApplyDpi();
+    ::SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void FrmDruckHinweis::btnEinstellung_Click() {
@@ -129,7 +145,7 @@ bool FrmDruckHinweis::OnPaint(HDC dc) {
     ::FillRect(dc, &r, white_.get());
     win::Brush frame(::CreateSolidBrush(kFrame));
     ::FrameRect(dc, &r, frame.get());
-    const int size = Px(kIconSize), margin = Px(kMargin);
+    const int size = win::ScaleForDpi(kIconSize, Dpi()), margin = win::ScaleForDpi(kMargin, Dpi());
     if (HICON icon = static_cast<HICON>(
             ::LoadImageW(win::Instance(), MAKEINTRESOURCEW(IDI_VELKARO), IMAGE_ICON, size, size, LR_SHARED)))
         ::DrawIconEx(dc, margin, margin, icon, size, size, 0, nullptr, DI_NORMAL);

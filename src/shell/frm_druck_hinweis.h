@@ -10,6 +10,7 @@
 
 #include "controls/dc_button.h"
 #include "shell/print_screen_hint.h"
+#include "win/design_layout.h"
 #include "win/handles.h"
 #include "win/window.h"
 
@@ -60,11 +61,15 @@ protected:
     bool OnMouseDown(int button, int, int, int) override;
     void OnDestroy() override;
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    void OnDpiChanged(int dpi, const RECT& suggested) override;
 
 private:
     void btnEinstellung_Click();
     void btnSpaeter_Click();
+    // Font, size and layout for the window's DPI.
+    void ApplyDpi();
 
+    win::DesignLayout layout_;
     win::Font labelFont_;
     win::Brush white_;
 };

@@ -156,6 +156,10 @@ bool FrmOptions::Load() {
     CreatePageAusgabe();
     CreatePageAufnahme();
     CreatePageOptionen();
+    LayoutForDpi();
+    // Centred at its size at the window's DPI.
+    const POINT centred = CentredOnScreen(PixelWidth(), PixelHeight());
+    ::SetWindowPos(hwnd_, nullptr, centred.x, centred.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     Form_Load();
     ShowPage(0);
     Show(SW_SHOW);

@@ -42,6 +42,11 @@ protected:
     void OnCaptureLost() override { dragging_ = false; }
     void OnDestroy() override;
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    // A pinned capture shows its pixels one to one on every monitor: it moves to the place
+    // suggested and keeps its size.
+    void OnDpiChanged(int, const RECT& suggested) override {
+        ::SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 
 private:
     void ZoomTo(int percent, POINT anchor);  // `anchor`: a screen point that stays on the same picture pixel

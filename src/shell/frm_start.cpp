@@ -59,7 +59,11 @@ bool FrmSplash::Load() {
     if (!Create(kClassName, {.title = L"Velkaro", .style = WS_POPUP, .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
                              .x = at.x, .y = at.y, .width = kSplashWidth, .height = kSplashHeight}))
         return false;
-    picture_ = win::Picture::FromResource(IDB_SPLASH);
+    // Its size at the DPI of the monitor it is made on, centred there.
+    const int width = win::ScaleForDpi(kSplashWidth, Dpi()), height = win::ScaleForDpi(kSplashHeight, Dpi());
+    const POINT centred = CentredOnScreen(width, height);
+    ::SetWindowPos(hwnd_, nullptr, centred.x, centred.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    picture_ = win::Picture::FromResource(IDB_SPLASH, Dpi());
     nameFont_ = MakeFont(L"Arial", 44, FW_BOLD, true);
     textFont_ = MakeFont(L"Arial", 16, FW_BOLD);
     version_ = L"Version: " + ProgramVersion();
@@ -69,6 +73,14 @@ bool FrmSplash::Load() {
     return true;
 }
 
+// The texts are drawn in the design's coordinates; the picture and the size follow the DPI.
+void FrmSplash::OnDpiChanged(int dpi, const RECT& suggested) {
+    picture_ = win::Picture::FromResource(IDB_SPLASH, dpi);
+    ::SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, win::ScaleForDpi(kSplashWidth, dpi),
+                   win::ScaleForDpi(kSplashHeight, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+    Invalidate();
+}
+
 void FrmSplash::handOverTimer_Timer() {
     handOverTimer.Stop();
     if (HandOver) HandOver();
@@ -76,7 +88,12 @@ void FrmSplash::handOverTimer_Timer() {
 }
 
 bool FrmSplash::OnPaint(HDC dc) {
-    picture_.Draw(dc, 0, 0, kSplashWidth, kSplashHeight, 0, 0, picture_.Width(), picture_.Height());
+    picture_.Draw(dc, 0, 0, win::ScaleForDpi(kSplashWidth, Dpi()), win::ScaleForDpi(kSplashHeight, Dpi()), 0, 0,
+                  picture_.Width(), picture_.Height());
+    // The texts in the design's coordinates and font sizes, scaled to the window's DPI.
+    ::SetMapMode(dc, MM_ANISOTROPIC);
+    ::SetWindowExtEx(dc, win::kDefaultDpi, win::kDefaultDpi, nullptr);
+    ::SetViewportExtEx(dc, Dpi(), Dpi(), nullptr);
     DrawLabel(dc, nameFont_.get(), RGB(255, 255, 255), L"Velkaro", {140, 26, kSplashWidth - 10, 80});
     DrawLabel(dc, textFont_.get(), RGB(246, 200, 70), L"Screenshot Tool", {144, 78, kSplashWidth - 10, 100});  // L1
     DrawLabel(dc, textFont_.get(), RGB(200, 210, 230), version_, {24, 170, 250, 192});                        // LVersion
@@ -117,22 +134,37 @@ bool FrmTip::Load() {
     btnOK.Click = [this] { Destroy(); };
 
     viewport_.Create(hwnd_, kTipViewLeft, kTipViewTop, kTipViewWidth, kTipViewHeight);
-    const RECT inner = viewport_.ClientRect();
-    const int barWidth = ::GetSystemMetrics(SM_CXVSCROLL);
+    LayoutForDpi();
+    const POINT centred = CentredOnScreen(PixelWidth(), PixelHeight());
+    ::SetWindowPos(hwnd_, nullptr, centred.x, centred.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     PicTip.Create({.parent = viewport_.hwnd(), .visible = true});
     PicTip.SetAutoSize(true);
-    PicTip.SetPicture(win::Picture::FromResource(IDB_WELCOME));
+    VScroll = ::CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 1, 1, viewport_.hwnd(),
+                                nullptr, win::Instance(), nullptr);
+    LayoutViewport();
+    Show(SW_SHOW);
+    return true;
+}
+
+// The picture in the middle of the viewport, at its top, and the bar at the right edge, for the
+// window's DPI.
+void FrmTip::LayoutViewport() {
+    const RECT inner = viewport_.ClientRect();
+    const int barWidth = ::GetSystemMetricsForDpi(SM_CXVSCROLL, static_cast<UINT>(Dpi()));
+    PicTip.SetPicture(win::Picture::FromResource(IDB_WELCOME, Dpi()));
     PicTip.MoveTo((inner.right - barWidth - PicTip.PixelWidth()) / 2, 0);
-    VScroll = ::CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | WS_VISIBLE | SBS_VERT, inner.right - barWidth, 0,
-                                barWidth, inner.bottom, viewport_.hwnd(), nullptr, win::Instance(), nullptr);
+    ::MoveWindow(VScroll, inner.right - barWidth, 0, barWidth, inner.bottom, TRUE);
     // The scroll range is the part of the picture below the viewport; the thumb shows how much
     // of the picture is in view.
     const int view = static_cast<int>(win::PixelsToTwipsY(inner.bottom));
     SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, static_cast<int>(PicTip.Height()) - 1),
                     static_cast<UINT>(view), 0, 0};
     ::SetScrollInfo(VScroll, SB_CTL, &info, TRUE);
-    Show(SW_SHOW);
-    return true;
+}
+
+void FrmTip::OnDpiChanged(int dpi, const RECT& suggested) {
+    SkinnedForm::OnDpiChanged(dpi, suggested);
+    LayoutViewport();
 }
 
 void FrmTip::VScroll_Change(int value) {
@@ -191,19 +223,20 @@ bool FrmInfo::Load() {
                              .exStyle = WS_EX_TOOLWINDOW, .x = at.x, .y = at.y, .width = kAboutWidth,
                              .height = kAboutHeight}))
         return false;
-    NONCLIENTMETRICSW metrics{sizeof metrics};
-    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    font_.reset(::CreateFontIndirectW(&metrics.lfMessageFont));
+    // Sized and laid out for the DPI of the monitor it is made on.
+    const auto S = [dpi = Dpi()](int v) { return win::ScaleForDpi(v, dpi); };
+    const POINT centred = CentredOnScreen(S(kAboutWidth), S(kAboutHeight));
+    ::SetWindowPos(hwnd_, nullptr, centred.x, centred.y, S(kAboutWidth), S(kAboutHeight), SWP_NOZORDER | SWP_NOACTIVATE);
     Picture1.Create({.parent = hwnd_, .visible = true});
     Picture1.SetAutoSize(true);
-    Picture1.SetPicture(win::Picture::FromResource(IDB_ABOUT));
 
-    const int left = kAboutPictureWidth + 30, width = ClientRect().right - left - 30;
+    // The controls at their places in the 96-DPI design; ApplyDpi puts them where they belong.
+    const RECT client = ClientRect();
+    const int clientWidth = win::UnscaleForDpi(client.right, Dpi()), clientHeight = win::UnscaleForDpi(client.bottom, Dpi());
+    const int left = kAboutPictureWidth + 30, width = clientWidth - left - 30;
     auto label = [&](const wchar_t* text, int y, int height) {
-        HWND l = ::CreateWindowExW(0, L"STATIC", text, WS_CHILD | WS_VISIBLE | SS_NOPREFIX, left, y, width, height, hwnd_,
-                                   nullptr, win::Instance(), nullptr);
-        ::SendMessageW(l, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-        return l;
+        return ::CreateWindowExW(0, L"STATIC", text, WS_CHILD | WS_VISIBLE | SS_NOPREFIX, left, y, width, height, hwnd_,
+                                 nullptr, win::Instance(), nullptr);
     };
     label(L"Velkaro Screenshot Tool", 30, 20);
     label(L"Version", 60, 20);
@@ -211,17 +244,36 @@ bool FrmInfo::Load() {
     LText = label(L"Haben sie Fragen oder Anregungen zu dieser Software? Dann besuchen sie doch unsere Homepage und "
                   L"treten mit uns in Kontakt.",
                   130, 60);
-    const int buttonsTop = ClientRect().bottom - 52;
-    btnHomepage.Create({.parent = hwnd_, .x = left, .y = buttonsTop, .width = 120, .height = 28, .caption = L"Homepage",
-                        .style = 0});
-    btnOK.Create({.parent = hwnd_, .x = ClientRect().right - 30 - 110, .y = buttonsTop, .width = 110, .height = 28,
+    const int buttonsTop = clientHeight - 52;
+    btnHomepage.Create({.parent = hwnd_, .x = left, .y = buttonsTop, .width = 120, .height = 28,
+                        .caption = L"Homepage", .style = 0});
+    btnOK.Create({.parent = hwnd_, .x = clientWidth - 30 - 110, .y = buttonsTop, .width = 110, .height = 28,
                   .caption = L"OK", .style = 0, .toolTip = L"Schließen"});
+    layout_.AddChildren(hwnd_, Picture1.hwnd());
+    ApplyDpi();
     btnHomepage.Click = [] { OpenUrl(kMakerWebAddress, SW_SHOWNORMAL, L"open"); };
     btnOK.Click = [this] { Destroy(); };
     Show(SW_SHOW);
     // A newer version is announced while the box is open.
     if (AboutBoxUpdateCheck()) AboutBoxUpdateCheck()();
     return true;
+}
+
+void FrmInfo::ApplyDpi() {
+    NONCLIENTMETRICSW metrics{sizeof metrics};
+    ::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(Dpi()));
+    font_.reset(::CreateFontIndirectW(&metrics.lfMessageFont));
+    for (HWND control : layout_.Controls())
+        if (!Window::FromOwnHandle(control))
+            ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    Picture1.SetPicture(win::Picture::FromResource(IDB_ABOUT, Dpi()));
+    layout_.Apply(Dpi());
+    Invalidate(true);
+}
+
+void FrmInfo::OnDpiChanged(int dpi, const RECT& suggested) {
+    Window::OnDpiChanged(dpi, suggested);
+    ApplyDpi();
 }
 
 bool FrmInfo::OnPaint(HDC dc) {

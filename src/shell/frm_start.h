@@ -14,6 +14,7 @@
 #include "controls/dc_button.h"
 #include "shell/skinned_form.h"
 #include "win/canvas.h"
+#include "win/design_layout.h"
 #include "win/handles.h"
 #include "win/timer.h"
 #include "win/window.h"
@@ -34,6 +35,7 @@ public:
 protected:
     bool OnPaint(HDC dc) override;
     bool OnEraseBackground(HDC) override { return true; }
+    void OnDpiChanged(int dpi, const RECT& suggested) override;
 
 private:
     void handOverTimer_Timer();
@@ -61,8 +63,10 @@ protected:
     void PaintContent(HDC dc) override;
     void OnDestroy() override;
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    void OnDpiChanged(int dpi, const RECT& suggested) override;
 
 private:
+    void LayoutViewport();
     // `PicScroll`: the frame the picture moves in; it hands its scroll bar's messages on.
     class Viewport : public win::Window {
     public:
@@ -90,8 +94,13 @@ protected:
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
     bool OnPaint(HDC dc) override;
     bool OnEraseBackground(HDC) override { return true; }
+    void OnDpiChanged(int dpi, const RECT& suggested) override;
 
 private:
+    // Font, picture and layout for the window's DPI.
+    void ApplyDpi();
+
+    win::DesignLayout layout_;
     win::Font font_;
 };
 

@@ -44,8 +44,10 @@ bool FrmTooltip::Load() {
                         .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE,
                         .x = work.right - kTooltipWidth, .y = work.bottom}))
         return false;
+    // Its right edge at the work area's, whatever its size at the window's DPI.
+    ::SetWindowPos(hwnd_, nullptr, work.right - PixelWidth(), work.bottom, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     bottom_ = win::PixelsToTwipsY(work.bottom);
-    top_ = bottom_ - win::PixelsToTwipsY(Height());
+    top_ = bottom_ - win::PixelsToTwipsY(PixelHeight());
     position_ = bottom_;
     return true;
 }

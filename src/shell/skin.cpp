@@ -1,12 +1,28 @@
 // Window skinning: a region from the skin's outline and the window sized to the picture.
 #include "shell/skin.h"
 
+#include <cstdlib>
 #include <vector>
 
 #include "shell/skin_core.h"
 #include "win/units.h"
 
 namespace velkaro {
+
+win::Picture SkinPictureForDpi(int id, int width96, int height96, int dpi) {
+    const int width = win::ScaleForDpi(width96, dpi), height = win::ScaleForDpi(height96, dpi);
+    win::Picture drawn = win::Picture::FromResource(id, dpi);
+    if (drawn.Empty() || (drawn.Width() == width && drawn.Height() == height)) return drawn;
+    win::WindowDC screen(nullptr);
+    win::Bitmap bitmap(::CreateCompatibleBitmap(screen, width, height));
+    if (!bitmap) return drawn;
+    {
+        win::MemoryDC dc = win::CreateMemoryDC();
+        win::SelectScope select(dc.get(), bitmap.get());
+        drawn.Draw(dc.get(), 0, 0, width, height, 0, 0, drawn.Width(), drawn.Height());
+    }
+    return win::Picture::FromBitmap(std::move(bitmap));
+}
 
 win::Region SkinRegion(const win::Canvas& skin) {
     const std::vector<SkinRect> runs = SkinRuns(skin.Bits(), skin.PixelWidth(), skin.PixelHeight());

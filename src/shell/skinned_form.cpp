@@ -4,14 +4,15 @@
 
 #include "../../res/layout.h"
 #include "shell/skin.h"
+#include "win/dpi_scale.h"
 
 namespace velkaro {
 
 namespace {
 
-win::Font MessageFont(int weight, double scale = 1.0) {
+win::Font MessageFont(int dpi, int weight, double scale = 1.0) {
     NONCLIENTMETRICSW metrics{sizeof metrics};
-    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    ::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi));
     LOGFONTW lf = metrics.lfMessageFont;
     lf.lfWeight = weight;
     lf.lfHeight = static_cast<LONG>(lf.lfHeight * scale);
@@ -37,24 +38,60 @@ bool SkinnedForm::CreateSkinned(const SkinnedFormArgs& args) {
                                  .exStyle = args.exStyle,
                                  .x = args.x, .y = args.y, .width = 1, .height = 1}))
         return false;
-    dialogFont_ = MessageFont(FW_NORMAL);
-    boldFont_ = MessageFont(FW_BOLD);
-    titleFont_ = MessageFont(FW_BOLD, 1.2);
+    MakeFonts();
     panelBrush_.reset(::CreateSolidBrush(PanelColor()));
     skin_.Create({.parent = hwnd_, .backColor = RGB(255, 0, 255)});
     skin_.SetAutoSize(true);
-    skin_.SetPicture(win::Picture::FromResource(args.skin));
-    SkinWindow(hwnd_, skin_);
+    skinId_ = args.skin;
+    const win::Picture design = win::Picture::FromResource(skinId_, win::kDefaultDpi);
+    designWidth_ = design.Width();
+    designHeight_ = design.Height();
+    ApplySkin();
     AddTitleButton(btnTitleClose, L"X", L"Schließen", 1);
     btnTitleClose.Click = [this] { dcButton3_Click(); };
+    LayoutForDpi();
     return true;
+}
+
+void SkinnedForm::MakeFonts() {
+    dialogFont_ = MessageFont(win::kDefaultDpi, FW_NORMAL);
+    boldFont_ = MessageFont(win::kDefaultDpi, FW_BOLD);
+    titleFont_ = MessageFont(win::kDefaultDpi, FW_BOLD, 1.2);
+    controlFont_ = MessageFont(Dpi(), FW_NORMAL);
+}
+
+void SkinnedForm::ApplySkin() {
+    skin_.SetPicture(SkinPictureForDpi(skinId_, designWidth_, designHeight_, Dpi()));
+    SkinWindow(hwnd_, skin_);
+}
+
+int SkinnedForm::Scaled(int pixels96) const { return win::ScaleForDpi(pixels96, Dpi()); }
+
+void SkinnedForm::LayoutForDpi() {
+    layout_.AddChildren(hwnd_, skin_.hwnd());
+    layout_.Apply(Dpi());
+}
+
+void SkinnedForm::OnDpiChanged(int, const RECT& suggested) {
+    MakeFonts();
+    for (HWND control : layout_.Controls())
+        if (!Window::FromOwnHandle(control))
+            ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont_.get()), FALSE);
+    ApplySkin();
+    LayoutForDpi();
+    ::SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Invalidate(true);
 }
 
 HWND SkinnedForm::AddControl(const wchar_t* className, const wchar_t* text, DWORD style, int x, int y, int width,
                              int height, UINT id, DWORD exStyle) {
-    HWND control = ::CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, hwnd_,
+    const int left = Scaled(x), top = Scaled(y);
+    HWND control = ::CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, left, top,
+                                     Scaled(x + width) - left, Scaled(y + height) - top, hwnd_,
                                      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), win::Instance(), nullptr);
-    if (control) ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont_.get()), FALSE);
+    if (!control) return control;
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont_.get()), FALSE);
+    layout_.Add(control, RECT{x, y, x + width, y + height});
     return control;
 }
 
@@ -68,6 +105,12 @@ void SkinnedForm::AddTitleButton(dcButton& button, const wchar_t* caption, const
 
 bool SkinnedForm::OnPaint(HDC dc) {
     ::BitBlt(dc, 0, 0, skin_.PixelWidth(), skin_.PixelHeight(), skin_.hDC(), 0, 0, SRCCOPY);
+    // From here on the design's coordinates and fonts, scaled to the window's DPI.
+    if (Dpi() != win::kDefaultDpi) {
+        ::SetMapMode(dc, MM_ANISOTROPIC);
+        ::SetWindowExtEx(dc, win::kDefaultDpi, win::kDefaultDpi, nullptr);
+        ::SetViewportExtEx(dc, Dpi(), Dpi(), nullptr);
+    }
     ::SetBkMode(dc, TRANSPARENT);
     {
         win::SelectScope font(dc, titleFont_.get());

@@ -37,36 +37,38 @@ FrmUpdateHinweis::~FrmUpdateHinweis() { Destroy(); }
 
 bool FrmUpdateHinweis::Form_Load() {
     RegisterClass({.name = kClassName});
-    const int width = win::TwipsToPixelsX(kWidthTwips), height = win::TwipsToPixelsY(kHeightTwips);
     if (!Window::Create(kClassName, {.title = L"Lumaret 3 Update",
                                      .style = WS_POPUP | WS_CLIPCHILDREN,
                                      .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
-                                     .x = ::GetSystemMetrics(SM_CXSCREEN) - width,
+                                     .x = ::GetSystemMetrics(SM_CXSCREEN) - win::TwipsToPixelsX(kWidthTwips),
                                      .y = ::GetSystemMetrics(SM_CYSCREEN),
-                                     .width = width,
-                                     .height = height}))
+                                     .width = win::TwipsToPixelsX(kWidthTwips),
+                                     .height = win::TwipsToPixelsY(kHeightTwips)}))
         return false;
     offset_ = 0;
     white_.reset(::CreateSolidBrush(kWhite));
 
-    const double scale = win::ScreenDpi() / 96.0;
-    auto px = [scale](int v) { return static_cast<int>(v * scale + 0.5); };
-    labelFont_ = win::MakeFont(L"Arial", px(14));
+    // The controls at their places in the 96-DPI design; ApplyDpi puts them where they belong.
+    const int width = static_cast<int>(win::TwipsToPixels(kWidthTwips, win::kDefaultDpi));
+    const int height = static_cast<int>(win::TwipsToPixels(kHeightTwips, win::kDefaultDpi));
     // The program's icon at the left, the text beside it.
-    const int textLeft = px(kMargin + kIconSize + kIconGap);
+    const int textLeft = kMargin + kIconSize + kIconGap;
     LUpdateHinweis = ::CreateWindowExW(0, L"STATIC", kText, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, textLeft,
-                                       px(kMargin + 2), width - textLeft - px(kMargin), height / 2, hwnd_, nullptr,
+                                       kMargin + 2, width - textLeft - kMargin, height / 2, hwnd_, nullptr,
                                        win::Instance(), nullptr);
-    ::SendMessageW(LUpdateHinweis, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont_.get()), FALSE);
-
-    const int top = height - px(kMargin) - px(kButtonHeight);
-    const int laterLeft = width - px(kMargin) - px(kButtonWidth);
-    const int okLeft = laterLeft - px(kButtonGap) - px(kButtonWidth);
+    const int top = height - kMargin - kButtonHeight;
+    const int laterLeft = width - kMargin - kButtonWidth;
+    const int okLeft = laterLeft - kButtonGap - kButtonWidth;
     for (auto [button, left] : {std::pair{&btnOK, okLeft}, std::pair{&btnLater, laterLeft}}) {
-        button->Create({.parent = hwnd_, .x = left, .y = top, .width = px(kButtonWidth), .height = px(kButtonHeight),
+        button->Create({.parent = hwnd_, .x = left, .y = top, .width = kButtonWidth, .height = kButtonHeight,
                         .style = 6, .backColor = kWhite});
         button->SetFont({.name = L"Arial", .size = 9});
     }
+    layout_.AddChildren(hwnd_);
+    // Sized and laid out for the DPI of the monitor it is made on, below the screen's bottom edge.
+    ApplyDpi();
+    ::SetWindowPos(hwnd_, nullptr, ::GetSystemMetrics(SM_CXSCREEN) - Width(), ::GetSystemMetrics(SM_CYSCREEN), 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     btnLater.SetCaption(L"Später");
     btnLater.SetCancel(true);
     btnOK.Click = [this] { btnOK_Click(); };
@@ -79,8 +81,27 @@ bool FrmUpdateHinweis::Form_Load() {
     return true;
 }
 
+void FrmUpdateHinweis::ApplyDpi() {
+    labelFont_ = win::MakeFont(L"Arial", win::ScaleForDpi(14, Dpi()));
+    for (HWND control : layout_.Controls())
+        if (!win::Window::FromOwnHandle(control))
+            ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont_.get()), FALSE);
+    ::SetWindowPos(hwnd_, nullptr, 0, 0, Width(), static_cast<int>(win::TwipsToPixels(kHeightTwips, Dpi())),
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    layout_.Apply(Dpi());
+    Invalidate(true);
+}
+
+// The notice keeps its place at the screen's lower right corner, at its size for the new DPI.
+void FrmUpdateHinweis::OnDpiChanged(int, const RECT&) {
+    ApplyDpi();
+    PlaceAtOffset();
+}
+
+int FrmUpdateHinweis::Width() const { return static_cast<int>(win::TwipsToPixels(kWidthTwips, Dpi())); }
+
 void FrmUpdateHinweis::ShowAtBottomRight() {
-    const int width = win::TwipsToPixelsX(kWidthTwips);
+    const int width = Width();
     ::SetWindowPos(hwnd_, HWND_TOPMOST, ::GetSystemMetrics(SM_CXSCREEN) - width, ::GetSystemMetrics(SM_CYSCREEN), 0, 0,
                    SWP_NOSIZE | SWP_NOACTIVATE);
     ::ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
@@ -90,7 +111,7 @@ void FrmUpdateHinweis::Unload() { Destroy(); }
 
 int FrmUpdateHinweis::PlaceAtOffset() {
     const int top = ::GetSystemMetrics(SM_CYSCREEN) - win::TwipsToPixelsY(offset_);
-    const int width = win::TwipsToPixelsX(kWidthTwips);
+    const int width = Width();
     ::SetWindowPos(hwnd_, HWND_TOPMOST, ::GetSystemMetrics(SM_CXSCREEN) - width, top, 0, 0,
                    SWP_NOSIZE | SWP_NOACTIVATE);
     return top;
@@ -141,7 +162,7 @@ bool FrmUpdateHinweis::OnPaint(HDC dc) {
     // A thin frame keeps the white notice apart from a white window behind it.
     win::Brush frame(::CreateSolidBrush(kFrame));
     ::FrameRect(dc, &r, frame.get());
-    const int size = win::ScreenDpi() * kIconSize / 96, margin = win::ScreenDpi() * kMargin / 96;
+    const int size = Dpi() * kIconSize / 96, margin = Dpi() * kMargin / 96;
     if (HICON icon = static_cast<HICON>(
             ::LoadImageW(win::Instance(), MAKEINTRESOURCEW(IDI_VELKARO), IMAGE_ICON, size, size, LR_SHARED)))
         ::DrawIconEx(dc, margin, margin, icon, size, size, 0, nullptr, DI_NORMAL);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "controls/dc_button.h"
+#include "win/design_layout.h"
 #include "win/handles.h"
 #include "win/timer.h"
 #include "win/window.h"
@@ -53,8 +54,11 @@ protected:
     bool OnEraseBackground(HDC) override { return true; }
     void OnDestroy() override;
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    void OnDpiChanged(int dpi, const RECT& suggested) override;
 
 private:
+    // Font, size and layout for the window's DPI.
+    void ApplyDpi();
     void btnOK_Click();
     void btnLater_Click();
     void TLoad_Timer();
@@ -63,9 +67,12 @@ private:
     // Makes the window topmost again and puts its top `offset_` twips above the screen's
     // bottom edge; returns that top in pixels.
     int PlaceAtOffset();
+    // The notice's width at its DPI.
+    int Width() const;
 
     int offset_ = 0;
     int handlersRunning_ = 0;
+    win::DesignLayout layout_;
     win::Font labelFont_;
     win::Brush white_;
 };

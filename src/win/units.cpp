@@ -22,6 +22,7 @@ int DeviceDpi(int index) {
 
 int ScreenDpi() { return DeviceDpi(LOGPIXELSX); }
 void OverrideScreenDpi(int dpi) { g_dpiOverride = dpi; }
+int OverriddenScreenDpi() { return g_dpiOverride; }
 
 // The forms run-time's value: 1440 / DPI, whole twips (15 at 96, 12 at 120).
 int TwipsPerPixelX() { return 1440 / DeviceDpi(LOGPIXELSX); }

@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include "win/failure.h"
+#include "win/units.h"
 
 namespace win {
 
@@ -112,6 +113,48 @@ Window* Window::FromHandle(HWND hwnd) {
     return reinterpret_cast<Window*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
+Window* Window::FromOwnHandle(HWND hwnd) {
+    if (!hwnd || ::GetClassLongPtrW(hwnd, GCLP_WNDPROC) != reinterpret_cast<ULONG_PTR>(&Window::Trampoline))
+        return nullptr;
+    return Window::FromHandle(hwnd);
+}
+
+// A child takes the DPI its top-level window works with; a top-level window the one of the
+// monitor it is made on, or the one a test has put in place of the screen's.
+void Window::TakeDpiAtCreation(HWND parent) {
+    if (parent && (::GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_CHILD)) {
+        if (const Window* owner = FromOwnHandle(parent)) {
+            dpi_ = owner->Dpi();
+            return;
+        }
+    }
+    if (const int overridden = OverriddenScreenDpi()) {
+        dpi_ = overridden;
+        return;
+    }
+    const UINT dpi = ::GetDpiForWindow(hwnd_);
+    dpi_ = dpi ? static_cast<int>(dpi) : ScreenDpi();
+}
+
+BOOL CALLBACK Window::TellChildDpi(HWND child, LPARAM dpi) {
+    if (Window* w = FromOwnHandle(child)) {
+        w->dpi_ = static_cast<int>(dpi);
+        w->OnParentDpiChanged(w->dpi_);
+    }
+    return TRUE;
+}
+
+void Window::DpiChanged(int dpi, const RECT& suggested) {
+    if (dpi <= 0) return;
+    dpi_ = dpi;
+    ::EnumChildWindows(hwnd_, TellChildDpi, dpi);
+    OnDpiChanged(dpi, suggested);
+}
+
+void Window::OnDpiChanged(int, const RECT& r) {
+    ::SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 bool Window::Create(const wchar_t* className, const WindowArgs& a) {
     HMENU idOrMenu = (a.style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<UINT_PTR>(a.id)) : nullptr;
     HWND h = ::CreateWindowExW(a.exStyle, className, a.title, a.style, a.x, a.y, a.width, a.height, a.parent,
@@ -126,6 +169,7 @@ LRESULT CALLBACK Window::Trampoline(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         self->hwnd_ = hwnd;
         ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
         CountHandle(HandleKind::User, +1);
+        self->TakeDpiAtCreation(reinterpret_cast<CREATESTRUCTW*>(lp)->hwndParent);
     } else {
         self = FromHandle(hwnd);
     }
@@ -223,6 +267,10 @@ LRESULT Window::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_TIMER:
         if (OnTimer(wp)) return 0;
         break;
+    case WM_DPICHANGED:
+        // The new DPI is the same both ways; the rectangle is where the window should go.
+        DpiChanged(LOWORD(wp), *reinterpret_cast<const RECT*>(lp));
+        return 0;
     default:
         break;
     }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "win/dpi_scale.h"
 #include "win/handles.h"
 
 namespace win {
@@ -61,9 +62,16 @@ public:
     std::wstring Text() const;
     void SetText(const std::wstring& text) { ::SetWindowTextW(hwnd_, text.c_str()); }
 
+    // Pixels per logical inch of the monitor the window is on: from the system when the window is
+    // made (a child takes its parent's), and from WM_DPICHANGED when it moves to another monitor
+    // or the monitor's scale changes. Layouts, fonts and pictures follow it.
+    int Dpi() const { return dpi_; }
+
     // Registers a class whose window procedure is the trampoline (once per process).
     static bool RegisterClass(const WindowClassArgs& args);
     static Window* FromHandle(HWND hwnd);
+    // The window object behind `hwnd` when the window is one of this class's; null for any other.
+    static Window* FromOwnHandle(HWND hwnd);
 
 protected:
     bool Create(const wchar_t* className, const WindowArgs& args);
@@ -96,12 +104,24 @@ protected:
     virtual void OnFocus(bool /*gained*/) {}
     virtual void OnEnable(bool /*enabled*/) {}
     virtual bool OnTimer(UINT_PTR /*id*/) { return false; }
+    // A top-level window's DPI has changed to `dpi` (Dpi() already tells it, and every child of
+    // this class has been told first). The default moves the window to the rectangle the system
+    // suggests; windows with a layout lay out, make their fonts and load their pictures anew.
+    virtual void OnDpiChanged(int dpi, const RECT& suggested);
+    // The top-level window this child sits in has changed to `dpi`: fonts and pictures of the
+    // child follow; where it sits is the parent's layout.
+    virtual void OnParentDpiChanged(int /*dpi*/) {}
 
     HWND hwnd_ = nullptr;
 
 private:
     static LRESULT CALLBACK Trampoline(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp);
+    void TakeDpiAtCreation(HWND parent);
+    void DpiChanged(int dpi, const RECT& suggested);
+    static BOOL CALLBACK TellChildDpi(HWND child, LPARAM dpi);
+
+    int dpi_ = kDefaultDpi;
 };
 
 HINSTANCE Instance();

@@ -359,8 +359,8 @@ TEST_F(MainWindowTest, EveryWayOfEndingRunsTheEditorsUnload) {
     EXPECT_EQ(win::LiveHandles(win::HandleKind::Gdi), gdiHandles);
 }
 
-// The window takes the size and outline of the skin drawn for the screen's DPI, and its
-// buttons the pictures drawn for it.
+// The window takes the size and outline of the skin drawn for its DPI (480 x 148 scaled by the
+// DPI), and its buttons the pictures drawn for it.
 TEST_F(MainWindowTest, SkinFollowsTheScreenDpi) {
     struct Case {
         int dpi;
@@ -391,7 +391,9 @@ TEST_F(MainWindowTest, SkinFollowsTheScreenDpi) {
         SCOPED_TRACE(c.dpi);
         win::OverrideScreenDpi(c.dpi);
         FrmVelkaro& f = Start(false);
+        EXPECT_EQ(f.Dpi(), c.dpi);
         EXPECT_EQ(f.Skin(), &f.picMainSkin);
+        EXPECT_EQ(f.Skin()->PixelWidth(), c.width);
         // At 96 DPI the skin is the one the window always had; at every DPI it is the drawn
         // set of that scale, pixel for pixel.
         const win::Canvas& skin = *f.Skin();
