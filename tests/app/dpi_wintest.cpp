@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "../../res/layout.h"
 #include "app/frm_velkaro.h"
@@ -30,7 +31,10 @@
 #include "shell/load_settings.h"
 #include "ui_support.h"
 #include "update/frm_update_hinweis.h"
+#include "win/art_scale.h"
 #include "win/dpi_scale.h"
+#include "win/handles.h"
+#include "win/picture.h"
 #include "win/units.h"
 
 namespace velkaro {
@@ -152,6 +156,28 @@ protected:
     int dpi_ = 0;
 };
 
+// The generator's file `name` in the build's artwork folder.
+std::wstring ArtFile(const std::string& name) {
+    std::wstring path = L"Z:";
+    for (char c : std::string(VELKARO_ART_DIR) + "/" + name) path += c == '/' ? L'\\' : static_cast<wchar_t>(c);
+    return path;
+}
+
+// A picture's pixels as COLORREFs, top row first.
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<COLORREF> px;
+    COLORREF at(int x, int y) const { return px[static_cast<size_t>(y) * width + x]; }
+};
+Pixels PixelsOf(const win::Picture& picture) {
+    Pixels p{picture.Width(), picture.Height(), {}};
+    win::MemoryDC dc = win::CreateMemoryDC();
+    win::SelectScope select(dc.get(), picture.Handle());
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) p.px.push_back(::GetPixel(dc.get(), x, y));
+    return p;
+}
+
 TEST_F(AtSystemDpi, MainWindow) {
     FrmVelkaro f;
     ASSERT_TRUE(f.Create());
@@ -181,6 +207,30 @@ TEST_F(AtSystemDpi, MainWindow) {
     }
     // The title buttons' 8-point caption: 8 / 72 inch high.
     EXPECT_NEAR(CharacterHeight(f.btnTitleClose.FontHandle()), win::PointsToPixels(8, dpi_), 1);
+
+    // The close button shows the generator's own picture of this scale, centred, pixel for pixel
+    // on the screen (not a 96-DPI picture stretched): every pixel but the mask colour.
+    const std::string percent = std::to_string(win::ArtScalePercent(dpi_));
+    const Pixels art = PixelsOf(win::Picture::Load(ArtFile("button" + std::to_string(kPicClose) + "_" + percent + ".png")));
+    ASSERT_EQ(art.width, win::ScaleForDpi(kButtonPictureSize, dpi_));
+    ::ShowWindow(f.hwnd(), SW_SHOWNOACTIVATE);
+    ::UpdateWindow(f.hwnd());
+    const RECT face = InParent(f.bClose.hwnd());
+    const int left = (face.right - face.left - art.width) / 2, top = (face.bottom - face.top - art.height) / 2;
+    long wrong = 0, compared = 0;
+    ASSERT_TRUE(uitest::PumpUntil([&] {
+        win::WindowDC dc(f.bClose.hwnd());
+        wrong = compared = 0;
+        for (int y = 0; y < art.height; ++y)
+            for (int x = 0; x < art.width; ++x) {
+                const COLORREF want = art.at(x, y);
+                if (want == RGB(255, 0, 255)) continue;
+                ++compared;
+                wrong += ::GetPixel(dc, left + x, top + y) != want;
+            }
+        return wrong == 0;
+    }, 3000)) << wrong << " of " << compared << " pixels differ at " << dpi_ << " DPI";
+    EXPECT_GT(compared, art.width * art.height / 8);
 }
 
 TEST_F(AtSystemDpi, OptionsDialog) {
