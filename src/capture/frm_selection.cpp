@@ -176,11 +176,13 @@ bool FrmSelection::Form_Load(HWND owner, win::Picture screen) {
     screenPicture_ = screen.Empty() ? CaptureVirtualScreen() : std::move(screen);
     dragging_ = pressed_ = false;
 
-    sw_ = std::lrint(b.Width / scale_);
-    sh_ = std::lrint(b.Height / scale_);
-    originX_ = b.MinLeft / scale_;
-    originY_ = b.MinTop / scale_;
-    ::SetWindowPos(hwnd_, HWND_TOPMOST, std::lrint(originX_), std::lrint(originY_), sw_, sh_, SWP_NOACTIVATE);
+    // The window covers the bounding box of all monitors. In a DPI-aware process (scale 1) that
+    // is the virtual screen in device pixels, and every overlay pixel is one pixel of the frozen
+    // screen, on a monitor of any scaling.
+    placement_ = PlaceSelectionOverlay(b, scale_);
+    sw_ = RectWidth(placement_.window);
+    sh_ = RectHeight(placement_.window);
+    ::SetWindowPos(hwnd_, HWND_TOPMOST, placement_.window.Left, placement_.window.Top, sw_, sh_, SWP_NOACTIVATE);
 
     dcPic_ = win::CreateMemoryDC();
     if (dcPic_ && !screenPicture_.Empty()) dcPicOriginal_ = ::SelectObject(dcPic_.get(), screenPicture_.Handle());
@@ -270,8 +272,9 @@ SelectionFrame FrmSelection::State() const {
 void FrmSelection::TrackPointer() {
     POINT p{};
     if (!::GetCursorPos(&p)) return;
-    cursorX_ = std::lrint(p.x - originX_);
-    cursorY_ = std::lrint(p.y - originY_);
+    const ScreenPoint at = OverlayPoint(placement_, {p.x, p.y});
+    cursorX_ = at.x;
+    cursorY_ = at.y;
 }
 
 void FrmSelection::tmrMouseMove_Timer() {
@@ -561,6 +564,9 @@ void FrmSelection::MouseWheel(int, int rotation, int, int) {
 }
 
 LRESULT FrmSelection::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    // Spread over monitors of different scaling, the overlay keeps the device pixels it was
+    // given when the system counts it to another monitor's scaling.
+    if (msg == WM_DPICHANGED) return 0;
     if (msg == WM_MOUSEWHEEL) {
         MouseWheel(GET_KEYSTATE_WPARAM(wp), GET_WHEEL_DELTA_WPARAM(wp), GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
         return 0;

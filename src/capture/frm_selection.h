@@ -129,7 +129,7 @@ private:
     win::Timer tmrMouseMove_;
 
     double scale_ = 1.0;
-    double originX_ = 0, originY_ = 0;  // the virtual screen's origin in overlay pixels
+    SelectionPlacement placement_;  // the window, and the screen position of overlay pixel (0, 0)
     long sw_ = 0, sh_ = 0;
     long cursorX_ = 0, cursorY_ = 0, pressX_ = 0, pressY_ = 0;
     bool dragging_ = false, pressed_ = false, magnifierOn_ = true, helpOn_ = false;

@@ -97,6 +97,20 @@ ScreenRect BrightArea(const SelectionFrame& f) {
 
 }  // namespace
 
+SelectionPlacement PlaceSelectionOverlay(const ScreenBounds& b, double scale) {
+    if (!(scale > 0)) scale = 1.0;
+    SelectionPlacement p;
+    p.originX = b.MinLeft / scale;
+    p.originY = b.MinTop / scale;
+    const long left = RoundEven(p.originX), top = RoundEven(p.originY);
+    p.window = {left, top, left + RoundEven(b.Width / scale), top + RoundEven(b.Height / scale)};
+    return p;
+}
+
+ScreenPoint OverlayPoint(const SelectionPlacement& placement, ScreenPoint p) {
+    return {RoundEven(p.x - placement.originX), RoundEven(p.y - placement.originY)};
+}
+
 ScreenPoint MagnifierPosition(long x, long y, long sh) {
     return {x >= 150 ? x - 180 : x + 35, y >= sh - 180 ? y - 200 : y + 30};
 }
@@ -209,15 +223,30 @@ std::optional<std::size_t> GridCell(const GridShape& grid, long x, long y, long 
 
 ScreenRect ObjectOutline(ScreenRect w, std::span<const ScreenRect> ancestors, long minWidth, long minHeight,
                          long screenWidth, long screenHeight) {
+    return ObjectOutline(w, ancestors, minWidth, minHeight, ScreenRect{0, 0, screenWidth, screenHeight});
+}
+
+GridShape GridOver(const ScreenRect& screen, long step) { return GridFor(RectWidth(screen), RectHeight(screen), step); }
+
+ScreenPoint GridSample(const ScreenRect& screen, long column, long row, long step) {
+    return {screen.Left + column * step, screen.Top + row * step};
+}
+
+std::optional<std::size_t> GridCellAt(const GridShape& grid, const ScreenRect& screen, ScreenPoint p, long step) {
+    return GridCell(grid, p.x - screen.Left, p.y - screen.Top, step);
+}
+
+ScreenRect ObjectOutline(ScreenRect w, std::span<const ScreenRect> ancestors, long minWidth, long minHeight,
+                         const ScreenRect& screen) {
     for (const ScreenRect& q : ancestors) {
         const bool beyondAllSides = w.Top < q.Top && w.Bottom > q.Bottom && w.Left < q.Left && w.Right > q.Right;
         const bool overlapping = q.Bottom > w.Top && q.Top < w.Bottom && q.Right > w.Left && q.Left < w.Right;
         if (beyondAllSides && overlapping && RectWidth(q) >= minWidth && RectHeight(q) >= minHeight) w = q;
     }
-    w.Left = std::max(w.Left, 0L);
-    w.Top = std::max(w.Top, 0L);
-    w.Right = std::min(w.Right, screenWidth);
-    w.Bottom = std::min(w.Bottom, screenHeight);
+    w.Left = std::max(w.Left, screen.Left);
+    w.Top = std::max(w.Top, screen.Top);
+    w.Right = std::min(w.Right, screen.Right);
+    w.Bottom = std::min(w.Bottom, screen.Bottom);
     return w;
 }
 
