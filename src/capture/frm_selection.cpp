@@ -108,6 +108,20 @@ void DrawLabel(HDC dc, const std::wstring& text, long x, long y, long w, long h,
     }
 }
 
+// The pixels of a 32-bit DIB section of width x height with its top row first, or null for
+// any other bitmap.
+const uint32_t* TopDownPixels(HBITMAP bitmap, long width, long height) {
+    DIBSECTION section{};
+    if (!bitmap || ::GetObjectW(bitmap, sizeof section, &section) != sizeof section || !section.dsBm.bmBits)
+        return nullptr;
+    const BITMAPINFOHEADER& h = section.dsBmih;
+    if (h.biBitCount != 32 || h.biHeight >= 0 || h.biWidth != width || -h.biHeight != height ||
+        section.dsBm.bmWidthBytes != width * 4)
+        return nullptr;
+    ::GdiFlush();
+    return static_cast<const uint32_t*>(section.dsBm.bmBits);
+}
+
 bool Touches(const std::vector<ScreenRect>& areas, const ScreenRect& r) {
     return std::any_of(areas.begin(), areas.end(), [&](const ScreenRect& a) { return !RectEmpty(Intersect(a, r)); });
 }
@@ -191,16 +205,19 @@ bool FrmSelection::Form_Load(HWND owner, win::Picture screen) {
 
     // The frozen screen into the clean buffer: dimmed at scale 1, reduced to the logical size
     // with halftone filtering above it. Computed once; every frame starts from it.
+    backHoldsClean_ = false;
     if (cleanBuffer_ && dcPic_) {
         if (scale_ <= 1) {
-            ::BitBlt(cleanBuffer_.dc(), 0, 0, sw_, sh_, dcPic_.get(), 0, 0, SRCCOPY);
-            ::GdiFlush();
-            std::array<uint32_t, 256> dim{};
-            for (uint32_t c = 0; c < 256; ++c) dim[c] = (c * kDimAlpha + 127) / 255;
-            uint32_t* px = cleanBuffer_.bits();
-            for (size_t i = 0, n = static_cast<size_t>(sw_) * static_cast<size_t>(sh_); i < n; ++i) {
-                const uint32_t v = px[i];
-                px[i] = (dim[(v >> 16) & 0xFF] << 16) | (dim[(v >> 8) & 0xFF] << 8) | dim[v & 0xFF];
+            const size_t n = static_cast<size_t>(sw_) * static_cast<size_t>(sh_);
+            // A copy of the screen is read where it lies, and the back buffer is filled with the
+            // clean frame in the same pass: the first frame then only draws its parts over it.
+            if (const uint32_t* frozen = TopDownPixels(screenPicture_.Handle(), sw_, sh_)) {
+                DimPixels(frozen, n, kDimAlpha, cleanBuffer_.bits(), backBuffer_ ? backBuffer_.bits() : nullptr);
+                backHoldsClean_ = static_cast<bool>(backBuffer_);
+            } else {
+                ::BitBlt(cleanBuffer_.dc(), 0, 0, sw_, sh_, dcPic_.get(), 0, 0, SRCCOPY);
+                ::GdiFlush();
+                DimPixels(cleanBuffer_.bits(), n, kDimAlpha, cleanBuffer_.bits());
             }
         } else {
             ::SetStretchBltMode(cleanBuffer_.dc(), HALFTONE);
@@ -220,13 +237,17 @@ bool FrmSelection::Form_Load(HWND owner, win::Picture screen) {
     TrackPointer();
     Render();
     tmrMouseMove_.Start(1);
+    // The first frame reaches the window with its first paint, right after it is shown.
+    onScreen_ = true;
     ::ShowWindow(hwnd_, SW_SHOW);
     ::SetForegroundWindow(hwnd_);
     ::SetFocus(hwnd_);
+    ::UpdateWindow(hwnd_);
     return true;
 }
 
 void FrmSelection::FreeAll() {
+    backHoldsClean_ = onScreen_ = false;
     backBuffer_.Free();
     cleanBuffer_.Free();
     if (dcPic_ && dcPicOriginal_) ::SelectObject(dcPic_.get(), dcPicOriginal_);
@@ -294,11 +315,14 @@ void FrmSelection::tmrMouseMove_Timer() {
 void FrmSelection::Render() {
     if (!hwnd_ || !backBuffer_ || !cleanBuffer_) return;
     const SelectionFrame now = State();
-    const std::vector<ScreenRect> areas = ChangedAreas(shown_, now);
+    const std::vector<ScreenRect> areas =
+        !shown_ && backHoldsClean_ ? FrameAreas(now) : ChangedAreas(shown_, now);
     if (areas.empty()) return;
     DrawFrame(backBuffer_, areas);
     shown_ = now;
+    backHoldsClean_ = false;
     ++frames_;
+    if (!onScreen_) return;  // painted whole when shown
     win::WindowDC window(hwnd_);
     for (const ScreenRect& a : areas)
         ::BitBlt(window, a.Left, a.Top, RectWidth(a), RectHeight(a), backBuffer_.dc(), a.Left, a.Top, SRCCOPY);
@@ -313,6 +337,19 @@ void FrmSelection::PrepareLayers() {
     frameLayer_ = circleLayer_ = helpLayer_ = {};
     if (!gdiplus_) return;
     if (FramePicturePath.empty()) FramePicturePath = ProgramFolder() + L"\\Lupe.png";
+    // The pictures never change: drawn at the first overlay, and again only for another frame
+    // picture. They are plain memory, no system objects.
+    struct Drawn {
+        std::wstring framePath;
+        Layer frame, circle, help;
+    };
+    static std::optional<Drawn> drawn;
+    if (drawn && drawn->framePath == FramePicturePath) {
+        frameLayer_ = drawn->frame;
+        circleLayer_ = drawn->circle;
+        helpLayer_ = drawn->help;
+        return;
+    }
     Gdiplus::Bitmap frame(FramePicturePath.c_str());
     if (frame.GetLastStatus() == Gdiplus::Ok && frame.GetWidth() > 0)
         frameLayer_ = GdiplusLayer(kMagnifierWidth, kMagnifierHeight, [&](Gdiplus::Graphics& g) {
@@ -331,6 +368,7 @@ void FrmSelection::PrepareLayers() {
         Gdiplus::Pen pen(Argb(RGB(0, 0, 255), 128), 2);
         return g.FillRectangle(&fill, box) == Gdiplus::Ok && g.DrawRectangle(&pen, box) == Gdiplus::Ok;
     });
+    if (!circleLayer_.Empty() && !helpLayer_.Empty()) drawn = Drawn{FramePicturePath, frameLayer_, circleLayer_, helpLayer_};
 }
 
 void FrmSelection::DrawFrame(const OffscreenBuffer& target, const std::vector<ScreenRect>& changed) const {

@@ -139,6 +139,8 @@ private:
     DWORD lastKeyPoll_ = 0;
     std::optional<SelectionFrame> shown_;  // what the back buffer holds
     long frames_ = 0;
+    bool backHoldsClean_ = false;  // the back buffer holds the clean frame, nothing drawn yet
+    bool onScreen_ = false;        // shown: frames are presented as they are drawn
     bool unloaded_ = false;
     Selected selected_;
     std::optional<win::Picture> selection_;  // what the answer hands over

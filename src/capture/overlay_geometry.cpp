@@ -146,24 +146,10 @@ ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
     return r;
 }
 
-std::vector<ScreenRect> ChangedAreas(const std::optional<SelectionFrame>& before, const SelectionFrame& after) {
-    const ScreenRect surface{0, 0, after.sw, after.sh};
-    if (!before || before->sw != after.sw || before->sh != after.sh || before->scale != after.scale)
-        return RectEmpty(surface) ? std::vector<ScreenRect>{} : std::vector<ScreenRect>{surface};
-    if (*before == after) return {};
+namespace {
 
-    std::vector<ScreenRect> raw;
-    const auto was = PartsOf(*before), is = PartsOf(after);
-    for (size_t i = 0; i < was.size(); ++i) {
-        if (was[i] == is[i]) continue;
-        for (const Part* p : {&was[i], &is[i]})
-            if (p->shown) raw.insert(raw.end(), p->areas.begin(), p->areas.end());
-    }
-    // The brightened inside shows the frozen screen wherever it lies: only what went in or out changes.
-    const ScreenRect a = BrightArea(*before), b = BrightArea(after);
-    Subtract(a, b, raw);
-    Subtract(b, a, raw);
-
+// The raw rectangles clipped to the surface, without repeats, and merged where close.
+std::vector<ScreenRect> ClipAndMerge(const std::vector<ScreenRect>& raw, const ScreenRect& surface) {
     std::vector<ScreenRect> out;
     for (const ScreenRect& r : raw) {
         const ScreenRect c = Intersect(r, surface);
@@ -189,6 +175,36 @@ std::vector<ScreenRect> ChangedAreas(const std::optional<SelectionFrame>& before
             }
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<ScreenRect> ChangedAreas(const std::optional<SelectionFrame>& before, const SelectionFrame& after) {
+    const ScreenRect surface{0, 0, after.sw, after.sh};
+    if (!before || before->sw != after.sw || before->sh != after.sh || before->scale != after.scale)
+        return RectEmpty(surface) ? std::vector<ScreenRect>{} : std::vector<ScreenRect>{surface};
+    if (*before == after) return {};
+
+    std::vector<ScreenRect> raw;
+    const auto was = PartsOf(*before), is = PartsOf(after);
+    for (size_t i = 0; i < was.size(); ++i) {
+        if (was[i] == is[i]) continue;
+        for (const Part* p : {&was[i], &is[i]})
+            if (p->shown) raw.insert(raw.end(), p->areas.begin(), p->areas.end());
+    }
+    // The brightened inside shows the frozen screen wherever it lies: only what went in or out changes.
+    const ScreenRect a = BrightArea(*before), b = BrightArea(after);
+    Subtract(a, b, raw);
+    Subtract(b, a, raw);
+    return ClipAndMerge(raw, surface);
+}
+
+std::vector<ScreenRect> FrameAreas(const SelectionFrame& f) {
+    std::vector<ScreenRect> raw;
+    for (const Part& p : PartsOf(f))
+        if (p.shown) raw.insert(raw.end(), p.areas.begin(), p.areas.end());
+    if (const ScreenRect bright = BrightArea(f); !RectEmpty(bright)) raw.push_back(bright);
+    return ClipAndMerge(raw, {0, 0, f.sw, f.sh});
 }
 
 std::vector<ScreenRect> DisjointAreas(const std::vector<ScreenRect>& areas) {

@@ -88,6 +88,11 @@ struct SelectionFrame {
 // costs a pass over its rows besides its pixels, to draw and to present.
 std::vector<ScreenRect> ChangedAreas(const std::optional<SelectionFrame>& before, const SelectionFrame& after);
 
+// The rectangles where frame `f` differs from the clean frame (the dimmed screen alone): the
+// places of every part it shows and of the brightened selection, clipped and merged alike. A
+// back buffer that holds the clean frame needs only these drawn to hold `f`.
+std::vector<ScreenRect> FrameAreas(const SelectionFrame& f);
+
 // Rectangles covering the same pixels as `areas`, none overlapping another, so that a frame
 // drawn area by area blends each translucent pixel once.
 std::vector<ScreenRect> DisjointAreas(const std::vector<ScreenRect>& areas);

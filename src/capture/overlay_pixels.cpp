@@ -33,6 +33,26 @@ uint32_t BlendOver(uint32_t pixel, uint32_t colour, int alpha) {
     return Mix(colour, a, pixel, 255 - a);
 }
 
+uint32_t Dimmed(uint32_t v, uint32_t alpha) {
+    // Red and blue side by side in 16-bit lanes, then green: each lane holds c * alpha + 127,
+    // below 65535, where (x + 1 + (x >> 8)) >> 8 is x / 255 rounded down.
+    constexpr uint32_t kLanes = 0x00FF00FF;
+    const uint32_t rb = (v & kLanes) * alpha + 0x007F007F;
+    const uint32_t g = ((v >> 8) & 0xFF) * alpha + 0x7F;
+    const uint32_t rbDim = ((rb + 0x00010001 + ((rb >> 8) & kLanes)) >> 8) & kLanes;
+    const uint32_t gDim = ((g + 1 + (g >> 8)) >> 8) & 0xFF;
+    return rbDim | (gDim << 8);
+}
+
+void DimPixels(const uint32_t* from, std::size_t count, uint32_t alpha, uint32_t* to, uint32_t* copy) {
+    if (alpha > 255) alpha = 255;
+    if (copy) {
+        for (std::size_t i = 0; i < count; ++i) to[i] = copy[i] = Dimmed(from[i], alpha);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) to[i] = Dimmed(from[i], alpha);
+    }
+}
+
 void Blit(const Surface& to, long x, long y, const Surface& from, const ScreenRect& clip) {
     const ScreenRect r = Intersect(ClipTo(to, clip), {x, y, x + from.width, y + from.height});
     if (RectEmpty(r)) return;
