@@ -108,18 +108,14 @@ void DrawLabel(HDC dc, const std::wstring& text, long x, long y, long w, long h,
     }
 }
 
-// The pixels of a 32-bit DIB section of width x height with its top row first, or null for
-// any other bitmap.
-const uint32_t* TopDownPixels(HBITMAP bitmap, long width, long height) {
-    DIBSECTION section{};
-    if (!bitmap || ::GetObjectW(bitmap, sizeof section, &section) != sizeof section || !section.dsBm.bmBits)
+// The pixels of a picture that is a 32-bit DIB section of width x height with its top row first
+// (as every screen copy is), or null for any other picture.
+const uint32_t* TopDownPixels(const win::Picture& picture, long width, long height) {
+    if (!picture.DibRowsTopDown()) return nullptr;
+    const win::DibPixels dib = win::DibPixelsOf(picture.Handle());
+    if (!dib.bits || dib.bitCount != 32 || dib.width != width || dib.height != height || dib.stride != width * 4)
         return nullptr;
-    const BITMAPINFOHEADER& h = section.dsBmih;
-    if (h.biBitCount != 32 || h.biHeight >= 0 || h.biWidth != width || -h.biHeight != height ||
-        section.dsBm.bmWidthBytes != width * 4)
-        return nullptr;
-    ::GdiFlush();
-    return static_cast<const uint32_t*>(section.dsBm.bmBits);
+    return static_cast<const uint32_t*>(dib.bits);
 }
 
 bool Touches(const std::vector<ScreenRect>& areas, const ScreenRect& r) {
@@ -211,7 +207,7 @@ bool FrmSelection::Form_Load(HWND owner, win::Picture screen) {
             const size_t n = static_cast<size_t>(sw_) * static_cast<size_t>(sh_);
             // A copy of the screen is read where it lies, and the back buffer is filled with the
             // clean frame in the same pass: the first frame then only draws its parts over it.
-            if (const uint32_t* frozen = TopDownPixels(screenPicture_.Handle(), sw_, sh_)) {
+            if (const uint32_t* frozen = TopDownPixels(screenPicture_, sw_, sh_)) {
                 DimPixels(frozen, n, kDimAlpha, cleanBuffer_.bits(), backBuffer_ ? backBuffer_.bits() : nullptr);
                 backHoldsClean_ = static_cast<bool>(backBuffer_);
             } else {
@@ -242,7 +238,6 @@ bool FrmSelection::Form_Load(HWND owner, win::Picture screen) {
     ::ShowWindow(hwnd_, SW_SHOW);
     ::SetForegroundWindow(hwnd_);
     ::SetFocus(hwnd_);
-    ::UpdateWindow(hwnd_);
     return true;
 }
 
@@ -333,42 +328,61 @@ void FrmSelection::RenderFullFrame(OffscreenBuffer& target) const {
     DrawFrame(target, {{0, 0, sw_, sh_}});
 }
 
-void FrmSelection::PrepareLayers() {
-    frameLayer_ = circleLayer_ = helpLayer_ = {};
-    if (!gdiplus_) return;
-    if (FramePicturePath.empty()) FramePicturePath = ProgramFolder() + L"\\Lupe.png";
-    // The pictures never change: drawn at the first overlay, and again only for another frame
-    // picture. They are plain memory, no system objects.
-    struct Drawn {
-        std::wstring framePath;
-        Layer frame, circle, help;
-    };
-    static std::optional<Drawn> drawn;
-    if (drawn && drawn->framePath == FramePicturePath) {
-        frameLayer_ = drawn->frame;
-        circleLayer_ = drawn->circle;
-        helpLayer_ = drawn->help;
-        return;
-    }
-    Gdiplus::Bitmap frame(FramePicturePath.c_str());
+namespace {
+
+// The pictures that look the same in every frame. They never change: drawn at the program's
+// start or at the first overlay, and again only for another frame picture. Plain memory, no
+// system objects.
+struct FixedPictures {
+    std::wstring framePath;
+    Layer frame, circle, help;
+};
+
+const FixedPictures& DrawnFixedPictures(const std::wstring& framePath) {
+    static FixedPictures drawn;
+    static bool complete = false;
+    if (complete && drawn.framePath == framePath) return drawn;
+    FixedPictures made{framePath, {}, {}, {}};
+    Gdiplus::Bitmap frame(framePath.c_str());
     if (frame.GetLastStatus() == Gdiplus::Ok && frame.GetWidth() > 0)
-        frameLayer_ = GdiplusLayer(kMagnifierWidth, kMagnifierHeight, [&](Gdiplus::Graphics& g) {
+        made.frame = GdiplusLayer(kMagnifierWidth, kMagnifierHeight, [&](Gdiplus::Graphics& g) {
             return g.DrawImage(&frame, Gdiplus::Rect(0, 0, kMagnifierWidth, kMagnifierHeight)) == Gdiplus::Ok;
         });
     // The circle of diameter 100 round the pointer, the pointer at (50, 50) of its box.
     constexpr long m = kLayerMargin;
-    circleLayer_ = GdiplusLayer(100 + 2 * m + 1, 100 + 2 * m + 1, [](Gdiplus::Graphics& g) {
+    made.circle = GdiplusLayer(100 + 2 * m + 1, 100 + 2 * m + 1, [](Gdiplus::Graphics& g) {
         Gdiplus::Pen pen(Argb(RGB(255, 0, 0), 255), 1);
         return g.DrawEllipse(&pen, static_cast<INT>(m), static_cast<INT>(m), 100, 100) == Gdiplus::Ok;
     });
     // The box: a vertical gradient from black to blue, both half transparent, and a blue outline.
-    helpLayer_ = GdiplusLayer(kHelpBoxWidth + 2 * m, kHelpBoxHeight + 2 * m, [](Gdiplus::Graphics& g) {
+    made.help = GdiplusLayer(kHelpBoxWidth + 2 * m, kHelpBoxHeight + 2 * m, [](Gdiplus::Graphics& g) {
         const Gdiplus::Rect box(static_cast<INT>(m), static_cast<INT>(m), kHelpBoxWidth, kHelpBoxHeight);
         Gdiplus::LinearGradientBrush fill(box, Argb(RGB(0, 0, 0), 128), Argb(RGB(0, 0, 255), 128), 90.0f);
         Gdiplus::Pen pen(Argb(RGB(0, 0, 255), 128), 2);
         return g.FillRectangle(&fill, box) == Gdiplus::Ok && g.DrawRectangle(&pen, box) == Gdiplus::Ok;
     });
-    if (!circleLayer_.Empty() && !helpLayer_.Empty()) drawn = Drawn{FramePicturePath, frameLayer_, circleLayer_, helpLayer_};
+    // Kept only when drawn whole; a failure is tried again next time.
+    complete = !made.circle.Empty() && !made.help.Empty();
+    drawn = std::move(made);
+    return drawn;
+}
+
+std::wstring DefaultFramePicture() { return ProgramFolder() + L"\\Lupe.png"; }
+
+}  // namespace
+
+void FrmSelection::PrepareFixedPictures() {
+    if (win::EnsureGdiplus()) DrawnFixedPictures(DefaultFramePicture());
+}
+
+void FrmSelection::PrepareLayers() {
+    frameLayer_ = circleLayer_ = helpLayer_ = {};
+    if (!gdiplus_) return;
+    if (FramePicturePath.empty()) FramePicturePath = DefaultFramePicture();
+    const FixedPictures& drawn = DrawnFixedPictures(FramePicturePath);
+    frameLayer_ = drawn.frame;
+    circleLayer_ = drawn.circle;
+    helpLayer_ = drawn.help;
 }
 
 void FrmSelection::DrawFrame(const OffscreenBuffer& target, const std::vector<ScreenRect>& changed) const {

@@ -70,6 +70,10 @@ public:
     // The magnifier's frame picture; beside the program unless set before loading.
     std::wstring FramePicturePath;
 
+    // Draws the pictures every overlay shows alike (magnifier frame beside the program, circle,
+    // help box) ahead of the first overlay, so that it opens as quickly as every later one.
+    static void PrepareFixedPictures();
+
     // One tick of pointer tracking: a frame is drawn only when something changed.
     void tmrMouseMove_Timer();
 

@@ -7,6 +7,9 @@
 #include "capture/overlay_pixels.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstdlib>
 #include <cstring>
 
@@ -46,10 +49,28 @@ uint32_t Dimmed(uint32_t v, uint32_t alpha) {
 
 void DimPixels(const uint32_t* from, std::size_t count, uint32_t alpha, uint32_t* to, uint32_t* copy) {
     if (alpha > 255) alpha = 255;
-    if (copy) {
-        for (std::size_t i = 0; i < count; ++i) to[i] = copy[i] = Dimmed(from[i], alpha);
-    } else {
-        for (std::size_t i = 0; i < count; ++i) to[i] = Dimmed(from[i], alpha);
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, every channel in a 16-bit lane: the same rule as Dimmed. A whole
+    // screen is dimmed at each opening of the selection overlay.
+    const __m128i zero = _mm_setzero_si128(), factor = _mm_set1_epi16(static_cast<short>(alpha));
+    const __m128i half = _mm_set1_epi16(127), one = _mm_set1_epi16(1);
+    const __m128i colours = _mm_set1_epi32(0x00FFFFFF);
+    auto dim = [&](__m128i bytes) {
+        __m128i x = _mm_add_epi16(_mm_mullo_epi16(bytes, factor), half);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+    };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i lo = dim(_mm_unpacklo_epi8(v, zero)), hi = dim(_mm_unpackhi_epi8(v, zero));
+        const __m128i out = _mm_and_si128(_mm_packus_epi16(lo, hi), colours);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), out);
+        if (copy) _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + i), out);
+    }
+#endif
+    for (; i < count; ++i) {
+        to[i] = Dimmed(from[i], alpha);
+        if (copy) copy[i] = to[i];
     }
 }
 

@@ -147,6 +147,19 @@ TEST(OverlayPixels, DimmingRoundsEveryChannelAlike) {
     }
     EXPECT_EQ(to.back(), 0xDEADBEEFu) << "only the count given";
     EXPECT_EQ(copy.back(), 0xDEADBEEFu);
+    // Long runs go four pixels at a time: every pixel of them, and of their ends, by the same rule.
+    std::mt19937 random(7);
+    for (const size_t n : {size_t{1}, size_t{3}, size_t{4}, size_t{5}, size_t{8}, size_t{1031}}) {
+        std::vector<uint32_t> pixels(n), dimmed(n), both(n);
+        for (uint32_t& p : pixels) p = static_cast<uint32_t>(random());
+        for (const uint32_t alpha : {180u, 255u, 0u, 77u}) {
+            DimPixels(pixels.data(), n, alpha, dimmed.data(), both.data());
+            for (size_t i = 0; i < n; ++i) {
+                ASSERT_EQ(dimmed[i], Dimmed(pixels[i], alpha)) << "pixel " << i << " of " << n << " at " << alpha;
+                ASSERT_EQ(both[i], dimmed[i]);
+            }
+        }
+    }
     std::vector<uint32_t> alone(from.size(), 0);
     DimPixels(from.data(), from.size(), 180, alone.data());
     EXPECT_EQ(alone[1], 0xB4B4B4u);  // 255 * 180 / 255
