@@ -27,6 +27,13 @@ static double now_ms(void) {
     return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
+/* A window may be gone by the time it is asked about (an overlay closing): it then covers nothing. */
+static int ignore_error(Display* d, XErrorEvent* e) {
+    (void)d;
+    (void)e;
+    return 0;
+}
+
 /* A window counts once it covers the whole screen; an overlay may be mapped first and sized
  * after, so a ConfigureNotify of a mapped window counts as well. */
 static int covers_screen(Display* d, Window w, int sw, int sh) {
@@ -90,6 +97,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "no display\n");
         return 2;
     }
+    XSetErrorHandler(ignore_error);
     const Window root = DefaultRootWindow(d);
     const int sw = DisplayWidth(d, DefaultScreen(d)), sh = DisplayHeight(d, DefaultScreen(d));
     XSelectInput(d, root, SubstructureNotifyMask);
