@@ -172,26 +172,27 @@ FrmSelection::~FrmSelection() {
 
 bool FrmSelection::Form_Load(HWND owner, win::Picture screen) {
     unloaded_ = false;
-    RegisterClass({.name = kClassName, .style = 0, .cursor = ::LoadCursorW(nullptr, IDC_CROSS)});
-    if (!hwnd_ && !Create(kClassName, {.title = L"Auswahl", .style = WS_POPUP, .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
-                                       .x = 0, .y = 0, .width = 1, .height = 1, .parent = owner})) {
-        Unload();
-        return false;
-    }
-
     const ScreenGeometry geometry = ComputeScreenBounds(false);
     const ScreenBounds& b = geometry.Bounds;
     scale_ = geometry.DpiScale > 0 ? geometry.DpiScale : 1.0;
-    magnifierOn_ = true;
-    screenPicture_ = screen.Empty() ? CaptureVirtualScreen() : std::move(screen);
-    dragging_ = pressed_ = false;
-
     // The window covers the bounding box of all monitors. In a DPI-aware process (scale 1) that
     // is the virtual screen in device pixels, and every overlay pixel is one pixel of the frozen
-    // screen, on a monitor of any scaling.
+    // screen, on a monitor of any scaling. It is made at its place and size at once: a window
+    // moved onto monitors of other scaling would be told of a new scaling.
     placement_ = PlaceSelectionOverlay(b, scale_);
     sw_ = RectWidth(placement_.window);
     sh_ = RectHeight(placement_.window);
+    RegisterClass({.name = kClassName, .style = 0, .cursor = ::LoadCursorW(nullptr, IDC_CROSS)});
+    if (!hwnd_ && !Create(kClassName, {.title = L"Auswahl", .style = WS_POPUP, .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
+                                       .x = static_cast<int>(placement_.window.Left),
+                                       .y = static_cast<int>(placement_.window.Top), .width = static_cast<int>(sw_),
+                                       .height = static_cast<int>(sh_), .parent = owner})) {
+        Unload();
+        return false;
+    }
+    magnifierOn_ = true;
+    screenPicture_ = screen.Empty() ? CaptureVirtualScreen() : std::move(screen);
+    dragging_ = pressed_ = false;
     ::SetWindowPos(hwnd_, HWND_TOPMOST, placement_.window.Left, placement_.window.Top, sw_, sh_, SWP_NOACTIVATE);
 
     dcPic_ = win::CreateMemoryDC();
