@@ -123,7 +123,8 @@ int main(int argc, char** argv) {
             usleep(200);
         }
         XTestFakeKeyEvent(d, code, False, CurrentTime);
-        XFlush(d);
+        /* Taken in by the server before this program ends, so the release is never lost. */
+        XSync(d, False);
         if (seen >= 0) {
             printf("%.1f\n", seen);
             return 0;

@@ -236,9 +236,9 @@ bool FrmSelection::Form_Load(HWND owner, win::Picture screen) {
     tmrMouseMove_.Start(1);
     // The first frame reaches the window with its first paint, right after it is shown.
     onScreen_ = true;
-    ::ShowWindow(hwnd_, SW_SHOWNA);
-    keyboardTaken_ = false;
-    TakeKeyboardOnceKeysAreUp();
+    ::ShowWindow(hwnd_, SW_SHOW);
+    ::SetForegroundWindow(hwnd_);
+    ::SetFocus(hwnd_);
     return true;
 }
 
@@ -304,24 +304,8 @@ void FrmSelection::tmrMouseMove_Timer() {
         PollKeys();
     }
     if (unloaded_) return;
-    if (!keyboardTaken_) TakeKeyboardOnceKeysAreUp();
     TrackPointer();
     Render();
-}
-
-void FrmSelection::TakeKeyboardOnceKeysAreUp() {
-    // The overlay opens while the key that started the capture may still be held. Taking the
-    // keyboard then can lose that key's release (seen under Wine): the key would stay down for
-    // the keyboard watcher, which starts the next capture as soon as this one ends. The
-    // overlay's own keys are polled, so it does without the keyboard until then.
-    constexpr int kCaptureKeys[] = {VK_SNAPSHOT, VK_CONTROL, VK_MENU, VK_SHIFT, VK_F1, VK_F2, VK_F3, VK_F4,
-                                    VK_F5, VK_F6, VK_F7, VK_F8, VK_F9, VK_F10, VK_F11, VK_F12,
-                                    '0', '1', '2', '3', '4', '5', '6', '7', '8', '9'};
-    for (const int vk : kCaptureKeys)
-        if (::GetAsyncKeyState(vk) < 0) return;
-    keyboardTaken_ = true;
-    ::SetForegroundWindow(hwnd_);
-    ::SetFocus(hwnd_);
 }
 
 void FrmSelection::Render() {

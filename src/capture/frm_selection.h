@@ -118,9 +118,6 @@ private:
     // started by a polled hotkey may not be allowed to take the foreground.
     void PollKeys();
     void KeyReleased(int vk);
-    // Makes the overlay the foreground window with the keyboard, unless a key that can start a
-    // capture is still held; then a later tick tries again.
-    void TakeKeyboardOnceKeysAreUp();
     void FreeAll();
 
     win::Picture screenPicture_;
@@ -148,7 +145,6 @@ private:
     long frames_ = 0;
     bool backHoldsClean_ = false;  // the back buffer holds the clean frame, nothing drawn yet
     bool onScreen_ = false;        // shown: frames are presented as they are drawn
-    bool keyboardTaken_ = false;   // the overlay has been made the foreground window
     bool unloaded_ = false;
     Selected selected_;
     std::optional<win::Picture> selection_;  // what the answer hands over
