@@ -14,6 +14,7 @@
 #include "base/system.h"
 #include "capture/geometry.h"
 #include "capture/monitors.h"
+#include "capture/overlay_geometry.h"
 
 namespace velkaro {
 
@@ -165,7 +166,6 @@ RECT ClientRectOf(HWND hwnd) {
 }
 
 ScreenRect ToScreenRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
-bool RectIsEmpty(const ScreenRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
 
 // The virtual screen in screen coordinates: every monitor, also those left of or above the
 // primary one.
@@ -180,7 +180,7 @@ RECT VirtualScreenRect() {
     EnumerateMonitors(monitors);
     const std::vector<ScreenRect> rects = MonitorRects(monitors);
     const ScreenRect all = VirtualScreenOf(rects);
-    if (RectIsEmpty(all)) return WindowRectOf(::GetDesktopWindow());
+    if (RectEmpty(all)) return WindowRectOf(::GetDesktopWindow());
     return {all.Left, all.Top, all.Right, all.Bottom};
 }
 

@@ -32,8 +32,8 @@ const ScreenGeometry& LastScreenGeometry();
 // The monitors' rectangles as the system gives them, in enumeration order.
 std::vector<ScreenRect> MonitorRects(const std::vector<MonitorInfo>& monitors);
 
-// Whether this process is DPI aware (the program is, per monitor, by its manifest), as the
-// bounds take it; nothing asks the system again.
+// Whether this process counts as DPI aware for the bounds (the program is, per monitor, by its
+// manifest); nothing asks the system again.
 void SetProcessDpiAwareForTesting(std::optional<bool> aware);
 
 }  // namespace velkaro
