@@ -27,6 +27,13 @@ static double now_ms(void) {
     return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
+/* A window may be gone by the time it is asked about (an overlay closing): it then covers nothing. */
+static int ignore_error(Display* d, XErrorEvent* e) {
+    (void)d;
+    (void)e;
+    return 0;
+}
+
 /* A window counts once it covers the whole screen; an overlay may be mapped first and sized
  * after, so a ConfigureNotify of a mapped window counts as well. */
 static int covers_screen(Display* d, Window w, int sw, int sh) {
@@ -53,19 +60,27 @@ static int in_list(Window w, const Window* list, int n) {
     return 0;
 }
 
+/* The events that have arrived: the milliseconds since `start` at which the new screen-sized
+ * window was seen, or -1 while it has not come. */
+static double poll_new_covering(Display* d, int sw, int sh, const Window* before, int nbefore, double start) {
+    while (XPending(d)) {
+        XEvent e;
+        XNextEvent(d, &e);
+        Window w = 0;
+        if (e.type == MapNotify) w = e.xmap.window;
+        else if (e.type == ConfigureNotify) w = e.xconfigure.window;
+        if (w && !in_list(w, before, nbefore) && covers_screen(d, w, sw, sh)) return now_ms() - start;
+    }
+    return -1;
+}
+
 static int wait_for_new_covering(Display* d, int sw, int sh, const Window* before, int nbefore,
                                   double start, double timeout) {
     while (now_ms() - start < timeout) {
-        while (XPending(d)) {
-            XEvent e;
-            XNextEvent(d, &e);
-            Window w = 0;
-            if (e.type == MapNotify) w = e.xmap.window;
-            else if (e.type == ConfigureNotify) w = e.xconfigure.window;
-            if (w && !in_list(w, before, nbefore) && covers_screen(d, w, sw, sh)) {
-                printf("%.1f\n", now_ms() - start);
-                return 0;
-            }
+        const double seen = poll_new_covering(d, sw, sh, before, nbefore, start);
+        if (seen >= 0) {
+            printf("%.1f\n", seen);
+            return 0;
         }
         usleep(200);
     }
@@ -82,6 +97,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "no display\n");
         return 2;
     }
+    XSetErrorHandler(ignore_error);
     const Window root = DefaultRootWindow(d);
     const int sw = DisplayWidth(d, DefaultScreen(d)), sh = DisplayHeight(d, DefaultScreen(d));
     XSelectInput(d, root, SubstructureNotifyMask);
@@ -99,12 +115,20 @@ int main(int argc, char** argv) {
         const double start = now_ms();
         XTestFakeKeyEvent(d, code, True, CurrentTime);
         XFlush(d);
-        /* Held for 60 ms: the program polls its keys every 20 ms. */
+        /* Held for 60 ms: the program polls its keys every 20 ms. An overlay that comes while
+         * the key is held is timed when it comes, not at the release. */
+        double seen = -1;
         while (now_ms() - start < 60) {
-            usleep(1000);
+            if (seen < 0) seen = poll_new_covering(d, sw, sh, before, nbefore, start);
+            usleep(200);
         }
         XTestFakeKeyEvent(d, code, False, CurrentTime);
-        XFlush(d);
+        /* Taken in by the server before this program ends, so the release is never lost. */
+        XSync(d, False);
+        if (seen >= 0) {
+            printf("%.1f\n", seen);
+            return 0;
+        }
         return wait_for_new_covering(d, sw, sh, before, nbefore, start, timeout);
     }
     if (strcmp(argv[1], "run") == 0 && argc > 3) {

@@ -13,6 +13,7 @@
 #include "app/tray_main_window.h"
 #include "base/state.h"
 #include "capture/controller.h"
+#include "capture/frm_selection.h"
 #include "capture/overlays.h"
 #include "editor/frm_vorschau.h"
 #include "editor/tool_factory.h"
@@ -153,9 +154,10 @@ int Run() {
     form.Form_Load();
     // Windows may give the Print Screen key to its own snipping tool: told once at the start.
     ShowPrintScreenNoticeAtStart();
-    // GDI+ is started now rather than by the first selection overlay, which then opens as
-    // quickly as every later one.
+    // GDI+ is started now rather than by the first selection overlay, and the overlay's fixed
+    // pictures drawn, so the first overlay opens as quickly as every later one.
     win::EnsureGdiplus();
+    FrmSelection::PrepareFixedPictures();
 
     // 7. The splash shows or hides the window by StartMinimized when it closes; without it the
     // window shows unless the program starts into the notification area.

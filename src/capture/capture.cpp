@@ -14,6 +14,7 @@
 #include "base/system.h"
 #include "capture/geometry.h"
 #include "capture/monitors.h"
+#include "capture/overlay_geometry.h"
 
 namespace velkaro {
 
@@ -166,18 +167,21 @@ RECT ClientRectOf(HWND hwnd) {
 
 ScreenRect ToScreenRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
-// The area the kinds copy the desktop from: the desktop window, or with several monitors
-// (0, 0) to the last monitor's right edge and the lowest bottom edge.
-RECT ScreenExtent() {
-    if (MonitorCount() < 2) return WindowRectOf(::GetDesktopWindow());
+// The virtual screen in screen coordinates: every monitor, also those left of or above the
+// primary one.
+std::optional<RECT>& VirtualScreenOverride() {
+    static std::optional<RECT> screen;
+    return screen;
+}
+
+RECT VirtualScreenRect() {
+    if (VirtualScreenOverride()) return *VirtualScreenOverride();
     auto& monitors = App().Monitors;
     EnumerateMonitors(monitors);
-    RECT extent{};
-    for (const MonitorInfo& m : monitors) {
-        extent.right = m.bounds.right;
-        extent.bottom = std::max(extent.bottom, m.bounds.bottom);
-    }
-    return extent;
+    const std::vector<ScreenRect> rects = MonitorRects(monitors);
+    const ScreenRect all = VirtualScreenOf(rects);
+    if (RectEmpty(all)) return WindowRectOf(::GetDesktopWindow());
+    return {all.Left, all.Top, all.Right, all.Bottom};
 }
 
 bool IsMenuWindow(HWND hwnd) {
@@ -287,8 +291,6 @@ win::Picture CaptureArea(HWND hwnd, bool useClientArea, int left, int top, int w
 }
 
 win::Picture CaptureByMode(int kind, HWND& outWindow, HWND window) {
-    const RECT extent = ScreenExtent();
-
     auto capture = [&](HWND h, bool clientArea, const RECT& r) -> win::Picture {
         outWindow = h;
         if (!h || !::IsWindow(h)) {
@@ -303,8 +305,13 @@ win::Picture CaptureByMode(int kind, HWND& outWindow, HWND window) {
         HWND h = ::GetForegroundWindow();
         return capture(h, false, WindowRectOf(h));
     }
-    case kCaptureDesktop:
-        return capture(::GetDesktopWindow(), false, {0, 0, extent.right, extent.bottom});
+    case kCaptureDesktop: {
+        // Every monitor, from the virtual screen's top-left corner: a monitor left of or above
+        // the primary one has negative coordinates, which the desktop's context takes as they are.
+        const RECT all = VirtualScreenRect();
+        outWindow = ::GetDesktopWindow();
+        return CaptureArea(outWindow, false, all.left, all.top, all.right - all.left, all.bottom - all.top);
+    }
     case kCaptureForegroundClient: {
         HWND h = ::GetForegroundWindow();
         return capture(h, true, ClientRectOf(h));
@@ -338,8 +345,8 @@ win::Picture CaptureByMode(int kind, HWND& outWindow, HWND window) {
 
 std::optional<POINT> ScreenPlaceOf(int kind, HWND window) {
     if (kind == kCaptureDesktop) {
-        const RECT extent = ScreenExtent();
-        return POINT{extent.left, extent.top};
+        const RECT all = VirtualScreenRect();
+        return POINT{all.left, all.top};
     }
     if (kind == kCaptureCurrentImage || !window || !::IsWindow(window)) return std::nullopt;
     // Client areas start at their client origin; windows, controls and pop-up menus (read from
@@ -354,23 +361,6 @@ std::optional<POINT> ScreenPlaceOf(int kind, HWND window) {
 }
 
 namespace {
-
-// The virtual screen in screen coordinates: every monitor, also those left of or above the
-// primary one.
-std::optional<RECT>& VirtualScreenOverride() {
-    static std::optional<RECT> screen;
-    return screen;
-}
-
-RECT VirtualScreenRect() {
-    if (VirtualScreenOverride()) return *VirtualScreenOverride();
-    auto& monitors = App().Monitors;
-    EnumerateMonitors(monitors);
-    RECT all{};
-    for (const MonitorInfo& m : monitors) ::UnionRect(&all, &all, &m.bounds);
-    if (::IsRectEmpty(&all)) all = WindowRectOf(::GetDesktopWindow());
-    return all;
-}
 
 // The screen's own device context (no window) takes screen coordinates, negative ones of a
 // monitor left of or above the primary one included.
@@ -463,7 +453,8 @@ ScreenWait WaitForUsableScreen(unsigned limitMs, const std::function<bool()>& di
 
 void CapMouse(win::Canvas& canvas, HWND hwnd) {
     const PointerSource& source = Pointer();
-    const RECT w = WindowRectOf(hwnd), c = ClientRectOf(hwnd);
+    // A capture of the desktop starts at the virtual screen's top-left corner.
+    const RECT w = hwnd == ::GetDesktopWindow() ? VirtualScreenRect() : WindowRectOf(hwnd), c = ClientRectOf(hwnd);
     POINT p{};
     if (source.cursorPos) p = source.cursorPos();
     else ::GetCursorPos(&p);

@@ -34,54 +34,50 @@ FrmCBM::~FrmCBM() {
 
 bool FrmCBM::Form_Load() {
     unloaded_ = false;
+    // The overlay covers the virtual screen exactly, monitors left of or above the primary one
+    // included. The process is DPI aware, so its pixels are the screen's device pixels on
+    // monitors of every scaling, and so are the window rectangles it outlines.
+    auto& monitors = App().Monitors;
+    EnumerateMonitors(monitors);
+    screen_ = VirtualScreenOf(MonitorRects(monitors));
+    if (RectEmpty(screen_)) screen_ = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    const long width = RectWidth(screen_), height = RectHeight(screen_);
+
+    // Made at its place and size at once: a window moved onto monitors of other scaling would
+    // be told of a new scaling.
     RegisterClass({.name = kClassName, .style = 0});
     if (!hwnd_ && !Create(kClassName, {.title = L"Objekt", .style = WS_POPUP, .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
-                                       .x = 0, .y = 0, .width = 1, .height = 1})) {
+                                       .x = static_cast<int>(screen_.Left), .y = static_cast<int>(screen_.Top),
+                                       .width = static_cast<int>(width), .height = static_cast<int>(height)})) {
         Unload();
         return false;
     }
     outlineVisible_ = false;
-
-    // Screen size: the screen itself with one monitor, else the last monitor entry's values.
-    auto& monitors = App().Monitors;
-    EnumerateMonitors(monitors);
-    screenWidth_ = ::GetSystemMetrics(SM_CXSCREEN);
-    screenHeight_ = ::GetSystemMetrics(SM_CYSCREEN);
-    if (MonitorCount() >= 2)
-        for (const MonitorInfo& m : monitors) {
-            screenWidth_ = m.bounds.right;
-            screenHeight_ = m.bounds.bottom - m.bounds.top;
-        }
     win::DoEvents();
-
-    // The form covers (0, 0) to the last monitor's right and bottom edges.
-    formWidth_ = screenWidth_;
-    formHeight_ = screenHeight_;
-    for (const MonitorInfo& m : monitors) {
-        formWidth_ = m.bounds.right;
-        formHeight_ = m.bounds.bottom;
-    }
 
     // The frozen screen, copied while the overlay is hidden.
     {
         win::WindowDC screen(nullptr);
         frozen_ = win::CreateMemoryDC(screen);
-        frozenBitmap_.reset(::CreateCompatibleBitmap(screen, std::max(formWidth_, 1L), std::max(formHeight_, 1L)));
+        frozenBitmap_.reset(::CreateCompatibleBitmap(screen, std::max(width, 1L), std::max(height, 1L)));
         if (frozen_ && frozenBitmap_) {
             frozenOriginal_ = ::SelectObject(frozen_.get(), frozenBitmap_.get());
-            win::BitBltInBands(frozen_.get(), 0, 0, formWidth_, formHeight_, screen, 0, 0, SRCCOPY | CAPTUREBLT);
+            win::BitBltInBands(frozen_.get(), 0, 0, width, height, screen, screen_.Left, screen_.Top,
+                               SRCCOPY | CAPTUREBLT);
         }
     }
-    ::SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, formWidth_, formHeight_, SWP_NOACTIVATE);
+    ::SetWindowPos(hwnd_, HWND_TOPMOST, screen_.Left, screen_.Top, width, height, SWP_NOACTIVATE);
 
     twipsPerPixelX_ = win::TwipsPerPixelX();
     twipsPerPixelY_ = win::TwipsPerPixelY();
-    grid_ = GridFor(screenWidth_, screenHeight_);
+    grid_ = GridOver(screen_);
     windowGrid_.assign(grid_.Cells(), nullptr);
     for (long i = 0; i < grid_.columns; ++i)
-        for (long j = 0; j < grid_.rows; ++j)
+        for (long j = 0; j < grid_.rows; ++j) {
+            const ScreenPoint at = GridSample(screen_, i, j);
             windowGrid_[static_cast<size_t>(i) * static_cast<size_t>(grid_.rows) + static_cast<size_t>(j)] =
-                ::WindowFromPoint({i * kGridStep, j * kGridStep});
+                ::WindowFromPoint({at.x, at.y});
+        }
     return true;
 }
 
@@ -110,7 +106,7 @@ void FrmCBM::OnDestroy() {
 }
 
 HWND FrmCBM::WindowAt(POINT p) const {
-    const auto cell = GridCell(grid_, p.x, p.y);
+    const auto cell = GridCellAt(grid_, screen_, {p.x, p.y});
     return cell && *cell < windowGrid_.size() ? windowGrid_[*cell] : nullptr;
 }
 
@@ -176,7 +172,7 @@ bool FrmCBM::OnMouseMove(int, int, int x, int y) {
             ::GetWindowRect(a, &q);
             ancestors.push_back(FromRect(q));
         }
-        MoveOutline(ObjectOutline(FromRect(r), ancestors, twipsPerPixelX_, twipsPerPixelY_, screenWidth_, screenHeight_));
+        MoveOutline(OnOverlay(ObjectOutline(FromRect(r), ancestors, twipsPerPixelX_, twipsPerPixelY_, screen_), screen_));
     }
     if (!outlineShownOnce_) {
         ShowOutline(true);
@@ -194,7 +190,7 @@ bool FrmCBM::OnMouseUp(int, int, int, int) {
     ShowOutline(false);
     POINT p{};
     ::GetCursorPos(&p);
-    if (const auto cell = GridCell(grid_, p.x, p.y); cell && *cell < windowGrid_.size()) {
+    if (const auto cell = GridCellAt(grid_, screen_, {p.x, p.y}); cell && *cell < windowGrid_.size()) {
         target_ = windowGrid_[*cell];
         ::SetFocus(target_);
     }

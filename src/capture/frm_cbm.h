@@ -26,14 +26,15 @@ public:
     // The load steps: the frozen screen and the window grid, taken while the overlay is not yet
     // visible. False when the window cannot be made.
     bool Form_Load();
-    // Places the overlay at (0, 0), shows it topmost and gives it the keyboard.
+    // Shows the overlay over the whole virtual screen, topmost, and gives it the keyboard.
     void ShowTopmost();
     // Answers (null unless a window was clicked) and closes the window.
     void Unload();
 
     // --- for tests -----------------------------------------------------------------------
     bool OutlineVisible() const { return outlineVisible_; }
-    ScreenRect Outline() const { return outline_; }
+    ScreenRect Outline() const { return outline_; }  // overlay pixels
+    ScreenRect Screen() const { return screen_; }    // what the overlay covers, screen coordinates
     HWND LastWindow() const { return lastWindow_; }
     const GridShape& Grid() const { return grid_; }
 
@@ -45,7 +46,8 @@ protected:
     bool OnMouseUp(int button, int shift, int x, int y) override;
     bool OnKeyDown(int vk, int shift) override;
     void OnDestroy() override;
-    // The overlay covers the screens where it is, whatever their DPI.
+    // Spread over monitors of different scaling, the overlay keeps its device pixels when the
+    // system counts it to another monitor's scaling.
     void OnDpiChanged(int, const RECT&) override {}
 
 private:
@@ -65,7 +67,7 @@ private:
     bool outlineShownOnce_ = false, outlineVisible_ = false;
     ScreenRect outline_;
     long twipsPerPixelX_ = 15, twipsPerPixelY_ = 15;
-    long screenWidth_ = 0, screenHeight_ = 0, formWidth_ = 0, formHeight_ = 0;
+    ScreenRect screen_;  // the virtual screen
     bool unloaded_ = false;
     Picked picked_;
     HWND target_ = nullptr;

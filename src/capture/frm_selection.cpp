@@ -108,6 +108,16 @@ void DrawLabel(HDC dc, const std::wstring& text, long x, long y, long w, long h,
     }
 }
 
+// The pixels of a picture that is a 32-bit DIB section of width x height with its top row first
+// (as every screen copy is), or null for any other picture.
+const uint32_t* TopDownPixels(const win::Picture& picture, long width, long height) {
+    if (!picture.DibRowsTopDown()) return nullptr;
+    const win::DibPixels dib = win::DibPixelsOf(picture.Handle());
+    if (!dib.bits || dib.bitCount != 32 || dib.width != width || dib.height != height || dib.stride != width * 4)
+        return nullptr;
+    return static_cast<const uint32_t*>(dib.bits);
+}
+
 bool Touches(const std::vector<ScreenRect>& areas, const ScreenRect& r) {
     return std::any_of(areas.begin(), areas.end(), [&](const ScreenRect& a) { return !RectEmpty(Intersect(a, r)); });
 }
@@ -162,25 +172,28 @@ FrmSelection::~FrmSelection() {
 
 bool FrmSelection::Form_Load(HWND owner, win::Picture screen) {
     unloaded_ = false;
-    RegisterClass({.name = kClassName, .style = 0, .cursor = ::LoadCursorW(nullptr, IDC_CROSS)});
-    if (!hwnd_ && !Create(kClassName, {.title = L"Auswahl", .style = WS_POPUP, .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
-                                       .x = 0, .y = 0, .width = 1, .height = 1, .parent = owner})) {
-        Unload();
-        return false;
-    }
-
     const ScreenGeometry geometry = ComputeScreenBounds(false);
     const ScreenBounds& b = geometry.Bounds;
     scale_ = geometry.DpiScale > 0 ? geometry.DpiScale : 1.0;
+    // The window covers the bounding box of all monitors. In a DPI-aware process (scale 1) that
+    // is the virtual screen in device pixels, and every overlay pixel is one pixel of the frozen
+    // screen, on a monitor of any scaling. It is made at its place and size at once: a window
+    // moved onto monitors of other scaling would be told of a new scaling.
+    placement_ = PlaceSelectionOverlay(b, scale_);
+    sw_ = RectWidth(placement_.window);
+    sh_ = RectHeight(placement_.window);
+    RegisterClass({.name = kClassName, .style = 0, .cursor = ::LoadCursorW(nullptr, IDC_CROSS)});
+    if (!hwnd_ && !Create(kClassName, {.title = L"Auswahl", .style = WS_POPUP, .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
+                                       .x = static_cast<int>(placement_.window.Left),
+                                       .y = static_cast<int>(placement_.window.Top), .width = static_cast<int>(sw_),
+                                       .height = static_cast<int>(sh_), .parent = owner})) {
+        Unload();
+        return false;
+    }
     magnifierOn_ = true;
     screenPicture_ = screen.Empty() ? CaptureVirtualScreen() : std::move(screen);
     dragging_ = pressed_ = false;
-
-    sw_ = std::lrint(b.Width / scale_);
-    sh_ = std::lrint(b.Height / scale_);
-    originX_ = b.MinLeft / scale_;
-    originY_ = b.MinTop / scale_;
-    ::SetWindowPos(hwnd_, HWND_TOPMOST, std::lrint(originX_), std::lrint(originY_), sw_, sh_, SWP_NOACTIVATE);
+    ::SetWindowPos(hwnd_, HWND_TOPMOST, placement_.window.Left, placement_.window.Top, sw_, sh_, SWP_NOACTIVATE);
 
     dcPic_ = win::CreateMemoryDC();
     if (dcPic_ && !screenPicture_.Empty()) dcPicOriginal_ = ::SelectObject(dcPic_.get(), screenPicture_.Handle());
@@ -189,16 +202,19 @@ bool FrmSelection::Form_Load(HWND owner, win::Picture screen) {
 
     // The frozen screen into the clean buffer: dimmed at scale 1, reduced to the logical size
     // with halftone filtering above it. Computed once; every frame starts from it.
+    backHoldsClean_ = false;
     if (cleanBuffer_ && dcPic_) {
         if (scale_ <= 1) {
-            ::BitBlt(cleanBuffer_.dc(), 0, 0, sw_, sh_, dcPic_.get(), 0, 0, SRCCOPY);
-            ::GdiFlush();
-            std::array<uint32_t, 256> dim{};
-            for (uint32_t c = 0; c < 256; ++c) dim[c] = (c * kDimAlpha + 127) / 255;
-            uint32_t* px = cleanBuffer_.bits();
-            for (size_t i = 0, n = static_cast<size_t>(sw_) * static_cast<size_t>(sh_); i < n; ++i) {
-                const uint32_t v = px[i];
-                px[i] = (dim[(v >> 16) & 0xFF] << 16) | (dim[(v >> 8) & 0xFF] << 8) | dim[v & 0xFF];
+            const size_t n = static_cast<size_t>(sw_) * static_cast<size_t>(sh_);
+            // A copy of the screen is read where it lies, and the back buffer is filled with the
+            // clean frame in the same pass: the first frame then only draws its parts over it.
+            if (const uint32_t* frozen = TopDownPixels(screenPicture_, sw_, sh_)) {
+                DimPixels(frozen, n, kDimAlpha, cleanBuffer_.bits(), backBuffer_ ? backBuffer_.bits() : nullptr);
+                backHoldsClean_ = static_cast<bool>(backBuffer_);
+            } else {
+                ::BitBlt(cleanBuffer_.dc(), 0, 0, sw_, sh_, dcPic_.get(), 0, 0, SRCCOPY);
+                ::GdiFlush();
+                DimPixels(cleanBuffer_.bits(), n, kDimAlpha, cleanBuffer_.bits());
             }
         } else {
             ::SetStretchBltMode(cleanBuffer_.dc(), HALFTONE);
@@ -218,17 +234,22 @@ bool FrmSelection::Form_Load(HWND owner, win::Picture screen) {
     TrackPointer();
     Render();
     tmrMouseMove_.Start(1);
+    // The first frame reaches the window with its first paint, right after it is shown.
+    onScreen_ = true;
     ::ShowWindow(hwnd_, SW_SHOW);
     ::SetForegroundWindow(hwnd_);
     ::SetFocus(hwnd_);
     return true;
 }
 
+// Spread over monitors of different scaling, the overlay keeps the device pixels it was given
+// when the system counts it to another monitor's scaling; only its texts take the new DPI.
 void FrmSelection::OnDpiChanged(int dpi, const RECT&) {
     if (labelFont_) labelFont_ = LabelFont(dpi);
 }
 
 void FrmSelection::FreeAll() {
+    backHoldsClean_ = onScreen_ = false;
     backBuffer_.Free();
     cleanBuffer_.Free();
     if (dcPic_ && dcPicOriginal_) ::SelectObject(dcPic_.get(), dcPicOriginal_);
@@ -274,8 +295,9 @@ SelectionFrame FrmSelection::State() const {
 void FrmSelection::TrackPointer() {
     POINT p{};
     if (!::GetCursorPos(&p)) return;
-    cursorX_ = std::lrint(p.x - originX_);
-    cursorY_ = std::lrint(p.y - originY_);
+    const ScreenPoint at = OverlayPoint(placement_, {p.x, p.y});
+    cursorX_ = at.x;
+    cursorY_ = at.y;
 }
 
 void FrmSelection::tmrMouseMove_Timer() {
@@ -295,11 +317,14 @@ void FrmSelection::tmrMouseMove_Timer() {
 void FrmSelection::Render() {
     if (!hwnd_ || !backBuffer_ || !cleanBuffer_) return;
     const SelectionFrame now = State();
-    const std::vector<ScreenRect> areas = ChangedAreas(shown_, now);
+    const std::vector<ScreenRect> areas =
+        !shown_ && backHoldsClean_ ? FrameAreas(now) : ChangedAreas(shown_, now);
     if (areas.empty()) return;
     DrawFrame(backBuffer_, areas);
     shown_ = now;
+    backHoldsClean_ = false;
     ++frames_;
+    if (!onScreen_) return;  // painted whole when shown
     win::WindowDC window(hwnd_);
     for (const ScreenRect& a : areas)
         ::BitBlt(window, a.Left, a.Top, RectWidth(a), RectHeight(a), backBuffer_.dc(), a.Left, a.Top, SRCCOPY);
@@ -310,28 +335,61 @@ void FrmSelection::RenderFullFrame(OffscreenBuffer& target) const {
     DrawFrame(target, {{0, 0, sw_, sh_}});
 }
 
-void FrmSelection::PrepareLayers() {
-    frameLayer_ = circleLayer_ = helpLayer_ = {};
-    if (!gdiplus_) return;
-    if (FramePicturePath.empty()) FramePicturePath = ProgramFolder() + L"\\Lupe.png";
-    Gdiplus::Bitmap frame(FramePicturePath.c_str());
+namespace {
+
+// The pictures that look the same in every frame. They never change: drawn at the program's
+// start or at the first overlay, and again only for another frame picture. Plain memory, no
+// system objects.
+struct FixedPictures {
+    std::wstring framePath;
+    Layer frame, circle, help;
+};
+
+const FixedPictures& DrawnFixedPictures(const std::wstring& framePath) {
+    static FixedPictures drawn;
+    static bool complete = false;
+    if (complete && drawn.framePath == framePath) return drawn;
+    FixedPictures made{framePath, {}, {}, {}};
+    Gdiplus::Bitmap frame(framePath.c_str());
     if (frame.GetLastStatus() == Gdiplus::Ok && frame.GetWidth() > 0)
-        frameLayer_ = GdiplusLayer(kMagnifierWidth, kMagnifierHeight, [&](Gdiplus::Graphics& g) {
+        made.frame = GdiplusLayer(kMagnifierWidth, kMagnifierHeight, [&](Gdiplus::Graphics& g) {
             return g.DrawImage(&frame, Gdiplus::Rect(0, 0, kMagnifierWidth, kMagnifierHeight)) == Gdiplus::Ok;
         });
     // The circle of diameter 100 round the pointer, the pointer at (50, 50) of its box.
     constexpr long m = kLayerMargin;
-    circleLayer_ = GdiplusLayer(100 + 2 * m + 1, 100 + 2 * m + 1, [](Gdiplus::Graphics& g) {
+    made.circle = GdiplusLayer(100 + 2 * m + 1, 100 + 2 * m + 1, [](Gdiplus::Graphics& g) {
         Gdiplus::Pen pen(Argb(RGB(255, 0, 0), 255), 1);
         return g.DrawEllipse(&pen, static_cast<INT>(m), static_cast<INT>(m), 100, 100) == Gdiplus::Ok;
     });
     // The box: a vertical gradient from black to blue, both half transparent, and a blue outline.
-    helpLayer_ = GdiplusLayer(kHelpBoxWidth + 2 * m, kHelpBoxHeight + 2 * m, [](Gdiplus::Graphics& g) {
+    made.help = GdiplusLayer(kHelpBoxWidth + 2 * m, kHelpBoxHeight + 2 * m, [](Gdiplus::Graphics& g) {
         const Gdiplus::Rect box(static_cast<INT>(m), static_cast<INT>(m), kHelpBoxWidth, kHelpBoxHeight);
         Gdiplus::LinearGradientBrush fill(box, Argb(RGB(0, 0, 0), 128), Argb(RGB(0, 0, 255), 128), 90.0f);
         Gdiplus::Pen pen(Argb(RGB(0, 0, 255), 128), 2);
         return g.FillRectangle(&fill, box) == Gdiplus::Ok && g.DrawRectangle(&pen, box) == Gdiplus::Ok;
     });
+    // Kept only when drawn whole; a failure is tried again next time.
+    complete = !made.circle.Empty() && !made.help.Empty();
+    drawn = std::move(made);
+    return drawn;
+}
+
+std::wstring DefaultFramePicture() { return ProgramFolder() + L"\\Lupe.png"; }
+
+}  // namespace
+
+void FrmSelection::PrepareFixedPictures() {
+    if (win::EnsureGdiplus()) DrawnFixedPictures(DefaultFramePicture());
+}
+
+void FrmSelection::PrepareLayers() {
+    frameLayer_ = circleLayer_ = helpLayer_ = {};
+    if (!gdiplus_) return;
+    if (FramePicturePath.empty()) FramePicturePath = DefaultFramePicture();
+    const FixedPictures& drawn = DrawnFixedPictures(FramePicturePath);
+    frameLayer_ = drawn.frame;
+    circleLayer_ = drawn.circle;
+    helpLayer_ = drawn.help;
 }
 
 void FrmSelection::DrawFrame(const OffscreenBuffer& target, const std::vector<ScreenRect>& changed) const {
@@ -492,8 +550,8 @@ std::optional<ScreenPart> FrmSelection::CutSelection(const ScreenRect& selection
         }
     }
     return ScreenPart{win::Picture::FromBitmap(std::move(bitmap)),
-                      {std::lrint(originX_) + static_cast<LONG>(selection.Left),
-                       std::lrint(originY_) + static_cast<LONG>(selection.Top)}};
+                      {static_cast<LONG>(placement_.window.Left + selection.Left),
+                       static_cast<LONG>(placement_.window.Top + selection.Top)}};
 }
 
 namespace {

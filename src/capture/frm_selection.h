@@ -71,6 +71,10 @@ public:
     // The magnifier's frame picture; beside the program unless set before loading.
     std::wstring FramePicturePath;
 
+    // Draws the pictures every overlay shows alike (magnifier frame beside the program, circle,
+    // help box) ahead of the first overlay, so that it opens as quickly as every later one.
+    static void PrepareFixedPictures();
+
     // One tick of pointer tracking: a frame is drawn only when something changed.
     void tmrMouseMove_Timer();
 
@@ -134,7 +138,7 @@ private:
     win::Timer tmrMouseMove_;
 
     double scale_ = 1.0;
-    double originX_ = 0, originY_ = 0;  // the virtual screen's origin in overlay pixels
+    SelectionPlacement placement_;  // the window, and the screen position of overlay pixel (0, 0)
     long sw_ = 0, sh_ = 0;
     long cursorX_ = 0, cursorY_ = 0, pressX_ = 0, pressY_ = 0;
     bool dragging_ = false, pressed_ = false, magnifierOn_ = true, helpOn_ = false;
@@ -144,6 +148,8 @@ private:
     DWORD lastKeyPoll_ = 0;
     std::optional<SelectionFrame> shown_;  // what the back buffer holds
     long frames_ = 0;
+    bool backHoldsClean_ = false;  // the back buffer holds the clean frame, nothing drawn yet
+    bool onScreen_ = false;        // shown: frames are presented as they are drawn
     bool unloaded_ = false;
     Selected selected_;
     std::optional<ScreenPart> selection_;  // what the answer hands over

@@ -33,6 +33,23 @@ double EffectiveDpiScale(int appliedDpi, int processDpi) {
     return processDpi == appliedDpi ? 1.0 : DpiScaleFor(appliedDpi);
 }
 
+double CoordinateScale(bool processDpiAware, int appliedDpi, int processDpi) {
+    return processDpiAware ? 1.0 : EffectiveDpiScale(appliedDpi, processDpi);
+}
+
+ScreenRect VirtualScreenOf(std::span<const ScreenRect> monitors) {
+    ScreenRect all;
+    bool first = true;
+    for (const ScreenRect& m : monitors) {
+        if (m.Right <= m.Left || m.Bottom <= m.Top) continue;
+        all = first ? m
+                    : ScreenRect{std::min(all.Left, m.Left), std::min(all.Top, m.Top), std::max(all.Right, m.Right),
+                                 std::max(all.Bottom, m.Bottom)};
+        first = false;
+    }
+    return all;
+}
+
 ScreenBounds BoundsOfMonitors(std::span<const ScreenRect> monitors, double dpiScale, double twipsPerPixelX,
                               double twipsPerPixelY) {
     // Starting at 0 keeps the primary monitor's origin inside the box even when every

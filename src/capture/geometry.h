@@ -36,10 +36,20 @@ double DpiScaleFor(int appliedDpi);
 // is aware sees the applied DPI itself and device pixels already.
 double EffectiveDpiScale(int appliedDpi, int processDpi);
 
+// The factor for a process that may be DPI aware: an aware process (system or per monitor) is
+// given physical pixels on every monitor, whatever the user set, so its factor is 1.
+double CoordinateScale(bool processDpiAware, int appliedDpi, int processDpi);
+
 // Bounds of the given monitor rectangles (virtual-screen pixels), scaled, with twips from
 // the screen's twips per pixel.
 ScreenBounds BoundsOfMonitors(std::span<const ScreenRect> monitors, double dpiScale, double twipsPerPixelX,
                               double twipsPerPixelY);
+
+// The bounding box of the given monitors as a rectangle (empty without monitors): the virtual
+// screen, which may start left of or above the primary monitor's origin.
+ScreenRect VirtualScreenOf(std::span<const ScreenRect> monitors);
+// The box of `bounds` as a rectangle, the primary monitor's origin always inside.
+inline ScreenRect BoundsRect(const ScreenBounds& b) { return {b.MinLeft, b.MinTop, b.MaxRight, b.MaxBottom}; }
 
 // Where a window's pixels lie in a copy of the screen and on the window's own canvas: the part
 // of `window` inside `screen` (both in virtual-screen coordinates; the copy's pixel (0, 0) is

@@ -45,6 +45,13 @@ ScreenGeometry& Last() {
     return geometry;
 }
 
+std::optional<bool>& DpiAwareOverride() {
+    static std::optional<bool> aware;
+    return aware;
+}
+
+bool ProcessDpiAware() { return DpiAwareOverride() ? *DpiAwareOverride() : ::IsProcessDPIAware() != FALSE; }
+
 }  // namespace
 
 int MonitorCount() { return ::GetSystemMetrics(SM_CMONITORS); }
@@ -70,8 +77,9 @@ ScreenGeometry ComputeScreenBounds(bool showDiagnostics) {
     }
     // The factor undoes the system's scaling of a program that is not DPI aware (it sees
     // 1536 x 864 of a 1920 x 1080 screen at 125 %). A DPI-aware process already gets device
-    // pixels, and scaling again would reach past the screen.
-    g.DpiScale = EffectiveDpiScale(g.AppliedDpi, win::ScreenDpi());
+    // pixels, on every monitor whatever its own scaling, and scaling again would reach past
+    // the screen.
+    g.DpiScale = CoordinateScale(ProcessDpiAware(), g.AppliedDpi, win::ScreenDpi());
     g.Bounds = BoundsOfMonitors(rects, g.DpiScale, win::TwipsPerPixelX(), win::TwipsPerPixelY());
 
     if (showDiagnostics) {
@@ -86,5 +94,14 @@ ScreenGeometry ComputeScreenBounds(bool showDiagnostics) {
 }
 
 const ScreenGeometry& LastScreenGeometry() { return Last(); }
+
+std::vector<ScreenRect> MonitorRects(const std::vector<MonitorInfo>& monitors) {
+    std::vector<ScreenRect> rects;
+    rects.reserve(monitors.size());
+    for (const MonitorInfo& m : monitors) rects.push_back({m.bounds.left, m.bounds.top, m.bounds.right, m.bounds.bottom});
+    return rects;
+}
+
+void SetProcessDpiAwareForTesting(std::optional<bool> aware) { DpiAwareOverride() = aware; }
 
 }  // namespace velkaro

@@ -1,6 +1,7 @@
 // The monitor list and the bounding box of all monitors with the user's display scaling.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "base/state.h"
@@ -18,7 +19,7 @@ int EnumerateMonitors(std::vector<MonitorInfo>& monitors);
 struct ScreenGeometry {
     int MonitorCount = 0;
     int AppliedDpi = 0;     // the registry's AppliedDPI, 0 when missing or unreadable
-    double DpiScale = 1.0;  // the factor applied to the bounds
+    double DpiScale = 1.0;  // the factor applied to the bounds; 1 in a DPI-aware process
     ScreenBounds Bounds;
 };
 
@@ -27,5 +28,12 @@ struct ScreenGeometry {
 ScreenGeometry ComputeScreenBounds(bool showDiagnostics);
 // The result of the last ComputeScreenBounds.
 const ScreenGeometry& LastScreenGeometry();
+
+// The monitors' rectangles as the system gives them, in enumeration order.
+std::vector<ScreenRect> MonitorRects(const std::vector<MonitorInfo>& monitors);
+
+// Whether this process counts as DPI aware for the bounds (the program is, per monitor, by its
+// manifest); nothing asks the system again.
+void SetProcessDpiAwareForTesting(std::optional<bool> aware);
 
 }  // namespace velkaro

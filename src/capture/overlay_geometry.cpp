@@ -97,6 +97,20 @@ ScreenRect BrightArea(const SelectionFrame& f) {
 
 }  // namespace
 
+SelectionPlacement PlaceSelectionOverlay(const ScreenBounds& b, double scale) {
+    if (!(scale > 0)) scale = 1.0;
+    SelectionPlacement p;
+    p.originX = b.MinLeft / scale;
+    p.originY = b.MinTop / scale;
+    const long left = RoundEven(p.originX), top = RoundEven(p.originY);
+    p.window = {left, top, left + RoundEven(b.Width / scale), top + RoundEven(b.Height / scale)};
+    return p;
+}
+
+ScreenPoint OverlayPoint(const SelectionPlacement& placement, ScreenPoint p) {
+    return {RoundEven(p.x - placement.originX), RoundEven(p.y - placement.originY)};
+}
+
 ScreenPoint MagnifierPosition(long x, long y, long sh) {
     return {x >= 150 ? x - 180 : x + 35, y >= sh - 180 ? y - 200 : y + 30};
 }
@@ -132,24 +146,10 @@ ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
     return r;
 }
 
-std::vector<ScreenRect> ChangedAreas(const std::optional<SelectionFrame>& before, const SelectionFrame& after) {
-    const ScreenRect surface{0, 0, after.sw, after.sh};
-    if (!before || before->sw != after.sw || before->sh != after.sh || before->scale != after.scale)
-        return RectEmpty(surface) ? std::vector<ScreenRect>{} : std::vector<ScreenRect>{surface};
-    if (*before == after) return {};
+namespace {
 
-    std::vector<ScreenRect> raw;
-    const auto was = PartsOf(*before), is = PartsOf(after);
-    for (size_t i = 0; i < was.size(); ++i) {
-        if (was[i] == is[i]) continue;
-        for (const Part* p : {&was[i], &is[i]})
-            if (p->shown) raw.insert(raw.end(), p->areas.begin(), p->areas.end());
-    }
-    // The brightened inside shows the frozen screen wherever it lies: only what went in or out changes.
-    const ScreenRect a = BrightArea(*before), b = BrightArea(after);
-    Subtract(a, b, raw);
-    Subtract(b, a, raw);
-
+// The raw rectangles clipped to the surface, without repeats, and merged where close.
+std::vector<ScreenRect> ClipAndMerge(const std::vector<ScreenRect>& raw, const ScreenRect& surface) {
     std::vector<ScreenRect> out;
     for (const ScreenRect& r : raw) {
         const ScreenRect c = Intersect(r, surface);
@@ -175,6 +175,36 @@ std::vector<ScreenRect> ChangedAreas(const std::optional<SelectionFrame>& before
             }
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<ScreenRect> ChangedAreas(const std::optional<SelectionFrame>& before, const SelectionFrame& after) {
+    const ScreenRect surface{0, 0, after.sw, after.sh};
+    if (!before || before->sw != after.sw || before->sh != after.sh || before->scale != after.scale)
+        return RectEmpty(surface) ? std::vector<ScreenRect>{} : std::vector<ScreenRect>{surface};
+    if (*before == after) return {};
+
+    std::vector<ScreenRect> raw;
+    const auto was = PartsOf(*before), is = PartsOf(after);
+    for (size_t i = 0; i < was.size(); ++i) {
+        if (was[i] == is[i]) continue;
+        for (const Part* p : {&was[i], &is[i]})
+            if (p->shown) raw.insert(raw.end(), p->areas.begin(), p->areas.end());
+    }
+    // The brightened inside shows the frozen screen wherever it lies: only what went in or out changes.
+    const ScreenRect a = BrightArea(*before), b = BrightArea(after);
+    Subtract(a, b, raw);
+    Subtract(b, a, raw);
+    return ClipAndMerge(raw, surface);
+}
+
+std::vector<ScreenRect> FrameAreas(const SelectionFrame& f) {
+    std::vector<ScreenRect> raw;
+    for (const Part& p : PartsOf(f))
+        if (p.shown) raw.insert(raw.end(), p.areas.begin(), p.areas.end());
+    if (const ScreenRect bright = BrightArea(f); !RectEmpty(bright)) raw.push_back(bright);
+    return ClipAndMerge(raw, {0, 0, f.sw, f.sh});
 }
 
 std::vector<ScreenRect> DisjointAreas(const std::vector<ScreenRect>& areas) {
@@ -209,15 +239,30 @@ std::optional<std::size_t> GridCell(const GridShape& grid, long x, long y, long 
 
 ScreenRect ObjectOutline(ScreenRect w, std::span<const ScreenRect> ancestors, long minWidth, long minHeight,
                          long screenWidth, long screenHeight) {
+    return ObjectOutline(w, ancestors, minWidth, minHeight, ScreenRect{0, 0, screenWidth, screenHeight});
+}
+
+GridShape GridOver(const ScreenRect& screen, long step) { return GridFor(RectWidth(screen), RectHeight(screen), step); }
+
+ScreenPoint GridSample(const ScreenRect& screen, long column, long row, long step) {
+    return {screen.Left + column * step, screen.Top + row * step};
+}
+
+std::optional<std::size_t> GridCellAt(const GridShape& grid, const ScreenRect& screen, ScreenPoint p, long step) {
+    return GridCell(grid, p.x - screen.Left, p.y - screen.Top, step);
+}
+
+ScreenRect ObjectOutline(ScreenRect w, std::span<const ScreenRect> ancestors, long minWidth, long minHeight,
+                         const ScreenRect& screen) {
     for (const ScreenRect& q : ancestors) {
         const bool beyondAllSides = w.Top < q.Top && w.Bottom > q.Bottom && w.Left < q.Left && w.Right > q.Right;
         const bool overlapping = q.Bottom > w.Top && q.Top < w.Bottom && q.Right > w.Left && q.Left < w.Right;
         if (beyondAllSides && overlapping && RectWidth(q) >= minWidth && RectHeight(q) >= minHeight) w = q;
     }
-    w.Left = std::max(w.Left, 0L);
-    w.Top = std::max(w.Top, 0L);
-    w.Right = std::min(w.Right, screenWidth);
-    w.Bottom = std::min(w.Bottom, screenHeight);
+    w.Left = std::max(w.Left, screen.Left);
+    w.Top = std::max(w.Top, screen.Top);
+    w.Right = std::min(w.Right, screen.Right);
+    w.Bottom = std::min(w.Bottom, screen.Bottom);
     return w;
 }
 

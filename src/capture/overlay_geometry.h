@@ -13,6 +13,23 @@
 
 namespace velkaro {
 
+// --- where the overlays lie -------------------------------------------------------------------
+
+// The selection overlay over the monitors' bounding box `bounds` (device pixels), for a process
+// that sees device pixels divided by `scale` (1 for a DPI-aware process, which sees device
+// pixels on every monitor whatever its scaling): its window in the process's screen
+// coordinates, and the screen position of overlay pixel (0, 0). At scale 1 the window is the
+// bounding box itself, and an overlay pixel is the device pixel of the frozen screen at the
+// same place.
+struct SelectionPlacement {
+    ScreenRect window;
+    double originX = 0, originY = 0;
+    bool operator==(const SelectionPlacement&) const = default;
+};
+SelectionPlacement PlaceSelectionOverlay(const ScreenBounds& bounds, double scale);
+// The overlay pixel under the screen position `p` (each value rounded).
+ScreenPoint OverlayPoint(const SelectionPlacement& placement, ScreenPoint p);
+
 // --- selection overlay (overlay pixels unless said otherwise) --------------------------------
 
 // Sizes of the drawn parts.
@@ -71,6 +88,11 @@ struct SelectionFrame {
 // costs a pass over its rows besides its pixels, to draw and to present.
 std::vector<ScreenRect> ChangedAreas(const std::optional<SelectionFrame>& before, const SelectionFrame& after);
 
+// The rectangles where frame `f` differs from the clean frame (the dimmed screen alone): the
+// places of every part it shows and of the brightened selection, clipped and merged alike. A
+// back buffer that holds the clean frame needs only these drawn to hold `f`.
+std::vector<ScreenRect> FrameAreas(const SelectionFrame& f);
+
 // Rectangles covering the same pixels as `areas`, none overlapping another, so that a frame
 // drawn area by area blends each translucent pixel once.
 std::vector<ScreenRect> DisjointAreas(const std::vector<ScreenRect>& areas);
@@ -96,5 +118,22 @@ std::optional<std::size_t> GridCell(const GridShape& grid, long x, long y, long 
 // (and that is at least `minWidth` x `minHeight` pixels), then kept on the screen.
 ScreenRect ObjectOutline(ScreenRect window, std::span<const ScreenRect> ancestors, long minWidth, long minHeight,
                          long screenWidth, long screenHeight);
+// The same kept on the virtual screen `screen` (screen coordinates in, screen coordinates out).
+ScreenRect ObjectOutline(ScreenRect window, std::span<const ScreenRect> ancestors, long minWidth, long minHeight,
+                         const ScreenRect& screen);
+
+// The object overlay covers the virtual screen `screen` exactly, so its pixel (0, 0) is the
+// screen's top-left corner, left of or above the primary monitor's origin when a monitor lies
+// there. Its grid samples the whole virtual screen from that corner.
+GridShape GridOver(const ScreenRect& screen, long step = kGridStep);
+// The screen position the grid samples for a cell.
+ScreenPoint GridSample(const ScreenRect& screen, long column, long row, long step = kGridStep);
+// The cell of a screen position, or nothing off the grid.
+std::optional<std::size_t> GridCellAt(const GridShape& grid, const ScreenRect& screen, ScreenPoint p,
+                                      long step = kGridStep);
+// A rectangle in screen coordinates as the overlay's pixels.
+inline ScreenRect OnOverlay(const ScreenRect& r, const ScreenRect& screen) {
+    return {r.Left - screen.Left, r.Top - screen.Top, r.Right - screen.Left, r.Bottom - screen.Top};
+}
 
 }  // namespace velkaro

@@ -7,6 +7,9 @@
 #include "capture/overlay_pixels.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstdlib>
 #include <cstring>
 
@@ -31,6 +34,44 @@ uint32_t Mix(uint32_t c1, uint32_t w1, uint32_t c2, uint32_t w2) {
 uint32_t BlendOver(uint32_t pixel, uint32_t colour, int alpha) {
     const uint32_t a = static_cast<uint32_t>(std::clamp(alpha, 0, 255));
     return Mix(colour, a, pixel, 255 - a);
+}
+
+uint32_t Dimmed(uint32_t v, uint32_t alpha) {
+    // Red and blue side by side in 16-bit lanes, then green: each lane holds c * alpha + 127,
+    // below 65535, where (x + 1 + (x >> 8)) >> 8 is x / 255 rounded down.
+    constexpr uint32_t kLanes = 0x00FF00FF;
+    const uint32_t rb = (v & kLanes) * alpha + 0x007F007F;
+    const uint32_t g = ((v >> 8) & 0xFF) * alpha + 0x7F;
+    const uint32_t rbDim = ((rb + 0x00010001 + ((rb >> 8) & kLanes)) >> 8) & kLanes;
+    const uint32_t gDim = ((g + 1 + (g >> 8)) >> 8) & 0xFF;
+    return rbDim | (gDim << 8);
+}
+
+void DimPixels(const uint32_t* from, std::size_t count, uint32_t alpha, uint32_t* to, uint32_t* copy) {
+    if (alpha > 255) alpha = 255;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, every channel in a 16-bit lane: the same rule as Dimmed. A whole
+    // screen is dimmed at each opening of the selection overlay.
+    const __m128i zero = _mm_setzero_si128(), factor = _mm_set1_epi16(static_cast<short>(alpha));
+    const __m128i half = _mm_set1_epi16(127), one = _mm_set1_epi16(1);
+    const __m128i colours = _mm_set1_epi32(0x00FFFFFF);
+    auto dim = [&](__m128i bytes) {
+        __m128i x = _mm_add_epi16(_mm_mullo_epi16(bytes, factor), half);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+    };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i lo = dim(_mm_unpacklo_epi8(v, zero)), hi = dim(_mm_unpackhi_epi8(v, zero));
+        const __m128i out = _mm_and_si128(_mm_packus_epi16(lo, hi), colours);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), out);
+        if (copy) _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + i), out);
+    }
+#endif
+    for (; i < count; ++i) {
+        to[i] = Dimmed(from[i], alpha);
+        if (copy) copy[i] = to[i];
+    }
 }
 
 void Blit(const Surface& to, long x, long y, const Surface& from, const ScreenRect& clip) {

@@ -7,6 +7,7 @@
 // Every routine draws only inside the clip rectangle it is given.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +31,13 @@ struct Layer {
 
 // `colour` (0x00RRGGBB) over `pixel` at `alpha` (0 to 255), each channel rounded.
 uint32_t BlendOver(uint32_t pixel, uint32_t colour, int alpha);
+
+// A pixel (0x00RRGGBB) with each channel at alpha/255 of its value, rounded down after adding
+// 127: the frozen screen under the selection overlay's dark veil. The top byte becomes 0.
+uint32_t Dimmed(uint32_t pixel, uint32_t alpha);
+// `count` pixels of `from` dimmed into `to` and, when not null, into `copy` as well: the clean
+// frame and the first frame filled in one pass over the screen.
+void DimPixels(const uint32_t* from, std::size_t count, uint32_t alpha, uint32_t* to, uint32_t* copy = nullptr);
 
 // Copies all of `from` onto `to` with its top-left corner at (x, y), inside `clip` only.
 void Blit(const Surface& to, long x, long y, const Surface& from, const ScreenRect& clip);

@@ -544,6 +544,65 @@ TEST_F(CaptureTest, PaletteColoursAreKept) {
     EXPECT_EQ(g.at(0, 1), Rgb(colours[3]));
 }
 
+// Mode "Bildschirm" copies every monitor, from the virtual screen's top-left corner, and the
+// pointer lands where it is on that copy.
+TEST_F(CaptureTest, ScreenModeCopiesTheWholeVirtualScreen) {
+    const struct {
+        const char* name;
+        RECT screen;
+        POINT cursor;
+    } cases[] = {
+        {"a monitor left of and one above the primary", {-1280, -300, 1920, 1080}, {-1000, -200}},
+        {"a monitor right of the primary, the last one enumerated", {0, -180, 4480, 1260}, {3000, 1000}},
+    };
+    const win::Icon pointer = GreenPointer();
+    ASSERT_TRUE(pointer);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetVirtualScreenForTesting(c.screen);
+        std::vector<RECT> copies;
+        SetScreenCopierForTesting([&](HWND, bool, int left, int top, int width, int height) {
+            copies.push_back({left, top, left + width, top + height});
+            ScreenCopy copy;
+            void* bits = nullptr;
+            copy.bitmap = win::CreateDib(width, height, 32, true, &bits);
+            auto* px = static_cast<uint32_t*>(bits);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) *px++ = VirtualScreenColour(left + x, top + y);
+            return copy;
+        });
+        HWND seen = nullptr;
+        const win::Picture picture = CaptureByMode(kCaptureDesktop, seen);
+        EXPECT_EQ(seen, ::GetDesktopWindow());
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(copies[0].left, c.screen.left);
+        EXPECT_EQ(copies[0].top, c.screen.top);
+        EXPECT_EQ(copies[0].right, c.screen.right);
+        EXPECT_EQ(copies[0].bottom, c.screen.bottom);
+        const PixelGrid g = PixelsOf(picture);
+        ASSERT_EQ(g.width, c.screen.right - c.screen.left);
+        ASSERT_EQ(g.height, c.screen.bottom - c.screen.top);
+        EXPECT_EQ(g.at(0, 0), VirtualScreenColour(c.screen.left, c.screen.top));
+        EXPECT_EQ(g.at(g.width - 1, g.height - 1), VirtualScreenColour(c.screen.right - 1, c.screen.bottom - 1));
+
+        App().CaptureMode = L"Bildschirm";
+        SetPointerSourceForTesting({.osName = [] { return std::wstring(L"Vista"); },
+                                    .cursorPos = [&] { return c.cursor; },
+                                    .cursor = [&] { return static_cast<HCURSOR>(pointer.get()); }});
+        win::Canvas canvas;
+        ASSERT_TRUE(canvas.Create({.width = 10, .height = 10}));
+        canvas.SetPictureFitted(picture);
+        CapMouse(canvas, ::GetDesktopWindow());
+        const POINT at = GreenCorner(PixelsOf(canvas.GetPicture()));
+        EXPECT_EQ(at.x, c.cursor.x - c.screen.left);
+        EXPECT_EQ(at.y, c.cursor.y - c.screen.top);
+        SetPointerSourceForTesting({});
+    }
+    SetScreenCopierForTesting(nullptr);
+    SetVirtualScreenForTesting(std::nullopt);
+    EXPECT_TRUE(messages_.empty());
+}
+
 // A screen copy may be made into the memory of an earlier one, but never of one still held.
 TEST_F(CaptureTest, APictureStillHeldKeepsItsPixelsWhenTheScreenIsCopiedAgain) {
     PatternWindow window;

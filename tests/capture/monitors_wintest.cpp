@@ -77,6 +77,7 @@ TEST(Monitors, BoundsFollowTheAppliedDpiValue) {
         int appliedDpi;
         double scale;
         int processDpi = 0;  // as a DPI-aware process sees it; 0: the real 96
+        bool aware = false;  // the process is DPI aware (system or per monitor)
     } cases[] = {
         {"missing", std::nullopt, nullptr, 0, 1.0},
         {"96", 96, nullptr, 96, 1.0},
@@ -86,6 +87,11 @@ TEST(Monitors, BoundsFollowTheAppliedDpiValue) {
         {"too large for 16 bits", 70000, nullptr, 0, 1.0},
         {"stored as text", std::nullopt, L"144", 144, 1.5},
         {"text that is no number", std::nullopt, L"viel", 0, 1.0},
+        // Aware per monitor, the process sees device pixels on every monitor: nothing to undo,
+        // whatever the scaling and whichever DPI the process reports.
+        {"120 in a process aware per monitor", 120, nullptr, 120, 1.0, 0, true},
+        {"144 in a process aware per monitor", std::nullopt, L"144", 144, 1.0, 0, true},
+        {"192 in an aware process at 144", 192, nullptr, 192, 1.0, 144, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,7 +100,9 @@ TEST(Monitors, BoundsFollowTheAppliedDpiValue) {
         else applied.Remove();
         App().Monitors.clear();
         win::OverrideScreenDpi(c.processDpi);
+        SetProcessDpiAwareForTesting(c.aware);
         const ScreenGeometry g = ComputeScreenBounds(false);
+        SetProcessDpiAwareForTesting(std::nullopt);
         win::OverrideScreenDpi(0);
         EXPECT_EQ(g.AppliedDpi, c.appliedDpi);
         EXPECT_EQ(g.DpiScale, c.scale);

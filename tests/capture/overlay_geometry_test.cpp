@@ -2,6 +2,7 @@
 // dragged rectangle, what a frame redraws, and the object overlay's grid and outline rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "capture/overlay_geometry.h"
@@ -145,6 +146,51 @@ TEST(SelectionOverlayRedraw, AGrowingSelectionRedrawsItsEdgesNotItsInside) {
     // Above a scale of 1 the inside is not brightened: only the outline changes.
     a.scale = b.scale = resting.scale = 1.25;
     EXPECT_FALSE(Covers(ChangedAreas(resting, a), 1500, 1000));
+}
+
+TEST(SelectionOverlayRedraw, AFrameOverTheCleanFrameIsDrawnWhereItsPartsAre) {
+    // Over the clean frame a frame is drawn only in these areas: every part must be in them, and
+    // pixels far from every part must not.
+    const SelectionFrame base{.sw = 800, .sh = 600, .scale = 1.0, .x = 400, .y = 300, .zoom = 1};
+    auto with = [&](auto change) {
+        SelectionFrame f = base;
+        change(f);
+        return f;
+    };
+    const struct {
+        const char* name;
+        SelectionFrame frame;
+        std::vector<ScreenPoint> drawn, clean;
+    } cases[] = {
+        {"crosshair, magnifier and circle", base,
+         {{400, 5}, {400, 595}, {5, 300}, {795, 300}, {300, 500}, {414, 554}, {355, 260}},
+         {{100, 100}, {700, 500}, {402, 5}}},
+        {"help box top left while the pointer is at the right", with([](SelectionFrame& f) { f.helpOn = true, f.x = 700; }),
+         {{0, 0}, {330, 220}, {600, 450}},
+         {{100, 500}, {600, 100}}},
+        {"dragged selection with its brightened inside", with([](SelectionFrame& f) { f.dragging = true, f.pressX = 100, f.pressY = 80; }),
+         {{250, 150}, {100, 80}, {399, 299}},
+         {{600, 500}, {50, 50}}},
+        {"dragged selection above scale 1: the outline only",
+         with([](SelectionFrame& f) { f.dragging = true, f.pressX = 100, f.pressY = 80, f.scale = 1.25; }),
+         {{100, 150}, {250, 80}},
+         {{250, 150}, {600, 500}}},
+        {"magnifier off", with([](SelectionFrame& f) { f.magnifierOn = false; }),
+         {{400, 5}, {355, 260}},
+         {{300, 500}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<ScreenRect> areas = FrameAreas(c.frame);
+        auto inAreas = [&](ScreenPoint p) {
+            return std::any_of(areas.begin(), areas.end(), [&](const ScreenRect& r) {
+                return p.x >= r.Left && p.x < r.Right && p.y >= r.Top && p.y < r.Bottom;
+            });
+        };
+        for (const ScreenPoint p : c.drawn) EXPECT_TRUE(inAreas(p)) << p.x << "," << p.y;
+        for (const ScreenPoint p : c.clean) EXPECT_FALSE(inAreas(p)) << p.x << "," << p.y;
+        for (const ScreenRect& r : areas) EXPECT_EQ(Intersect(r, {0, 0, c.frame.sw, c.frame.sh}), r) << "on the surface";
+    }
 }
 
 TEST(ObjectOverlayGeometry, GridSamplesEveryEightPixelsAndFindsTheCellOfAPoint) {

@@ -124,6 +124,47 @@ TEST(OverlayPixels, LayersLieOverThePixelsByTheirAlpha) {
     }
 }
 
+TEST(OverlayPixels, DimmingRoundsEveryChannelAlike) {
+    // Every value of every channel, at the overlay's veil and at the ends of the range, against
+    // the rule worked out per channel.
+    for (const uint32_t alpha : {180u, 0u, 1u, 128u, 254u, 255u})
+        for (uint32_t c = 0; c < 256; ++c)
+            for (const int shift : {0, 8, 16}) {
+                const uint32_t expected = ((c * alpha + 127) / 255) << shift;
+                ASSERT_EQ(Dimmed(c << shift, alpha), expected) << "alpha " << alpha << " value " << c << " at " << shift;
+                // The other channels at their top do not reach into this one, nor does the top byte.
+                const uint32_t others = 0xFFFFFFFFu & ~(0xFFu << shift);
+                ASSERT_EQ(Dimmed((c << shift) | others, alpha) & (0xFFu << shift), expected);
+            }
+    EXPECT_EQ(Dimmed(0xFF123456u, 180) >> 24, 0u);
+
+    std::vector<uint32_t> from{0x000000, 0xFFFFFF, 0x804020, 0x01FF7F, 0xAB00CD};
+    std::vector<uint32_t> to(from.size(), 0xDEADBEEF), copy(from.size(), 0xDEADBEEF);
+    DimPixels(from.data(), from.size() - 1, 180, to.data(), copy.data());
+    for (size_t i = 0; i + 1 < from.size(); ++i) {
+        EXPECT_EQ(to[i], Dimmed(from[i], 180)) << i;
+        EXPECT_EQ(copy[i], to[i]) << i;
+    }
+    EXPECT_EQ(to.back(), 0xDEADBEEFu) << "only the count given";
+    EXPECT_EQ(copy.back(), 0xDEADBEEFu);
+    // Long runs go four pixels at a time: every pixel of them, and of their ends, by the same rule.
+    std::mt19937 random(7);
+    for (const size_t n : {size_t{1}, size_t{3}, size_t{4}, size_t{5}, size_t{8}, size_t{1031}}) {
+        std::vector<uint32_t> pixels(n), dimmed(n), both(n);
+        for (uint32_t& p : pixels) p = static_cast<uint32_t>(random());
+        for (const uint32_t alpha : {180u, 255u, 0u, 77u}) {
+            DimPixels(pixels.data(), n, alpha, dimmed.data(), both.data());
+            for (size_t i = 0; i < n; ++i) {
+                ASSERT_EQ(dimmed[i], Dimmed(pixels[i], alpha)) << "pixel " << i << " of " << n << " at " << alpha;
+                ASSERT_EQ(both[i], dimmed[i]);
+            }
+        }
+    }
+    std::vector<uint32_t> alone(from.size(), 0);
+    DimPixels(from.data(), from.size(), 180, alone.data());
+    EXPECT_EQ(alone[1], 0xB4B4B4u);  // 255 * 180 / 255
+}
+
 TEST(OverlayPixels, BlitCopiesOnlyInsideClipAndSurface) {
     const Pixels from(5, 4, 11);
     const Pixels before(12, 9, 12);

@@ -104,6 +104,7 @@ TEST_F(SelectionOverlay, FramesDrawnPieceByPieceEqualAFullRedrawAndReachTheScree
     ::SetCursorPos(700, 400);
     ASSERT_TRUE(o.Form_Load(nullptr));
     Settle();
+    ExpectSameAsFullRedraw(o, "opened");
 
     // The frozen screen, dimmed once to 180/255: far from every drawn part.
     const OffscreenBuffer& clean = o.CleanBuffer();
