@@ -178,6 +178,16 @@ Pixels PixelsOf(const win::Picture& picture) {
     return p;
 }
 
+// The editor shown, with `captured` as the capture's canvas.
+FrmVorschau& ShowEditorWith(win::Canvas& captured) {
+    EXPECT_TRUE(captured.Create({}));
+    App().CapturedPic = &captured;
+    FrmVorschau& e = Vorschau();
+    e.ShowEditor();
+    uitest::Pump(50);
+    return e;
+}
+
 TEST_F(AtSystemDpi, MainWindow) {
     FrmVelkaro f;
     ASSERT_TRUE(f.Create());
@@ -263,11 +273,7 @@ TEST_F(AtSystemDpi, OptionsDialog) {
 
 TEST_F(AtSystemDpi, EditorMinimumSize) {
     win::Canvas captured;
-    ASSERT_TRUE(captured.Create({}));
-    App().CapturedPic = &captured;
-    FrmVorschau& e = Vorschau();
-    e.ShowEditor();
-    uitest::Pump(50);
+    FrmVorschau& e = ShowEditorWith(captured);
     EXPECT_EQ(e.Dpi(), dpi_);
     // Its design size; where the screen is too small for that (1080 pixels at 192 DPI), at least
     // its minimum size.
@@ -452,11 +458,7 @@ TEST_F(DpiChange, NoticesAboutBoxAndWelcomeFollow) {
 
 TEST_F(DpiChange, EditorLaysOutAgainAtTheSuggestedRectangle) {
     win::Canvas captured;
-    ASSERT_TRUE(captured.Create({}));
-    App().CapturedPic = &captured;
-    FrmVorschau& e = Vorschau();
-    e.ShowEditor();
-    uitest::Pump(50);
+    FrmVorschau& e = ShowEditorWith(captured);
     ASSERT_EQ(e.Dpi(), 96) << "the window is made at 96 DPI here";
     const RECT tool96 = InParent(e.optTools[3].hwnd());
     const RECT ok96 = InParent(e.btnOK.hwnd());

@@ -150,11 +150,9 @@ uint32_t VirtualScreenColour(long x, long y) {
            static_cast<uint32_t>((x + y + 4000) & 0xFF);
 }
 
-TEST_F(CaptureTest, WindowOnAnyMonitorIsCutOutOfTheVirtualScreen) {
-    const RECT virtualScreen{-1280, -300, 1920, 1080};
-    SetVirtualScreenForTesting(virtualScreen);
-    std::vector<RECT> copies;
-    SetScreenCopierForTesting([&](HWND, bool, int left, int top, int width, int height) {
+// A screen copier that paints VirtualScreenColour and notes each area it was asked for.
+ScreenCopier VirtualScreenCopier(std::vector<RECT>& copies) {
+    return [&copies](HWND, bool, int left, int top, int width, int height) {
         copies.push_back({left, top, left + width, top + height});
         ScreenCopy copy;
         void* bits = nullptr;
@@ -163,7 +161,14 @@ TEST_F(CaptureTest, WindowOnAnyMonitorIsCutOutOfTheVirtualScreen) {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) *px++ = VirtualScreenColour(left + x, top + y);
         return copy;
-    });
+    };
+}
+
+TEST_F(CaptureTest, WindowOnAnyMonitorIsCutOutOfTheVirtualScreen) {
+    const RECT virtualScreen{-1280, -300, 1920, 1080};
+    SetVirtualScreenForTesting(virtualScreen);
+    std::vector<RECT> copies;
+    SetScreenCopierForTesting(VirtualScreenCopier(copies));
     const struct {
         const char* name;
         int x, y;
@@ -561,16 +566,7 @@ TEST_F(CaptureTest, ScreenModeCopiesTheWholeVirtualScreen) {
         SCOPED_TRACE(c.name);
         SetVirtualScreenForTesting(c.screen);
         std::vector<RECT> copies;
-        SetScreenCopierForTesting([&](HWND, bool, int left, int top, int width, int height) {
-            copies.push_back({left, top, left + width, top + height});
-            ScreenCopy copy;
-            void* bits = nullptr;
-            copy.bitmap = win::CreateDib(width, height, 32, true, &bits);
-            auto* px = static_cast<uint32_t*>(bits);
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x) *px++ = VirtualScreenColour(left + x, top + y);
-            return copy;
-        });
+        SetScreenCopierForTesting(VirtualScreenCopier(copies));
         HWND seen = nullptr;
         const win::Picture picture = CaptureByMode(kCaptureDesktop, seen);
         EXPECT_EQ(seen, ::GetDesktopWindow());
