@@ -127,6 +127,7 @@ FrmVelkaro::FrmVelkaro() { g_main = this; }
 
 FrmVelkaro::~FrmVelkaro() {
     TKeyboard.Stop();
+    keyPresses.Stop();
     tMousePos.Stop();
     tBalloon.Stop();
     Destroy();
@@ -315,6 +316,7 @@ void FrmVelkaro::Form_Load() {
     if (hooks.checkUpdate) hooks.checkUpdate();
 
     TKeyboard.Start(20);
+    keyPresses.Start(hwnd_, kMsgKeyPressed);
     tMousePos.Start(20);
 }
 
@@ -355,6 +357,7 @@ bool FrmVelkaro::Form_Unload() {
         return false;
     }
     TKeyboard.Stop();
+    keyPresses.Stop();
     tMousePos.Stop();
     tBalloon.Stop();
     // Each step stands alone: a missing file, a refused write or a failing hook does not keep
@@ -435,6 +438,9 @@ LRESULT FrmVelkaro::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ENDSESSION:
         // The process ends after this message: the whole unload runs now.
         if (wp) Form_Unload();
+        return 0;
+    case kMsgKeyPressed:
+        if (hooks.keyPressed) hooks.keyPressed(static_cast<int>(wp));
         return 0;
     default:
         return Window::OnMessage(msg, wp, lp);

@@ -11,6 +11,7 @@
 #include "controls/dc_button.h"
 #include "win/canvas.h"
 #include "win/handles.h"
+#include "win/key_hook.h"
 #include "win/timer.h"
 #include "win/window.h"
 
@@ -50,6 +51,7 @@ public:
     std::function<void()> CaptureAndDeliver;
     struct Hooks {
         std::function<void()> keyboardTick;      // TKeyboard, every 20 ms
+        std::function<void(int vk)> keyPressed;  // a key pressed anywhere, at once
         std::function<void()> trayHoverTick;     // tMousePos, every 20 ms
         std::function<void()> balloonTick;       // tBalloon, after 2500 ms
         std::function<void()> addTrayIcon;       // load step 5
@@ -72,6 +74,9 @@ public:
     dcButton btnTitleMinimize, btnTitleClose, btnHelp;
     win::Canvas CapturedPic, tmpPicBox, picMainSkin;
     win::Timer TKeyboard, tMousePos, tBalloon;
+    // Wakes the keyboard watcher at a key press, between its ticks.
+    win::KeyPressHook keyPresses;
+    static constexpr UINT kMsgKeyPressed = WM_APP + 20;  // wParam: the key
 
     // The skin in use after Form_Load: picMainSkin, holding the skin for the window's DPI.
     win::Canvas* Skin() const { return skin_; }

@@ -12,6 +12,7 @@
 #include "app/frm_velkaro.h"
 #include "app/tray_main_window.h"
 #include "base/state.h"
+#include "capture/capture.h"
 #include "capture/controller.h"
 #include "capture/frm_selection.h"
 #include "capture/overlays.h"
@@ -154,10 +155,12 @@ int Run() {
     form.Form_Load();
     // Windows may give the Print Screen key to its own snipping tool: told once at the start.
     ShowPrintScreenNoticeAtStart();
-    // GDI+ is started now rather than by the first selection overlay, and the overlay's fixed
-    // pictures drawn, so the first overlay opens as quickly as every later one.
+    // GDI+ is started now rather than by the first selection overlay, the overlay's fixed
+    // pictures drawn and the screen copied once, so the first overlay opens as quickly as every
+    // later one.
     win::EnsureGdiplus();
     FrmSelection::PrepareFixedPictures();
+    WarmUpScreenCopy();
 
     // 7. The splash shows or hides the window by StartMinimized when it closes; without it the
     // window shows unless the program starts into the notification area.

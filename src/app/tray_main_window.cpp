@@ -32,6 +32,7 @@ MainWindowShell::MainWindowShell(FrmVelkaro& form) : tray(form.tBalloon), form_(
 
     auto& h = form.hooks;
     h.keyboardTick = [this] { keyboard.Tick(); };
+    h.keyPressed = [this](int vk) { keyboard.KeyPressed(vk); };
     h.trayHoverTick = [this] { tray.tMousePos_Timer(); };
     h.balloonTick = [this] { tray.tBalloon_Timer(); };
     h.addTrayIcon = [this] {
@@ -51,6 +52,7 @@ MainWindowShell::MainWindowShell(FrmVelkaro& form) : tray(form.tBalloon), form_(
 MainWindowShell::~MainWindowShell() {
     auto& h = form_.hooks;
     h.keyboardTick = h.trayHoverTick = h.balloonTick = h.addTrayIcon = h.removeTrayIcon = nullptr;
+    h.keyPressed = nullptr;
     h.showFormatMenu = h.showOptionsMenu = nullptr;
     h.showOptions = h.showAbout = h.showInfoBalloon = h.showTips = h.showSplash = nullptr;
     frmMenu().hooks.setButtonValue = nullptr;

@@ -424,6 +424,11 @@ win::Picture CaptureVirtualScreen() {
     return CaptureArea(::GetDesktopWindow(), false, b.MinLeft, b.MinTop, b.Width, b.Height);
 }
 
+void WarmUpScreenCopy() {
+    const ScreenBounds b = ComputeScreenBounds(false).Bounds;
+    if (b.Width > 0 && b.Height > 0) CopyArea(::GetDesktopWindow(), false, b.MinLeft, b.MinTop, b.Width, b.Height);
+}
+
 ScreenWait WaitForUsableScreen(unsigned limitMs, const std::function<bool()>& dispatch) {
     // One copy per try: CaptureArea's retries come back to back, before any other window has
     // had the chance to draw, so on a screen that is blank for a moment they only cost time.

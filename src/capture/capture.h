@@ -58,6 +58,9 @@ struct CaptureOutcome {
 
 // The whole virtual screen, every monitor, for the selection overlay.
 win::Picture CaptureVirtualScreen();
+// One copy of the virtual screen, thrown away: a process's first copy pays for setting the
+// copying up, which the program does at its start rather than at the first key press.
+void WarmUpScreenCopy();
 
 // The whole virtual screen as soon as a copy of it is not blank. A blank copy is taken again
 // after `dispatch` has let the other windows paint (a window shown a moment ago may not have

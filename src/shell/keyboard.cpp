@@ -24,11 +24,17 @@ HotkeySettings HotkeySettingsFrom(const AppState& state) {
 KeyboardWatcher::KeyboardWatcher(KeyboardActions actions, KeyStateFunction keyState)
     : actions_(std::move(actions)), keyState_(std::move(keyState)) {}
 
-void KeyboardWatcher::Tick() {
+void KeyboardWatcher::Tick() { Poll(0); }
+
+void KeyboardWatcher::KeyPressed(int virtualKey) { Poll(virtualKey); }
+
+void KeyboardWatcher::Poll(int pressedKey) {
     HotkeyDecision decision;
     {
         const HotkeySettings settings = HotkeySettingsFrom(App());
-        decision = EvaluateHotkeys(settings, [this](int vk) { return keyState_ && keyState_(vk) < 0; });
+        decision = EvaluateHotkeys(settings, [this, pressedKey](int vk) {
+            return (pressedKey && vk == pressedKey) || (keyState_ && keyState_(vk) < 0);
+        });
     }
     if (decision.mode != 0 && actions_.setCaptureMode) actions_.setCaptureMode(decision.mode);
     if (decision.capture && actions_.triggerCapture) actions_.triggerCapture();

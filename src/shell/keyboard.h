@@ -35,8 +35,13 @@ public:
     // One poll (`FrmVelkaro.TKeyboard_Timer`). The activation settings are read afresh each
     // time, so changes made in the options dialog apply at the next tick.
     void Tick();
+    // The same poll at once when the key `virtualKey` is pressed, counting it down whatever the
+    // key state says yet (the press may not have reached it).
+    void KeyPressed(int virtualKey);
 
 private:
+    void Poll(int pressedKey);
+
     KeyboardActions actions_;
     KeyStateFunction keyState_;
 };

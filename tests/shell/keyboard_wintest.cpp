@@ -10,6 +10,8 @@
 #include "base/actions.h"
 #include "app/frm_velkaro.h"
 #include "shell/keyboard.h"
+#include "win/key_hook.h"
+#include "win/window.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -80,6 +82,69 @@ TEST_F(KeyboardWatcherTest, SingleHotkeyWithRealKeyPresses) {
     // The key presses were not swallowed: the focused window saw every F12.
     shelltest::PumpFor(100);
     EXPECT_EQ(std::count(target.keysDown.begin(), target.keysDown.end(), VK_F12), 3);
+}
+
+// A press reported by the hook counts as down at once, though the key state may not show it
+// yet; the modifiers and the other rules still come from the key state.
+TEST_F(KeyboardWatcherTest, APressFromTheHookCountsAsDownBeforeTheKeyStateShowsIt) {
+    SHORT down[256] = {};
+    KeyboardWatcher watcher(Recording(), [&](int vk) { return down[vk & 0xFF]; });
+    App().HotkeyPrintScreen = true;
+    watcher.KeyPressed(VK_F5);
+    EXPECT_EQ(captures, 0) << "a key that is not active";
+    watcher.KeyPressed(VK_SNAPSHOT);
+    EXPECT_EQ(captures, 1) << "Print Screen, not yet down in the key state";
+    watcher.Tick();
+    EXPECT_EQ(captures, 1) << "the press counts for its own poll only";
+
+    App().HotkeyPrintScreen = false;
+    App().HotkeySingle = true;
+    App().HotkeyCtrl = true;
+    App().HotkeyKey = L"F12";
+    watcher.KeyPressed(VK_F12);
+    EXPECT_EQ(captures, 1) << "F12 without the Ctrl it needs";
+    down[VK_CONTROL] = SHORT(0x8000);
+    watcher.KeyPressed(VK_F12);
+    EXPECT_EQ(captures, 2) << "Ctrl + F12";
+    EXPECT_TRUE(modes.empty());
+}
+
+// The hook posts every real key press to its window, from its own thread, and lets the key go on
+// to the focused window; once stopped it posts nothing.
+TEST_F(KeyboardWatcherTest, TheKeyHookPostsEveryPressAndSwallowsNone) {
+    KeyTarget target;
+    constexpr UINT kPressed = WM_APP + 20;
+    std::vector<int> posted;
+    class Receiver : public win::Window {
+    public:
+        explicit Receiver(std::vector<int>& posted) : posted_(posted) {
+            RegisterClass({.name = L"VelkaroShellTestKeyHook"});
+            Create(L"VelkaroShellTestKeyHook", {.title = L"hook"});
+        }
+
+    protected:
+        LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override {
+            if (msg != kPressed) return Window::OnMessage(msg, wp, lp);
+            posted_.push_back(static_cast<int>(wp));
+            return 0;
+        }
+
+    private:
+        std::vector<int>& posted_;
+    } receiver(posted);
+    win::KeyPressHook hook;
+    ASSERT_TRUE(hook.Start(receiver.hwnd(), kPressed));
+    { shelltest::HeldKeys keys{VK_F12}; }
+    { shelltest::HeldKeys keys{VK_F11}; }
+    shelltest::PumpFor(1000, [&] { return posted.size() >= 2; });
+    EXPECT_EQ(posted, (std::vector<int>{VK_F12, VK_F11}));
+    hook.Stop();
+    EXPECT_FALSE(hook.Running());
+    { shelltest::HeldKeys keys{VK_F12}; }
+    shelltest::PumpFor(200);
+    EXPECT_EQ(posted.size(), 2u) << "nothing after Stop";
+    EXPECT_EQ(std::count(target.keysDown.begin(), target.keysDown.end(), VK_F12), 2);
+    EXPECT_EQ(std::count(target.keysDown.begin(), target.keysDown.end(), VK_F11), 1);
 }
 
 TEST_F(KeyboardWatcherTest, SettingsAreReadFromTheStateAtEveryTick) {

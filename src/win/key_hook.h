@@ -1,0 +1,31 @@
+// Key presses as they happen: a low-level keyboard hook on a thread of its own posts every key
+// press to a window. The hook only looks: each key still goes to the program that has the
+// focus. Its own thread keeps the system's keyboard quick while the window's thread is busy.
+#pragma once
+
+#include <windows.h>
+
+#include <thread>
+
+namespace win {
+
+class KeyPressHook {
+public:
+    KeyPressHook() = default;
+    ~KeyPressHook() { Stop(); }
+    KeyPressHook(const KeyPressHook&) = delete;
+    KeyPressHook& operator=(const KeyPressHook&) = delete;
+
+    // Posts `message` to `target` with the virtual-key code in wParam at every key press (auto-
+    // repeats included). False when the hook cannot be set; nothing is posted then.
+    bool Start(HWND target, UINT message);
+    // Removes the hook and ends its thread; no message is posted after it returns.
+    void Stop();
+    bool Running() const { return thread_.joinable(); }
+
+private:
+    std::thread thread_;
+    DWORD threadId_ = 0;
+};
+
+}  // namespace win
