@@ -440,7 +440,8 @@ LRESULT FrmVelkaro::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         if (wp) Form_Unload();
         return 0;
     case kMsgKeyPressed:
-        if (hooks.keyPressed) hooks.keyPressed(static_cast<int>(wp));
+        // A press read after its key went up (the window was busy meanwhile) is over.
+        if (hooks.keyPressed && keyPresses.IsDown(static_cast<int>(wp))) hooks.keyPressed(static_cast<int>(wp));
         return 0;
     default:
         return Window::OnMessage(msg, wp, lp);

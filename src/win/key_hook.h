@@ -5,9 +5,13 @@
 
 #include <windows.h>
 
+#include <array>
+#include <atomic>
 #include <thread>
 
 namespace win {
+
+LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wp, LPARAM lp);
 
 class KeyPressHook {
 public:
@@ -22,10 +26,18 @@ public:
     // Removes the hook and ends its thread; no message is posted after it returns.
     void Stop();
     bool Running() const { return thread_.joinable(); }
+    // Whether the key is down as the hook has seen it so far: a posted press that is read after
+    // its key went up again is over.
+    bool IsDown(int virtualKey) const { return down_[virtualKey & 0xFF].load(); }
 
 private:
+    friend LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wp, LPARAM lp);
+
     std::thread thread_;
     DWORD threadId_ = 0;
+    HWND target_ = nullptr;
+    UINT message_ = 0;
+    std::array<std::atomic<bool>, 256> down_{};
 };
 
 }  // namespace win

@@ -134,7 +134,13 @@ TEST_F(KeyboardWatcherTest, TheKeyHookPostsEveryPressAndSwallowsNone) {
     } receiver(posted);
     win::KeyPressHook hook;
     ASSERT_TRUE(hook.Start(receiver.hwnd(), kPressed));
-    { shelltest::HeldKeys keys{VK_F12}; }
+    {
+        shelltest::HeldKeys keys{VK_F12};
+        shelltest::PumpFor(1000, [&] { return hook.IsDown(VK_F12); });
+        EXPECT_TRUE(hook.IsDown(VK_F12));
+    }
+    shelltest::PumpFor(1000, [&] { return !hook.IsDown(VK_F12); });
+    EXPECT_FALSE(hook.IsDown(VK_F12)) << "a press read after the release is over";
     { shelltest::HeldKeys keys{VK_F11}; }
     shelltest::PumpFor(1000, [&] { return posted.size() >= 2; });
     EXPECT_EQ(posted, (std::vector<int>{VK_F12, VK_F11}));

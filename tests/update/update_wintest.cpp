@@ -563,7 +563,10 @@ TEST_F(UpdateProgram, HostileServersNeitherDelayTheStartNorCapturesNorRaiseANoti
 
         ASSERT_TRUE(DownloadOver(velkaro, path, closedBefore, 20000));
         EXPECT_TRUE(NoticeGone(velkaro));
-        EXPECT_FALSE(FileExists(UpdateFile()));
+        // The program learns of a reset from a posted socket event, which may come after the
+        // server has counted the connection closed; the partial file goes then.
+        EXPECT_TRUE(PumpUntil([&] { return !FileExists(UpdateFile()); }, 5000));
+        EXPECT_TRUE(NoticeGone(velkaro));
         EXPECT_THAT(velkaro.Dialogs(), testing::IsEmpty());
     }
 }
