@@ -29,8 +29,6 @@ namespace {
 using button::Color;
 using button::Look;
 
-using Hook = win::Unique<win::NullTraits<HHOOK, ::UnhookWindowsHookEx, win::HandleKind::User>>;
-
 COLORREF Translate(COLORREF c) {
     COLORREF out = 0;
     if (::OleTranslateColor(c, nullptr, &out) != S_OK) out = c & 0x00FFFFFF;
@@ -81,8 +79,8 @@ struct ButtonKeyboard {
         thread_local std::vector<dcButton*> buttons;
         return buttons;
     }
-    static Hook& TheHook() {
-        thread_local Hook hook;
+    static win::Hook& TheHook() {
+        thread_local win::Hook hook;
         return hook;
     }
 

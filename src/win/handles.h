@@ -140,6 +140,7 @@ using MemoryDC = Unique<NullTraits<HDC, ::DeleteDC, HandleKind::Gdi>>;
 using Icon = Unique<NullTraits<HICON, ::DestroyIcon, HandleKind::User>>;
 using Menu = Unique<NullTraits<HMENU, ::DestroyMenu, HandleKind::User>>;
 using OwnedWindow = Unique<NullTraits<HWND, ::DestroyWindow, HandleKind::User>>;
+using Hook = Unique<NullTraits<HHOOK, ::UnhookWindowsHookEx, HandleKind::User>>;
 using Module = Unique<NullTraits<HMODULE, ::FreeLibrary, HandleKind::Other>>;
 using Handle = Unique<NullTraits<HANDLE, ::CloseHandle, HandleKind::Other>>;
 using File = Unique<FileTraits>;

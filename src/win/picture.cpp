@@ -81,16 +81,6 @@ Picture Picture::FromDC(HDC source, int x, int y, int width, int height, DWORD r
     return FromBitmap(std::move(bitmap));
 }
 
-namespace {
-// A GDI+ bitmap, disposed of with its owner.
-struct GdiplusBitmapTraits {
-    using type = Gdiplus::GpBitmap*;
-    static constexpr HandleKind kind = HandleKind::Other;
-    static type invalid() { return nullptr; }
-    static void close(type h) { Gdiplus::DllExports::GdipDisposeImage(h); }
-};
-}  // namespace
-
 Picture Picture::FromResource(int id, int dpi) {
     HMODULE module = Instance();
     HRSRC found = ::FindResourceW(module, MAKEINTRESOURCEW(ArtResourceId(id, ArtScaleIndex(dpi))), L"" IDB_ART_TYPE);
@@ -102,28 +92,25 @@ Picture Picture::FromResource(int id, int dpi) {
     // The stream copies the bytes; GDI+ reads the PNG from it.
     ComPtr<IStream> stream = ComPtr<IStream>::Attach(::SHCreateMemStream(bytes, size));
     if (!stream) return {};
-    Unique<GdiplusBitmapTraits> image;
-    if (Gdiplus::DllExports::GdipCreateBitmapFromStream(stream.get(), image.put()) != Gdiplus::Ok || !image)
-        return {};
-    UINT width = 0, height = 0;
-    Gdiplus::DllExports::GdipGetImageWidth(image.get(), &width);
-    Gdiplus::DllExports::GdipGetImageHeight(image.get(), &height);
-    if (!width || !height) return {};
+    Gdiplus::Bitmap image(stream.get());
+    const UINT width = image.GetWidth(), height = image.GetHeight();
+    if (image.GetLastStatus() != Gdiplus::Ok || !width || !height) return {};
 
-    // The decoded pixels go unchanged into a top-down 32-bit DIB section.
+    // The decoder writes the pixels unchanged straight into a top-down 32-bit DIB section.
     void* bits = nullptr;
     Bitmap dib = CreateDib(static_cast<int>(width), static_cast<int>(height), 32, true, &bits);
     if (!dib) return {};
-    const Gdiplus::GpRect all(0, 0, static_cast<INT>(width), static_cast<INT>(height));
-    Gdiplus::BitmapData locked{};
-    if (Gdiplus::DllExports::GdipBitmapLockBits(image.get(), &all, Gdiplus::ImageLockModeRead, PixelFormat32bppRGB,
-                                                &locked) != Gdiplus::Ok)
+    const Gdiplus::Rect all(0, 0, static_cast<INT>(width), static_cast<INT>(height));
+    Gdiplus::BitmapData into{};
+    into.Width = width;
+    into.Height = height;
+    into.Stride = static_cast<INT>(width * 4);
+    into.PixelFormat = PixelFormat32bppRGB;
+    into.Scan0 = bits;
+    if (image.LockBits(&all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf, PixelFormat32bppRGB,
+                       &into) != Gdiplus::Ok)
         return {};
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
-    for (UINT y = 0; y < height; ++y)
-        std::memcpy(static_cast<BYTE*>(bits) + y * rowBytes,
-                    static_cast<const BYTE*>(locked.Scan0) + static_cast<ptrdiff_t>(y) * locked.Stride, rowBytes);
-    Gdiplus::DllExports::GdipBitmapUnlockBits(image.get(), &locked);
+    image.UnlockBits(&into);
     // The fourth byte is left undefined by the decoder; it is 0, as in a picture of 24-bit rows.
     auto* pixel = static_cast<uint32_t*>(bits);
     for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i) pixel[i] &= 0xFFFFFFu;
