@@ -45,7 +45,7 @@ VIFileVersion "${VERSION}.0"
 VIAddVersionKey /LANG=1031 "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=1031 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1031 "FileVersion" "${VERSION}"
-VIAddVersionKey /LANG=1031 "FileDescription" "${PRODUCT} Setup"
+VIAddVersionKey /LANG=1031 "FileDescription" "${PRODUCT}-Setup"
 VIAddVersionKey /LANG=1031 "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=1031 "LegalCopyright" "${PUBLISHER}"
 
@@ -108,7 +108,7 @@ Function ${un}CloseRunningProgram
         ${If} $3 >= 150
             MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
                 "${PRODUCT} läuft noch und konnte nicht beendet werden.$\r$\n$\r$\n\
-Bitte beenden Sie ${PRODUCT} (Symbol im Infobereich, Menüpunkt $\"Beenden$\") und klicken Sie auf Wiederholen." \
+Bitte beenden Sie ${PRODUCT} (Symbol im Infobereich, Menüpunkt „Beenden“) und klicken Sie auf Wiederholen." \
                 /SD IDCANCEL IDRETRY retry
             Pop $3
             Pop $2

@@ -302,7 +302,7 @@ void CaptureSelectionMode(const CaptureRun& run) {
 
 // A failed save is told in the run's own message form; the run goes on with the other outputs,
 // so the picture still reaches the clipboard, Word or the mail. (A missing output folder has
-// been told by the save routine itself.)
+// been told by the file output's save itself.)
 void ReportSaveFailure(const SaveResult& result, int step) {
     if (result.status == SaveStatus::Failed)
         ShowMessage(result.error + L"\nActivate Cap\n Line: " + std::to_wstring(step), MB_OK);
@@ -316,7 +316,7 @@ struct FileStepResult {
 };
 
 FileStepResult SaveAs(std::wstring path, int format) {
-    const SaveResult result = SaveCapture(path, format, App().JpegQuality);
+    const SaveResult result = SaveFileOutput(path, format, App().JpegQuality);
     ReportSaveFailure(result, kStepFile);
     return {std::move(path), result.Written(), !result.Written()};
 }

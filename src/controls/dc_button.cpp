@@ -343,7 +343,13 @@ bool dcButton::OnMouseUp(int button, int shift, int x, int y) {
     if (!UpdateInside(over)) return true;
     Repaint();
     if (!Raise(MouseUp, button, shift, x, y)) return true;
-    if (click && over) PerformClick();
+    if (click && over) {
+        PerformClick();
+    } else if (button == win::kRightButton && popup_ && over) {
+        POINT p{x, y};
+        ::ClientToScreen(hwnd_, &p);
+        ::TrackPopupMenu(popup_, TPM_LEFTALIGN | TPM_RIGHTBUTTON, p.x, p.y, 0, ::GetParent(hwnd_), nullptr);
+    }
     return true;
 }
 
@@ -501,8 +507,12 @@ void dcButton::SetFont(const ButtonFont& font) {
     font_ = font;
     RebuildFont();
 }
+void dcButton::SetFontName(const std::wstring& name) { font_.name = name; RebuildFont(); }
 void dcButton::SetFontSize(double points) { font_.size = points; RebuildFont(); }
 void dcButton::SetFontBold(bool on) { font_.bold = on; RebuildFont(); }
+void dcButton::SetFontItalic(bool on) { font_.italic = on; RebuildFont(); }
+void dcButton::SetFontUnderline(bool on) { font_.underline = on; RebuildFont(); }
+void dcButton::SetFontStrikethru(bool on) { font_.strikethru = on; RebuildFont(); }
 
 void dcButton::SetBackColor(COLORREF color) { backColor_ = color; Repaint(); }
 void dcButton::SetForeColor(COLORREF color) { foreColor_ = color; Repaint(); }
@@ -511,7 +521,9 @@ void dcButton::SetButtonStyle(int style) {
     style_ = style;
     Repaint();
 }
+void dcButton::SetButtonShape(velkaro::ButtonShape shape) { shape_ = shape; Repaint(); }
 void dcButton::SetSpecialEffect(velkaro::SpecialEffect effect) { effect_ = effect; Repaint(); }
+void dcButton::SetColorScheme(velkaro::ColorScheme scheme) { scheme_ = scheme; Repaint(); }
 void dcButton::OverrideColor(COLORREF color) {
     accent_ = color;
     scheme_ = velkaro::ColorScheme::Custom;
@@ -554,6 +566,16 @@ void dcButton::SetPictureAlignment(PictureAlign align) { align_ = align; Repaint
 void dcButton::SetPictureSize(int sizeClass) {
     if (sizeClass < 0 || sizeClass > button::kPictureSizeCustom) return;
     picSize_ = sizeClass;
+    Repaint();
+}
+void dcButton::SetPictureSizeW(int pixels) {
+    if (pixels < 0) return;
+    picSizeW_ = pixels;
+    Repaint();
+}
+void dcButton::SetPictureSizeH(int pixels) {
+    if (pixels < 0) return;
+    picSizeH_ = pixels;
     Repaint();
 }
 void dcButton::SetPictureOpacity(int percent) {

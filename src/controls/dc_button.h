@@ -114,8 +114,12 @@ public:
     // The font the caption is drawn in, made for the button's DPI.
     HFONT FontHandle() const { return hfont_.get(); }
     void SetFont(const ButtonFont& font);
+    void SetFontName(const std::wstring& name);
     void SetFontSize(double points);
     void SetFontBold(bool on);
+    void SetFontItalic(bool on);
+    void SetFontUnderline(bool on);
+    void SetFontStrikethru(bool on);
 
     // --- look ----------------------------------------------------------------------------
     COLORREF BackColor() const { return backColor_; }
@@ -125,9 +129,11 @@ public:
     int ButtonStyle() const { return style_; }
     void SetButtonStyle(int style);  // values outside 0 to 11 are ignored
     velkaro::ButtonShape ButtonShape() const { return shape_; }
+    void SetButtonShape(velkaro::ButtonShape shape);
     velkaro::SpecialEffect SpecialEffect() const { return effect_; }
     void SetSpecialEffect(velkaro::SpecialEffect effect);
     velkaro::ColorScheme ColorScheme() const { return scheme_; }
+    void SetColorScheme(velkaro::ColorScheme scheme);
     // Uses `color` as the accent of the hot, pressed and checked looks (scheme Custom).
     void OverrideColor(COLORREF color);
 
@@ -149,6 +155,9 @@ public:
     void SetPictureSize(int sizeClass);
     int PictureSizeW() const { return picSizeW_; }
     int PictureSizeH() const { return picSizeH_; }
+    // The custom size of class 5; negative values are ignored.
+    void SetPictureSizeW(int pixels);
+    void SetPictureSizeH(int pixels);
     // Percentage (0 to 100) by which the pictures cover the button.
     int PictureOpacity() const { return opacity_; }
     void SetPictureOpacity(int percent);
@@ -169,6 +178,12 @@ public:
     const std::wstring& ToolTipText() const { return toolTip_; }
     // Empty text removes the tooltip.
     void SetToolTipText(const std::wstring& text);
+
+    // A menu shown at the pointer when the right button is released over the button; its
+    // commands go to the parent window. Borrowed: the caller keeps the menu alive.
+    void SetPopupMenu(HMENU menu) { popup_ = menu; }
+    void UnsetPopupMenu() { popup_ = nullptr; }
+    HMENU PopupMenu() const { return popup_; }
 
     // Repaints now.
     void Refresh();
@@ -247,6 +262,7 @@ private:
     bool handPointer_ = false;
     velkaro::MousePointer pointer_ = velkaro::MousePointer::Default;
     HCURSOR mouseIcon_ = nullptr;
+    HMENU popup_ = nullptr;
 
     std::wstring toolTip_;
     win::OwnedWindow tip_;

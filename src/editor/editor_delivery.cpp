@@ -22,8 +22,9 @@ namespace velkaro {
 namespace {
 
 constexpr wchar_t kBadDragName[] =
-    L"Der Dateiname ist ungültig.\r\n\r\nEr darf keinen Pfad und keines der Zeichen \\ / : * ? \" < > | enthalten "
-    L"und nicht mit einem Punkt oder Leerzeichen enden.";
+    L"Der Dateiname ist ungültig.\r\n\r\nEr darf keinen Pfad und keines der Zeichen \\ / : * ? \" < > | enthalten, "
+    L"nicht mit einem Punkt oder Leerzeichen enden und kein reservierter Gerätename wie CON, PRN, AUX, NUL, COM1 "
+    L"oder LPT1 sein.";
 
 EditorHandOvers& HandOverOverride() {
     static EditorHandOvers handOvers;
@@ -40,9 +41,9 @@ win::FileDialog& SharedDialog() {
 
 void SetEditorHandOversForTesting(EditorHandOvers handOvers) { HandOverOverride() = std::move(handOvers); }
 
-win::Picture LoadEditorPicture(const std::wstring& path) {
-    // The declared size first: a picture the canvas cannot hold is refused before the decoder
-    // takes memory for it.
+EditorPicture LoadEditorPicture(const std::wstring& path) {
+    // The declared size first: a picture the editor cannot hold is refused before the decoder
+    // takes memory and time for it.
     win::File file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return {};
@@ -54,15 +55,17 @@ win::Picture LoadEditorPicture(const std::wstring& path) {
                ::ReadFile(file.get(), out, static_cast<DWORD>(size), &read, nullptr) && read == size;
     });
     file.reset();
-    if (!header || !FitsCanvas(header->width, header->height)) return {};
+    if (!header) return {};
+    if (!FitsCanvas(header->width, header->height)) return {.tooLarge = true};
     // A bitmap of that size must be possible at all before the file is decoded.
     void* bits = nullptr;
-    if (!win::CreateDib(static_cast<int>(header->width), static_cast<int>(header->height), 32, true, &bits)) return {};
-    return win::Picture::Load(path);
+    if (!win::CreateDib(static_cast<int>(header->width), static_cast<int>(header->height), 32, true, &bits))
+        return {.tooLarge = true};
+    return {.picture = win::Picture::Load(path)};
 }
 
 bool EditorDelivery::Saved(const SaveResult& result) {
-    // A missing output folder has been reported by the save routine itself.
+    // A missing output folder has been reported by the file output's save itself.
     if (result.status == SaveStatus::Failed) ShowError(0, result.error.empty() ? ErrorText(1, L"") : result.error);
     return result.Written();
 }
@@ -80,10 +83,10 @@ bool EditorDelivery::SaveAs(HWND owner) {
     const size_t slash = path.find_last_of(L"\\/");
     if (path.find(L'.', slash == std::wstring::npos ? 0 : slash + 1) == std::wstring::npos) path += format.extension;
     HandPicture();
-    return Saved(SaveCapture(path, format.saveCode, App().JpegQuality));
+    return Saved(SaveFileOutput(path, format.saveCode, App().JpegQuality));
 }
 
-std::optional<win::Picture> EditorDelivery::AskForPicture(HWND owner) {
+std::optional<EditorPicture> EditorDelivery::AskForPicture(HWND owner) {
     win::FileDialog& d = SharedDialog();
     d.save = false;
     d.title = L"Datei öffnen";
@@ -99,7 +102,7 @@ void EditorDelivery::SaveToOutputFolder() {
     if (!name.ok()) return;
     HandPicture();
     if (const FileFormatEntry* format = FindFileFormat(a.FileFormat))
-        Saved(SaveCapture(folder + name.name + format->extension, format->saveCode, a.JpegQuality));
+        Saved(SaveFileOutput(folder + name.name + format->extension, format->saveCode, a.JpegQuality));
 }
 
 void EditorDelivery::CopyToClipboard(HWND owner) { velkaro::CopyToClipboard(Image(), owner); }

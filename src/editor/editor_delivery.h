@@ -16,9 +16,12 @@
 
 namespace velkaro {
 
-// A picture file for the canvas (Open, Insert): the empty picture when the file is no picture,
-// declares a size beyond the canvas's limit, or needs a bitmap that cannot be made.
-win::Picture LoadEditorPicture(const std::wstring& path);
+// A picture file for the canvas (Open, Insert).
+struct EditorPicture {
+    win::Picture picture;   // empty when the file is no picture it can read
+    bool tooLarge = false;  // its declared size is beyond what the editor holds: not decoded
+};
+EditorPicture LoadEditorPicture(const std::wstring& path);
 
 // The editor's hand-overs of a file it has just written: the e-mail and the default application.
 // The system's mail program and shell unless a test takes them.
@@ -37,9 +40,9 @@ public:
 
     // "Bilddatei speichern unter...": true when the file was written.
     bool SaveAs(HWND owner);
-    // "Bild Datei öffnen": the chosen file's picture (empty when it is none), nothing when the
-    // dialog was cancelled. The dialog keeps its file name and filter from one use to the next.
-    std::optional<win::Picture> AskForPicture(HWND owner);
+    // "Bild Datei öffnen": the chosen file's picture, nothing when the dialog was cancelled.
+    // The dialog keeps its file name and filter from one use to the next.
+    std::optional<EditorPicture> AskForPicture(HWND owner);
     void SaveToOutputFolder();
     void CopyToClipboard(HWND owner);
     void InsertIntoWord();

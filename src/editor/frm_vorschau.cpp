@@ -467,13 +467,17 @@ void FrmVorschau::btnSave_Click() {
 
 void FrmVorschau::btnOpen_Click() {
     if (modified_ && !AskToSave()) return;
-    const std::optional<win::Picture> picture = delivery_.AskForPicture(hwnd_);
-    if (!picture) return;
-    if (picture->Empty()) {
+    std::optional<EditorPicture> opened = delivery_.AskForPicture(hwnd_);
+    if (!opened) return;
+    if (opened->tooLarge) {
+        ShowError(0, kNoMemory);
+        return;
+    }
+    if (opened->picture.Empty()) {
         ShowError(3);
         return;
     }
-    Set_Picture(*picture);
+    Set_Picture(std::exchange(opened->picture, {}));
 }
 
 void FrmVorschau::bDatei_Click() { delivery_.SaveToOutputFolder(); }

@@ -70,13 +70,17 @@ public:
             d.filter = L"JPG(*.jpg)|*.jpg|BMP(*.bmp)|*.bmp|GIF(*.gif)|*.gif|PNG(*.png)|*.png";
         }
         if (!win::ShowFileDialog(host_.hwnd(), d) || d.fileName.empty()) return;
-        win::Picture picture = LoadEditorPicture(d.fileName);
-        if (picture.Empty()) {
+        EditorPicture opened = LoadEditorPicture(d.fileName);
+        if (opened.tooLarge) {
+            host_.ShowError(0, kNoMemoryForPicture);
+            return;
+        }
+        if (opened.picture.Empty()) {
             host_.ShowError(3);
             return;
         }
         if (!Ensure()) return;
-        picTmp_ = std::move(picture);
+        picTmp_ = std::move(opened.picture);
         transparent_ = PixelOf(picTmp_, 1, 1);
         Render();
         picInsert_.Show();

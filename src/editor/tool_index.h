@@ -4,13 +4,16 @@
 
 namespace velkaro {
 
-// Tool indexes of the tool bar (the buttons `optTools`); 0 to 21 are tools, 22 to 29 actions.
+// Tool indexes of the tool bar (the buttons `optTools`): 0 to 17 are the original tools and 18
+// to 25 the actions, in their long-standing numbers; the tools added later follow from 26 on.
+// New ones only ever go at the end.
 enum EditorToolIndex : int {
     kToolSelect = 0, kToolPicker, kToolEraser, kToolFill, kToolPen, kToolLine, kToolRectangle, kToolEllipse,
     kToolText, kToolArrow, kToolSpray, kToolRoundRect, kToolRegion, kToolCurve, kToolSpecialFill, kToolZoom,
-    kToolBrush, kToolPan, kToolRedact, kToolPixelate, kToolHighlighter, kToolNumber,
+    kToolBrush, kToolPan,
     kActionUndo, kActionRedo, kActionCopy, kActionPaste, kActionCrop, kActionFont, kActionInsertPicture,
     kActionInsertSymbol,
+    kToolRedact, kToolPixelate, kToolHighlighter, kToolNumber,
     kEditorToolCount
 };
 

@@ -244,13 +244,6 @@ SaveResult WriteCapture(const std::wstring& fileName, int saveFormat, int qualit
 }  // namespace
 
 SaveResult SaveCapture(const std::wstring& fileName, int saveFormat, int quality, const win::Picture* picture) {
-    const std::wstring& folder = App().OutputFolder;
-    if (!DirExists(folder)) {
-        ShowMessage(L"Auf das Verzeichnis " + folder +
-                        L" kann nicht zugegriffen werden!Bitte wählen sie unter Ziel ein gültiges Verzeichnis aus!",
-                    MB_OK);
-        return {SaveStatus::FolderMissing, {}};
-    }
     // Callers sit in event handlers: a huge picture that does not fit in memory is a
     // failed save, not an exception.
     try {
@@ -260,6 +253,17 @@ SaveResult SaveCapture(const std::wstring& fileName, int saveFormat, int quality
     } catch (const std::exception&) {
         return Failure(kNotPrepared);
     }
+}
+
+SaveResult SaveFileOutput(const std::wstring& fileName, int saveFormat, int quality) {
+    const std::wstring& folder = App().OutputFolder;
+    if (!DirExists(folder)) {
+        ShowMessage(L"Auf das Verzeichnis " + folder +
+                        L" kann nicht zugegriffen werden!Bitte wählen sie unter Ziel ein gültiges Verzeichnis aus!",
+                    MB_OK);
+        return {SaveStatus::FolderMissing, {}};
+    }
+    return SaveCapture(fileName, saveFormat, quality);
 }
 
 }  // namespace velkaro

@@ -1,5 +1,5 @@
-// Writing the capture to disk: the output-folder check, JPEG and PNG through our encoders, BMP
-// in the picture's own pixel format, and a replace step that never loses the old file.
+// Writing the capture to disk: JPEG and PNG through our encoders, BMP in the picture's own pixel
+// format, a replace step that never loses the old file, and the file output's folder check.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,7 @@ inline constexpr wchar_t kNoMemoryForPicture[] = L"Nicht genügend Speicher für
 
 enum class SaveStatus {
     Written,         // the file is complete at the target path
-    FolderMissing,   // the output folder is not reachable; the user has been told
+    FolderMissing,   // the file output's folder is not reachable; the user has been told
     NothingWritten,  // a format code that writes nothing
     Failed,          // see `error`; an older file at the target is untouched
 };
@@ -31,9 +31,15 @@ struct SaveResult {
 
 // Writes one file. `picture` null means the picture of App().CapturedPic; BMP always
 // writes the picture of CapturedPic. Replaces an existing file only once the new one is
-// complete. Shows the German access message itself when the output folder is missing.
+// complete.
 SaveResult SaveCapture(const std::wstring& fileName, int saveFormat, int quality,
                        const win::Picture* picture = nullptr);
+
+// The save of the file output ("Datei", the save dialogs): first checks that the output folder
+// is there and, when it is not, shows the German access message and writes nothing. The
+// temporary files of the mail, the default application and the drag-out go to the data folder
+// and do not depend on it.
+SaveResult SaveFileOutput(const std::wstring& fileName, int saveFormat, int quality);
 
 // The step that writes a complete file at the given path; false on failure.
 using FileWriter = std::function<bool(const std::wstring& path)>;

@@ -74,7 +74,7 @@ bool FrmDruckHinweis::Form_Load() {
     const int textLeft = kMargin + kIconSize + kIconGap;
     const int buttonTop = height - kMargin - kButtonHeight;
     const int checkTop = buttonTop - kButtonGap - kCheckHeight;
-    LHinweis = ::CreateWindowExW(0, L"STATIC", kPrintScreenHintText, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+    LHinweis = ::CreateWindowExW(0, L"STATIC", PrintScreenHintText(SystemBuildNumber()).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
                                  textLeft, kMargin, width - textLeft - kMargin, checkTop - (kMargin + 4), hwnd_,
                                  nullptr, win::Instance(), nullptr);
     ckNichtMehr = ::CreateWindowExW(0, L"BUTTON", L"Nicht mehr anzeigen", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX,

@@ -16,17 +16,6 @@
 
 namespace velkaro {
 
-// The explanation, shared with the options dialog's hint.
-inline constexpr wchar_t kPrintScreenHintText[] =
-    L"Windows öffnet mit der Druck-Taste sein eigenes Ausschneidetool, das sich dann über die "
-    L"Aufnahme von Velkaro legt. Schalten Sie in den Windows-Einstellungen unter Barrierefreiheit > "
-    L"Tastatur die Option \u201EDruck-Taste zum Öffnen der Bildschirmausschneidefunktion "
-    L"verwenden\u201C aus, oder wählen Sie eine andere Taste.";
-// The same in short, under the key rows of the options dialog.
-inline constexpr wchar_t kPrintScreenHintShort[] =
-    L"Windows öffnet mit der Druck-Taste sein eigenes Ausschneidetool, das sich über die Aufnahme "
-    L"legt. Abschalten unter Windows-Einstellungen > Barrierefreiheit > Tastatur, oder eine andere "
-    L"Taste wählen.";
 inline constexpr wchar_t kKeyboardSettingsPage[] = L"ms-settings:easeofaccess-keyboard";
 // The store's switch of the notice: "0" once the user asked not to see it again.
 inline constexpr wchar_t kNoticeSection[] = L"WindowPos";

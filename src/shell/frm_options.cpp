@@ -220,11 +220,20 @@ void FrmOptions::CreatePageAufnahme() {
         cTasten[i] = List(1, idTasten0 + i, kLeft + 314, y, 74);
     }
     // Not one of the page's controls: it shows only while it applies.
-    LDruckHinweis = AddControl(L"STATIC", kPrintScreenHintShort, SS_NOPREFIX | SS_LEFT, kLeft, y + 2,
-                               kOptionsWidth - 2 * kLeft, 46);
+    LDruckHinweis = AddControl(L"STATIC", PrintScreenHintShort(SystemBuildNumber()).c_str(), SS_NOPREFIX | SS_LEFT,
+                               kLeft, y + 2, kOptionsWidth - 2 * kLeft, 46);
     ::ShowWindow(LDruckHinweis, SW_HIDE);
-    hintFont_ = win::MakeFont(L"Arial", 11);
-    ::SendMessageW(LDruckHinweis, WM_SETFONT, reinterpret_cast<WPARAM>(hintFont_.get()), FALSE);
+    ApplyHintFont();
+}
+
+void FrmOptions::ApplyHintFont() {
+    hintFont_ = win::MakeFont(L"Arial", Scaled(11));
+    ::SendMessageW(LDruckHinweis, WM_SETFONT, reinterpret_cast<WPARAM>(hintFont_.get()), TRUE);
+}
+
+void FrmOptions::OnDpiChanged(int dpi, const RECT& suggested) {
+    SkinnedForm::OnDpiChanged(dpi, suggested);
+    ApplyHintFont();
 }
 
 void FrmOptions::UpdateDruckHinweis() {

@@ -70,9 +70,12 @@ protected:
     void PaintContent(HDC dc) override;
     bool OnCommand(int id, int code, HWND control) override;
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    void OnDpiChanged(int dpi, const RECT& suggested) override;
 
 private:
     void CreatePageAusgabe();
+    // The hint's own small font, at the window's DPI.
+    void ApplyHintFont();
     void CreatePageAufnahme();
     void CreatePageOptionen();
     void Form_Load();

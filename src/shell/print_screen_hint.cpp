@@ -14,6 +14,24 @@ bool PrintScreenOpensSnipping(std::optional<uint32_t> setting, uint32_t build) {
     return build >= kFirstBuildSnippingByDefault;
 }
 
+const wchar_t* KeyboardSettingsPath(uint32_t build) {
+    return build >= kFirstWindows11Build ? L"Barrierefreiheit > Tastatur" : L"Erleichterte Bedienung > Tastatur";
+}
+
+std::wstring PrintScreenHintText(uint32_t build) {
+    return std::wstring(L"Windows öffnet mit der Druck-Taste das Snipping Tool, das sich dann über die Aufnahme von "
+                        L"Velkaro legt. Schalten Sie in den Windows-Einstellungen unter ") +
+           KeyboardSettingsPath(build) +
+           L" die Option \u201EDruck-Taste zum Öffnen der Bildschirmausschneidefunktion verwenden\u201C aus, oder "
+           L"wählen Sie in den Optionen von Velkaro eine andere Taste.";
+}
+
+std::wstring PrintScreenHintShort(uint32_t build) {
+    return std::wstring(L"Windows öffnet mit der Druck-Taste das Snipping Tool, das sich über die Aufnahme legt. "
+                        L"Abschalten unter Windows-Einstellungen > ") +
+           KeyboardSettingsPath(build) + L", oder eine andere Taste wählen.";
+}
+
 bool UsesPrintScreen(const CaptureKeys& keys) {
     if (keys.printScreen) return true;
     if (keys.single) return keys.singleKey == kPrintScreenKey;

@@ -268,6 +268,10 @@ TEST_F(AtSystemDpi, OptionsDialog) {
     EXPECT_NEAR(CharacterHeight(controlFont), Scaled(CharacterHeight(font96.get())), 1);
     // The dialog's own buttons write their captions in that font as well.
     EXPECT_NEAR(CharacterHeight(d->btnOK.FontHandle()), Scaled(CharacterHeight(font96.get())), 1);
+    // The Print Screen hint keeps its smaller font, 11 pixels at 96 DPI.
+    const HFONT hintFont = reinterpret_cast<HFONT>(::SendMessageW(d->LDruckHinweis, WM_GETFONT, 0, 0));
+    ASSERT_NE(hintFont, nullptr);
+    EXPECT_NEAR(CharacterHeight(hintFont), Scaled(11), 1);
     d->Destroy();
 }
 
@@ -396,6 +400,13 @@ TEST_F(DpiChange, OptionsDialogTakesTheNewSkinLayoutAndFonts) {
     EXPECT_NEAR(CharacterHeight(d->btnOK.FontHandle()), captionFont96 * 3 / 2, 1);
     const HFONT controlFont = reinterpret_cast<HFONT>(::SendMessageW(d->coFormat, WM_GETFONT, 0, 0));
     EXPECT_NEAR(CharacterHeight(controlFont), controlHeight96 * 3 / 2, 1);
+    // The Print Screen hint keeps its own smaller font: 11 pixels at 96 DPI, 16 or 17 here.
+    const HFONT hintFont = reinterpret_cast<HFONT>(::SendMessageW(d->LDruckHinweis, WM_GETFONT, 0, 0));
+    ASSERT_NE(hintFont, nullptr);
+    EXPECT_NEAR(CharacterHeight(hintFont), win::ScaleForDpi(11, 144), 1);
+    LOGFONTW hint{};
+    ASSERT_TRUE(::GetObjectW(hintFont, sizeof hint, &hint));
+    EXPECT_STREQ(hint.lfFaceName, L"Arial");
     d->Destroy();
 }
 
@@ -481,7 +492,7 @@ TEST_F(DpiChange, EditorLaysOutAgainAtTheSuggestedRectangle) {
     EXPECT_NE(tool.top, tool96.top);
     const RECT ok = InParent(e.btnOK.hwnd());
     EXPECT_EQ(ok.right - ok.left, editor::kActionButtonWidth / 10);
-    EXPECT_EQ(ok.top, editor::kButtonTops[editor::kDeliveryButtons - 1] / 10);
+    EXPECT_EQ(ok.top, win::TwipsToPixels(editor::kButtonTops[editor::kDeliveryButtons - 1], 144));
     EXPECT_NE(ok.top, ok96.top);
     // The delivery column stays at the right edge of the larger window.
     const RECT client = Client(e.hwnd());

@@ -441,29 +441,31 @@ TEST_F(Controller, AFailedSaveIsToldTheRunGoesOnAndNoOlderFileIsHandedOn) {
                                        L"Bitte wählen sie unter Ziel ein gültiges Verzeichnis aus!";
 
     {
-        SCOPED_TRACE("file output off, output folder missing: the temporary files cannot be written");
+        SCOPED_TRACE("file output off, output folder missing: the mail and the application do not use it");
         reset();
         App().OutFile = false;
         App().OutputFolder = out_ + L"_gone";
         stale(tempJpg);
         stale(tempAJpg);
         CaptureAndDeliver();
-        EXPECT_THAT(mailed, IsEmpty());
-        EXPECT_THAT(opened, IsEmpty());
-        EXPECT_FALSE(std::filesystem::exists(tempJpg));
-        EXPECT_FALSE(std::filesystem::exists(tempAJpg));
-        EXPECT_THAT(messages_, ElementsAre(accessMessage, accessMessage));
+        EXPECT_THAT(mailed, ElementsAre(tempJpg));
+        EXPECT_THAT(opened, ElementsAre(tempAJpg));
+        EXPECT_GE(Psnr(DecodeFile(tempJpg), PatternPixels(64, 48)), 50.0) << "this capture, not the older file";
+        EXPECT_GE(Psnr(DecodeFile(tempAJpg), PatternPixels(64, 48)), 50.0);
+        EXPECT_THAT(messages_, IsEmpty());
         EXPECT_TRUE(clipboardHasPicture());
     }
     {
-        SCOPED_TRACE("automatic save, output folder missing");
+        SCOPED_TRACE("automatic save, output folder missing: told once, the others make their own files");
         reset();
         App().OutFile = true;
         CaptureAndDeliver();
+        EXPECT_THAT(messages_, ElementsAre(accessMessage));
         EXPECT_EQ(Balloon(), BalloonRecord()) << "no success after a failed save";
         EXPECT_TRUE(clipboardHasPicture()) << "the run went on";
-        EXPECT_THAT(mailed, IsEmpty());
-        EXPECT_EQ(messages_.size(), 3u);  // the file and the two temporary files
+        EXPECT_THAT(mailed, ElementsAre(tempJpg));
+        EXPECT_THAT(opened, ElementsAre(tempAJpg));
+        EXPECT_THAT(FilesIn(out_), IsEmpty());
     }
     App().OutputFolder = out_;
     // An older, read-only file under the next automatic name and under the typed name: the

@@ -1,4 +1,6 @@
 // The image button driven by real mouse and keyboard input on a visible window.
+#include <commctrl.h>
+
 #include "button_fixture.h"
 
 namespace {
@@ -95,6 +97,64 @@ TEST_F(ButtonTest, RightButtonRaisesDownAndUpButNoClick) {
     EXPECT_EQ(rec.lastButton, win::kRightButton);
     EXPECT_EQ(rec.Count("Click"), 0);
     EXPECT_FALSE(b->Value());
+}
+
+// What the host window heard of a pop-up menu: the menu opened, and the command chosen in it.
+struct MenuLog {
+    HMENU opened = nullptr;
+    int openings = 0;
+    UINT command = 0;
+};
+
+LRESULT CALLBACK RecordMenu(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+    auto* log = reinterpret_cast<MenuLog*>(data);
+    if (msg == WM_INITMENUPOPUP) {
+        log->opened = reinterpret_cast<HMENU>(wp);
+        ++log->openings;
+        // Choose the first item with the keyboard, as a user would.
+        for (WORD vk : {WORD{VK_DOWN}, WORD{VK_RETURN}}) {
+            Key(vk, false);
+            Key(vk, true);
+        }
+    } else if (msg == WM_COMMAND && HIWORD(wp) == 0) {
+        log->command = LOWORD(wp);
+    }
+    return ::DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+// A pop-up menu set on the button opens when the right button is released over it, and its
+// command reaches the button's parent; once unset, the right button opens nothing.
+TEST_F(ButtonTest, PopupMenuOpensOnTheRightButtonAndSendsItsCommandToTheParent) {
+    auto b = Make({.x = 20, .y = 20, .width = 40, .height = 40, .style = 3, .backColor = kContent});
+    Recorder rec;
+    rec.Attach(*b);
+    win::Menu menu(::CreatePopupMenu());
+    ::AppendMenuW(menu.get(), MF_STRING, 4711, L"Eintrag");
+    MenuLog log;
+    ASSERT_TRUE(::SetWindowSubclass(host.hwnd(), RecordMenu, 1, reinterpret_cast<DWORD_PTR>(&log)));
+    b->SetPopupMenu(menu.get());
+    EXPECT_EQ(b->PopupMenu(), menu.get());
+
+    // Should the keys not reach the menu, it is closed after a while rather than held open.
+    const UINT_PTR guard = ::SetTimer(nullptr, 0, 3000, [](HWND, UINT, UINT_PTR, DWORD) { ::EndMenu(); });
+    MoveTo(Center(*b));
+    Press(MOUSEEVENTF_RIGHTDOWN);
+    Press(MOUSEEVENTF_RIGHTUP);
+    EXPECT_TRUE(PumpFor([&] { return log.command != 0; })) << "no command from the menu";
+    ::KillTimer(nullptr, guard);
+    EXPECT_EQ(log.openings, 1);
+    EXPECT_EQ(log.opened, menu.get());
+    EXPECT_EQ(log.command, 4711u);
+    EXPECT_EQ(rec.Count("Click"), 0);
+
+    b->UnsetPopupMenu();
+    EXPECT_EQ(b->PopupMenu(), nullptr);
+    Press(MOUSEEVENTF_RIGHTDOWN);
+    Press(MOUSEEVENTF_RIGHTUP);
+    ASSERT_TRUE(PumpFor([&] { return rec.Count("Up2") == 2; }));
+    Settle();
+    EXPECT_EQ(log.openings, 1);
+    ::RemoveWindowSubclass(host.hwnd(), RecordMenu, 1);
 }
 
 TEST_F(ButtonTest, PressMovedOutAndReleasedOutsideDoesNotClick) {

@@ -177,8 +177,17 @@ TEST_F(ButtonTest, PropertyChangesRepaintTheScreen) {
         {"BackColor", [&] { b->SetBackColor(kTitleBlue); }},
         {"ForeColor", [&] { b->SetForeColor(RGB(255, 255, 0)); }},
         {"Font", [&] { b->SetFontBold(true); }},
+        {"FontName", [&] { b->SetFontName(L"Liberation Serif"); }},
+        {"FontItalic", [&] { b->SetFontItalic(true); }},
+        {"FontUnderline", [&] { b->SetFontUnderline(true); }},
+        {"FontStrikethru", [&] { b->SetFontStrikethru(true); }},
         {"PictureNormal", [&] { b->SetPictureNormal(TwoColorPicture(16, kGreen, kRed)); }},
+        // Class 5 with one side still 0 draws the picture's own size; the other side makes it custom.
+        {"PictureSizeW", [&] { b->SetPictureSizeH(16), b->SetPictureSize(5), b->SetPictureSizeW(28); }},
+        {"PictureSizeH", [&] { b->SetPictureSizeH(28); }},
         {"Value", [&] { b->SetCheckBoxMode(true), b->SetValue(true); }},
+        {"ButtonShape", [&] { b->SetButtonShape(velkaro::ButtonShape::Rectangle); }},
+        {"ColorScheme", [&] { b->SetColorScheme(velkaro::ColorScheme::System); }},
         {"ButtonStyle", [&] { b->SetButtonStyle(6); }},
         {"OverrideColor", [&] { b->OverrideColor(RGB(255, 128, 0)); }},
         {"SpecialEffect", [&] { b->SetSpecialEffect(velkaro::SpecialEffect::Shadowed); }},
@@ -203,6 +212,23 @@ TEST_F(ButtonTest, PropertyChangesRepaintTheScreen) {
         EXPECT_FALSE(after == before) << c.name;
         before = after;
     }
+    // The setters keep what they were given.
+    const velkaro::ButtonFont& font = b->Font();
+    EXPECT_EQ(font.name, L"Liberation Serif");
+    EXPECT_TRUE(font.italic && font.underline && font.strikethru);
+    LOGFONTW drawn{};
+    ASSERT_TRUE(::GetObjectW(b->FontHandle(), sizeof drawn, &drawn));
+    EXPECT_STREQ(drawn.lfFaceName, L"Liberation Serif");
+    EXPECT_TRUE(drawn.lfItalic && drawn.lfUnderline && drawn.lfStrikeOut);
+    EXPECT_EQ(b->ButtonShape(), velkaro::ButtonShape::Rectangle);
+    EXPECT_EQ(b->PictureSize(), 5);
+    EXPECT_EQ(b->PictureSizeW(), 28);
+    EXPECT_EQ(b->PictureSizeH(), 28);
+    b->SetPictureSizeW(-1);
+    EXPECT_EQ(b->PictureSizeW(), 28) << "a negative size is ignored";
+    EXPECT_EQ(b->ColorScheme(), velkaro::ColorScheme::Custom) << "OverrideColor chose the custom scheme";
+    b->SetColorScheme(velkaro::ColorScheme::FromBackColor);
+    EXPECT_EQ(b->ColorScheme(), velkaro::ColorScheme::FromBackColor);
 }
 
 TEST_F(ButtonTest, PictureAlignmentPlacesThePictureAroundTheCaption) {

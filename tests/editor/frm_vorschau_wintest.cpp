@@ -526,10 +526,10 @@ TEST_F(EditorTest, DragOutOffersTheFileList) {
     EXPECT_TRUE(FilesIn(data_).empty());
 }
 
-// The e-mail, the default application and the drag-out hand on a file only when it was written:
-// with the output folder missing the save routine's message, with a write that fails the
-// editor's; nothing reaches the mail program, the shell or a drop target. The "Datei" button
-// reports its failure as well.
+// The e-mail, the default application and the drag-out hand on a file only when it was written;
+// with a write that fails the editor says so and nothing reaches the mail program, the shell or
+// a drop target. Their files live in the data folder: a missing output folder stops only the
+// "Datei" button, with the file output's message.
 TEST_F(EditorTest, DeliveriesHandOnNothingWhenTheirFileWasNotWritten) {
     FrmVorschau& e = Open(64, 48);
     std::vector<std::wstring> handedOn;
@@ -553,13 +553,17 @@ TEST_F(EditorTest, DeliveriesHandOnNothingWhenTheirFileWasNotWritten) {
                    {"Datei", [&] { e.bDatei_Click(); }}};
     // The output folder is missing.
     App().OutputFolder = out_ + L"\\fehlt";
-    for (const Case& c : buttons) {
-        SCOPED_TRACE(c.name);
-        messages_.clear();
-        c.press();
-        ASSERT_EQ(messages_.size(), 1u);
-        EXPECT_EQ(messages_[0].text, folderMessage);
-    }
+    messages_.clear();
+    buttons[3].press();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, folderMessage);
+    messages_.clear();
+    for (const Case& c : {buttons[0], buttons[1], buttons[2]}) c.press();
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_THAT(handedOn, testing::ElementsAre(L"mail " + data_ + L"\\temp.jpg", L"open " + data_ + L"\\tempA.jpg"));
+    EXPECT_EQ(drags, 1);
+    handedOn.clear();
+    drags = 0;
     // The data folder is missing: the write itself fails.
     App().OutputFolder = out_;
     App().DataFolder = data_ + L"\\fehlt";
@@ -620,6 +624,8 @@ TEST_F(EditorTest, DragOutFileStaysAPlainFileInTheDataFolder) {
         e.PicDrag_MouseDown(win::kLeftButton);
         ASSERT_EQ(messages_.size(), 1u);
         EXPECT_EQ(messages_[0].text.rfind(L"Der Dateiname ist ungültig.", 0), 0u);
+        // It names every kind of refused name, the reserved device names too.
+        EXPECT_NE(messages_[0].text.find(L"reservierter Gerätename wie CON, PRN, AUX, NUL"), std::wstring::npos);
     }
     EXPECT_EQ(drags, 0);
     std::ifstream kept{std::filesystem::path(victim)};
@@ -634,9 +640,9 @@ TEST_F(EditorTest, DragOutFileStaysAPlainFileInTheDataFolder) {
     EXPECT_THAT(FilesIn(data_), testing::ElementsAre(L"Bild 1.jpg"));
 }
 
-// A picture file whose header declares more than the canvas holds is refused at once with the
-// editor's error 3, by Open and by Insert, before a decoder takes memory for it; the canvas, its
-// undo ring and its state stay as they were. A small file of each format still opens.
+// A picture file whose header declares more than the editor holds is refused at once with the
+// German out-of-memory message, by Open and by Insert, before a decoder takes memory for it; the
+// canvas, its undo ring and its state stay as they were. A small file of each format still opens.
 TEST_F(EditorTest, PictureFilesTheCanvasCannotHoldAreRefusedAtOnce) {
     SetEditorToolFactory(MakeSelectionAndTextTools);
     FrmVorschau& e = Open(64, 48);
@@ -669,11 +675,15 @@ TEST_F(EditorTest, PictureFilesTheCanvasCannotHoldAreRefusedAtOnce) {
         write(L"breit.bmp", wide),
         write(L"riesig.png", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0x9C,
                               0x40, 0, 0, 0, 10, 8, 6, 0, 0, 0}),  // 40000 x 10
+        // 16000 x 16000: one colour of that size is a file of under a megabyte, and four copies
+        // of it are 4 GB.
+        write(L"quadrat.png", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0x3E,
+                               0x80, 0, 0, 0x3E, 0x80, 8, 2, 0, 0, 0}),
         write(L"riesig.gif", {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0x3B}),
         write(L"riesig.jpg", {0xFF, 0xD8, 0xFF, 0xC0, 0, 17, 8, 0xFF, 0xFF, 0xFF, 0xFF, 3, 1, 0x22, 0, 2, 0x11, 1, 3,
                               0x11, 1, 0xFF, 0xD9}),
     };
-    const std::wstring refused = L"Cannot open the file.\r\n\r\nThe file may be corrupt or not a valid picture file.";
+    const std::wstring refused = L"Nicht genügend Speicher für ein Bild dieser Größe.";
     answer_ = IDNO;  // Open asks about the drawn line first
     for (const std::wstring& file : files) {
         SCOPED_TRACE(Narrow(file));
@@ -702,6 +712,39 @@ TEST_F(EditorTest, PictureFilesTheCanvasCannotHoldAreRefusedAtOnce) {
     e.btnOpen_Click();
     EXPECT_EQ(TextOf(e.LSize), L"Breite/Höhe: 40 X 30 Pixel");
     EXPECT_EQ(CanvasPixels(e.picPaint()), e2e::PatternPixels(40, 30).data);
+}
+
+// Committed private memory of the process, read from the address space (the process memory
+// counters read 0 under Wine).
+double PrivateBytes() {
+    double bytes = 0;
+    MEMORY_BASIC_INFORMATION info{};
+    for (const char* p = nullptr; ::VirtualQuery(p, &info, sizeof info) == sizeof info;
+         p = static_cast<const char*>(info.BaseAddress) + info.RegionSize) {
+        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE) bytes += static_cast<double>(info.RegionSize);
+        if (info.RegionSize == 0) break;
+    }
+    return bytes;
+}
+
+// What a picture takes while it is open in the editor (its copies) is given back when the editor
+// closes.
+TEST_F(EditorTest, ClosingTheEditorGivesBackThePicturesMemory) {
+    const std::wstring file = out_ + L"\\gross.bmp";
+    ASSERT_TRUE(PatternPicture(2400, 1600).SaveBmp(file));
+    const double copy = 2400.0 * 1600 * 4;
+    Vorschau().ShowEditor();
+    Pump(50);
+    const double before = PrivateBytes();
+    FrmVorschau& e = Vorschau();
+    dialogAnswers_.push_back({file, 2});
+    e.btnOpen_Click();
+    ASSERT_EQ(TextOf(e.LSize), L"Breite/Höhe: 2400 X 1600 Pixel");
+    EXPECT_GE(PrivateBytes() - before, 2 * copy) << "the copies of the open picture";
+    ASSERT_TRUE(e.Unload());
+    // The editor is released on a timer after its window is gone.
+    EXPECT_TRUE(PumpUntil([&] { return PrivateBytes() - before < copy / 2; }, 3000))
+        << (PrivateBytes() - before) / copy << " copies still held";
 }
 
 // A canvas size whose bitmap cannot be made (here beyond the canvas's limit, dragged with the
@@ -844,6 +887,18 @@ TEST_F(EditorTest, ToolBarGridAndTooltips) {
     EXPECT_EQ(at(kToolZoom).y, 60);
     EXPECT_EQ(at(kActionRedo).y, 4680);
     EXPECT_EQ(at(kActionCrop).x, 30);
+    // The delivery column at its long-standing places, "Anheften" in the room above "Abbrechen"
+    // and OK.
+    const std::pair<const dcButton*, long> column[] = {
+        {&e.btnOpen, 435},   {&e.btnSave, 1065},   {&e.bWord, 1695}, {&e.bClipboard, 2325}, {&e.bDatei, 2955},
+        {&e.btnEmail, 3585}, {&e.bAnwendung, 4215}, {&e.bPin, 4845},  {&e.btnCancel, 5505},  {&e.btnOK, 6135}};
+    for (const auto& [button, top] : column) {
+        RECT r{};
+        ::GetWindowRect(button->hwnd(), &r);
+        POINT p{r.left, r.top};
+        ::ScreenToClient(e.hwnd(), &p);
+        EXPECT_EQ(win::PixelsToTwipsY(p.y), top) << Narrow(button->ToolTipText());
+    }
     // The pen is the tool at start.
     EXPECT_TRUE(e.optTools[kToolPen].Value());
     EXPECT_EQ(e.CurrentTool(), kToolPen);

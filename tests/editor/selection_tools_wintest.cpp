@@ -11,6 +11,7 @@
 #include "controls/button_fixture.h"
 #include "editor/frm_vorschau.h"
 #include "editor/selection_tools.h"
+#include "editor/tool_table.h"
 #include "editor/tool_test_support.h"
 #include "win/canvas.h"
 #include "win/file_dialog.h"
@@ -140,7 +141,7 @@ public:
     }
     void CanvasSizeChanged() override { ++sizeChanges; }
     void SelectTool(int index) override {
-        if (index < kActionUndo) tool = index;
+        if (editor::Describe(index).checkable) tool = index;
     }
     void EnableAction(int index, bool on) override { enabled[index] = on; }
     void ShowError(int code, const std::wstring& text) override { errors.push_back({code, text}); }

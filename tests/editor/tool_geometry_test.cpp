@@ -192,8 +192,8 @@ TEST(ToolTable, PanelsZoomAndUndoOfEachTool) {
         {6, {true, true, false}},   {7, {true, true, false}},   {11, {true, true, false}},  {12, {true, true, false}},
         {16, {true, false, true}},  {2, {true, false, false}},  {4, {true, false, false}},  {5, {true, false, false}},
         {9, {true, false, false}},  {10, {true, false, false}}, {13, {true, false, false}}, {14, {true, false, false}},
-        {19, {true, false, false}}, {20, {true, false, false}},
-        {0, {}}, {1, {}}, {3, {}}, {8, {}}, {15, {}}, {17, {}}, {18, {}}, {21, {}}, {22, {}}, {27, {}}, {29, {}},
+        {27, {true, false, false}}, {28, {true, false, false}},
+        {0, {}}, {1, {}}, {3, {}}, {8, {}}, {15, {}}, {17, {}}, {26, {}}, {29, {}}, {18, {}}, {23, {}}, {25, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tool);
@@ -206,7 +206,7 @@ TEST(ToolTable, PanelsZoomAndUndoOfEachTool) {
     // Drawing and covering tools record on release; the selection, text, region and curve when
     // they commit, the numbering at its click; the picker, zoom and pan never, and no action
     // button's index either.
-    const std::set<int> recording = {2, 3, 4, 5, 6, 7, 9, 10, 11, 14, 16, 18, 19, 20};
+    const std::set<int> recording = {2, 3, 4, 5, 6, 7, 9, 10, 11, 14, 16, 26, 27, 28};
     for (int tool = 0; tool < kEditorToolCount; ++tool) {
         SCOPED_TRACE(tool);
         EXPECT_EQ(Describe(tool).releaseRecordsUndo, recording.count(tool) == 1);
@@ -214,10 +214,11 @@ TEST(ToolTable, PanelsZoomAndUndoOfEachTool) {
 }
 
 // The tool bar as it looks: 15 rows of two buttons, each button in exactly one cell, with its
-// own picture; 0 to 21 stay pressed, 22 to 29 act once.
+// own picture. The tools keep their long-standing numbers: 0 to 17 stay pressed, the actions 18
+// to 25 act once, and the tools added later, 26 to 29, stay pressed too.
 TEST(ToolTable, GridPicturesAndButtonKinds) {
-    const int grid[kToolGridRows][2] = {{0, 15},  {1, 3},   {4, 2},   {10, 14}, {5, 9},   {6, 11},  {7, 12}, {8, 27},
-                                        {16, 13}, {24, 17}, {26, 25}, {28, 29}, {18, 19}, {20, 21}, {22, 23}};
+    const int grid[kToolGridRows][2] = {{0, 15},  {1, 3},   {4, 2},   {10, 14}, {5, 9},   {6, 11},  {7, 12}, {8, 23},
+                                        {16, 13}, {20, 17}, {22, 21}, {24, 25}, {26, 27}, {28, 29}, {18, 19}};
     for (int row = 0; row < kToolGridRows; ++row)
         for (int column = 0; column < 2; ++column) {
             SCOPED_TRACE(::testing::Message() << "row " << row << " column " << column);
@@ -226,15 +227,15 @@ TEST(ToolTable, GridPicturesAndButtonKinds) {
     for (int tool = 0; tool < kEditorToolCount; ++tool) {
         SCOPED_TRACE(tool);
         EXPECT_EQ(Describe(tool).picture, tool);
-        EXPECT_EQ(Describe(tool).checkable, tool <= 21);
+        EXPECT_EQ(Describe(tool).checkable, tool <= 17 || tool >= 26);
         // Only the font dialog leaves the open text box alone; undo, redo and the font dialog
         // leave the focus where it is.
-        EXPECT_EQ(Describe(tool).commitsFirst, tool != 27);
-        EXPECT_EQ(Describe(tool).focusesCanvas, tool != 22 && tool != 23 && tool != 27);
+        EXPECT_EQ(Describe(tool).commitsFirst, tool != 23);
+        EXPECT_EQ(Describe(tool).focusesCanvas, tool != 18 && tool != 19 && tool != 23);
         // Blacking out starts in black as its fill colour, the highlighter in yellow as its
         // foreground colour; every other tool draws with the shared colours.
-        EXPECT_EQ(Describe(tool).ownFill, tool == 18 ? std::optional<uint32_t>(0x000000) : std::nullopt);
-        EXPECT_EQ(Describe(tool).ownFore, tool == 20 ? std::optional<uint32_t>(0x00FFFF) : std::nullopt);
+        EXPECT_EQ(Describe(tool).ownFill, tool == 26 ? std::optional<uint32_t>(0x000000) : std::nullopt);
+        EXPECT_EQ(Describe(tool).ownFore, tool == 28 ? std::optional<uint32_t>(0x00FFFF) : std::nullopt);
     }
     // An index outside the bar describes no tool at all.
     EXPECT_FALSE(Describe(-1).checkable);
@@ -262,18 +263,18 @@ TEST(ToolTable, Tooltips) {
         {15, L"Zoom in/Klick auf Bild/Zoom Out,CTRL + Klick"},
         {16, L""},
         {17, L"Bild verschieben"},
-        {18, L"Schwärzen"},
-        {19, L"Verpixeln"},
-        {20, L"Textmarker"},
-        {21, L"Nummerierung"},
-        {22, L"Rückgängig"},
-        {23, L"Wiederholen"},
-        {24, L"Kopieren"},
-        {25, L"Einfügen"},
-        {26, L"Zuschneiden"},
-        {27, L"Texteinstellungen"},
-        {28, L"Grafik einfügen"},
-        {29, L"Symbol einfügen"},
+        {18, L"Rückgängig"},
+        {19, L"Wiederholen"},
+        {20, L"Kopieren"},
+        {21, L"Einfügen"},
+        {22, L"Zuschneiden"},
+        {23, L"Texteinstellungen"},
+        {24, L"Grafik einfügen"},
+        {25, L"Symbol einfügen"},
+        {26, L"Schwärzen"},
+        {27, L"Verpixeln"},
+        {28, L"Textmarker"},
+        {29, L"Nummerierung"},
     };
     static_assert(std::size(tips) == kEditorToolCount);
     for (const auto& [tool, tip] : tips) {

@@ -143,14 +143,21 @@ TEST(PictureHeader, CutOffLyingAndForeignFilesGiveNothing) {
     }
 }
 
+// The limit counts every copy the editor keeps of a picture: four 32-bit images of it stay
+// within the editor's 512 MiB. Three 4K monitors side by side still fit; a 16000 x 16000
+// picture (a file of under a megabyte when it is one colour) does not.
 TEST(PictureHeader, CanvasLimit) {
+    EXPECT_EQ(kMaxCanvasPixels, uint64_t{32} << 20);
+    EXPECT_LE(kMaxCanvasPixels * kEditorPictureCopies * 4, kEditorPictureBytes);
+    EXPECT_GT((kMaxCanvasPixels + 1) * kEditorPictureCopies * 4, kEditorPictureBytes);
     const struct {
         uint64_t width, height;
         bool fits;
     } cases[] = {
-        {1, 1, true},          {32767, 8192, true},  {16384, 16384, true}, {1920, 1080, true},
-        {0, 10, false},        {10, 0, false},       {32768, 1, false},    {1, 32768, false},
-        {30000, 30000, false}, {16385, 16384, false}, {0x7FFFFFFF, 1, false}, {65535, 65535, false},
+        {1, 1, true},          {1920, 1080, true},    {11520, 2160, true},   {3840 * 4, 2160, true},
+        {8192, 4096, true},    {32767, 1024, true},   {1, 32767, true},      {8193, 4096, false},
+        {16000, 16000, false}, {16384, 16384, false}, {0, 10, false},        {10, 0, false},
+        {32768, 1, false},     {1, 32768, false},     {0x7FFFFFFF, 1, false}, {65535, 65535, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);

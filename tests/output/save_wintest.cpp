@@ -265,7 +265,9 @@ TEST_F(SaveTest, ReadOnlyTargetIsReportedAndKept) {
     EXPECT_EQ(Files(), std::vector<std::wstring>{L"Screenshot.bmp"});
 }
 
-TEST_F(SaveTest, MissingOutputFolderIsToldAndNothingIsWritten) {
+// The output folder is the file output's: its save tells a missing one and writes nothing, while
+// the save routine itself writes wherever it is told (the temporary files in the data folder).
+TEST_F(SaveTest, MissingOutputFolderStopsOnlyTheFileOutput) {
     canvas_.SetPicture(PatternPicture(8, 8));
     const std::wstring gone = folder_ + L"\\weg";
     App().OutputFolder = gone;
@@ -275,17 +277,26 @@ TEST_F(SaveTest, MissingOutputFolderIsToldAndNothingIsWritten) {
         flags_.clear();
         // The check is on the output folder even when the target lies elsewhere.
         const std::wstring target = Path(code == kSaveJpeg ? L"a.jpg" : code == kSaveBmp ? L"a.bmp" : L"a.png");
-        EXPECT_EQ(SaveCapture(target, code, 100).status, SaveStatus::FolderMissing);
+        EXPECT_EQ(SaveFileOutput(target, code, 100).status, SaveStatus::FolderMissing);
         ASSERT_EQ(messages_.size(), 1u);
         EXPECT_EQ(messages_[0], L"Auf das Verzeichnis " + gone +
                                     L" kann nicht zugegriffen werden!Bitte wählen sie unter Ziel ein gültiges "
                                     L"Verzeichnis aus!");
         EXPECT_EQ(flags_[0], static_cast<UINT>(MB_OK));
         EXPECT_TRUE(Files().empty());
+
+        messages_.clear();
+        EXPECT_TRUE(SaveCapture(target, code, 100).Written());
+        EXPECT_TRUE(messages_.empty());
+        EXPECT_TRUE(Exists(target));
+        ::DeleteFileW(target.c_str());
     }
     App().OutputFolder.clear();  // a special folder that could not be found
-    EXPECT_EQ(SaveCapture(Path(L"b.bmp"), kSaveBmp, 100).status, SaveStatus::FolderMissing);
+    EXPECT_EQ(SaveFileOutput(Path(L"b.bmp"), kSaveBmp, 100).status, SaveStatus::FolderMissing);
     EXPECT_TRUE(Files().empty());
+    App().OutputFolder = folder_;
+    EXPECT_TRUE(SaveFileOutput(Path(L"b.bmp"), kSaveBmp, 100).Written());
+    EXPECT_EQ(Files(), std::vector<std::wstring>{L"b.bmp"});
 }
 
 TEST_F(SaveTest, NothingToWrite) {

@@ -46,5 +46,30 @@ TEST(PrintScreenNotice, ShownOnlyWhenTheSystemTakesAKeyVelkaroUses) {
     }
 }
 
+// The notice names the settings path as the system of that build calls it; Windows 11 starts at
+// build 22000.
+TEST(PrintScreenNotice, NamesTheSettingsPathOfTheSystemsBuild) {
+    const std::wstring win10 = L"Erleichterte Bedienung > Tastatur", win11 = L"Barrierefreiheit > Tastatur";
+    const struct {
+        uint32_t build;
+        const std::wstring& path;
+    } cases[] = {{0, win10},     {10240, win10}, {19045, win10}, {21999, win10},
+                 {22000, win11}, {22621, win11}, {26100, win11}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.build);
+        EXPECT_EQ(KeyboardSettingsPath(c.build), c.path);
+        for (const std::wstring& text : {PrintScreenHintText(c.build), PrintScreenHintShort(c.build)}) {
+            const bool placed = text.find(L"Einstellungen unter " + c.path + L" die Option") != std::wstring::npos ||
+                                text.find(L"Windows-Einstellungen > " + c.path + L", oder") != std::wstring::npos;
+            EXPECT_TRUE(placed) << "the path stands in its place";
+            const std::wstring& other = &c.path == &win10 ? win11 : win10;
+            EXPECT_EQ(text.find(other), std::wstring::npos);
+            EXPECT_NE(text.find(L"das Snipping Tool"), std::wstring::npos);
+        }
+    }
+    EXPECT_NE(PrintScreenHintText(22621).find(L"oder wählen Sie in den Optionen von Velkaro eine andere Taste."),
+              std::wstring::npos);
+}
+
 }  // namespace
 }  // namespace velkaro

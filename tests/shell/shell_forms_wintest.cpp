@@ -680,7 +680,7 @@ TEST_F(PrintScreenNoticeTest, ShownAtTheStartOnlyWhileWindowsTakesAKeyVelkaroUse
         EXPECT_EQ(notice != nullptr, c.shown);
         if (!notice) continue;
         EXPECT_TRUE(::IsWindowVisible(notice->hwnd()));
-        EXPECT_EQ(TextOf(notice->LHinweis), kPrintScreenHintText);
+        EXPECT_EQ(TextOf(notice->LHinweis), PrintScreenHintText(SystemBuildNumber()));
         EXPECT_EQ(notice->btnEinstellung.Caption(), L"Einstellung öffnen");
         EXPECT_EQ(notice->btnSpaeter.Caption(), L"Später");
         EXPECT_EQ(TextOf(notice->ckNichtMehr), L"Nicht mehr anzeigen");

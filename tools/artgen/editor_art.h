@@ -179,7 +179,8 @@ void ToolInsertSymbol(Image& im) {
 const Painter kToolPainters[kEditorToolPictureCount] = {
     ToolSelect, ToolPicker, ToolEraser, ToolFill, ToolPen, ToolLine, ToolRectangle, ToolEllipse, ToolText,
     ToolArrow, ToolSpray, ToolRoundRect, ToolRegion, ToolCurve, ToolSpecialFill, ToolZoom, ToolBrush, ToolPan,
-    ToolRedact, ToolPixelate, ToolHighlighter, ToolNumber, ToolUndo, ToolRedo, ToolCopy, ToolPaste, ToolCrop, ToolFont, ToolInsertPicture, ToolInsertSymbol,
+    ToolUndo, ToolRedo, ToolCopy, ToolPaste, ToolCrop, ToolFont, ToolInsertPicture, ToolInsertSymbol,
+    ToolRedact, ToolPixelate, ToolHighlighter, ToolNumber,
 };
 
 void ActionSave(Image& im) {
