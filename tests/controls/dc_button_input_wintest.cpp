@@ -1,7 +1,7 @@
 // The image button driven by real mouse and keyboard input on a visible window.
-#include <commctrl.h>
-
 #include "button_fixture.h"
+
+#include <commctrl.h>
 
 namespace {
 

@@ -405,7 +405,9 @@ TEST_F(SelectionToolsTest, InsertedGifKeepsItsMagentaTransparentAndStretchesByIt
     {
         FILE* f = _wfopen(broken.c_str(), L"wb");
         ASSERT_NE(f, nullptr);
-        fputs("GIF89a but not really", f);
+        // A GIF header of 2 x 2 pixels and nothing a decoder can read after it.
+        static constexpr char kBroken[] = "GIF89a\x02\x00\x02\x00 but not really";
+        fwrite(kBroken, 1, sizeof kBroken - 1, f);
         fclose(f);
     }
     host->Load(kToolPen);

@@ -738,7 +738,7 @@ TEST_F(PrintScreenNoticeTest, OptionsShowTheHintUnderTheKeyRowsWhilePrintScreenI
     EXPECT_FALSE(::IsWindowVisible(d.LDruckHinweis)) << "keys 1 to 5";
     ASSERT_TRUE(Click(d.optDrucktaste, [&] { return Checked(d.optDrucktaste); }));
     EXPECT_TRUE(::IsWindowVisible(d.LDruckHinweis));
-    EXPECT_EQ(TextOf(d.LDruckHinweis), kPrintScreenHintShort);
+    EXPECT_EQ(TextOf(d.LDruckHinweis), PrintScreenHintShort(SystemBuildNumber()));
     {
         const RECT hint = WindowRectOf(d.LDruckHinweis), lastRow = WindowRectOf(d.cTasten[4]);
         const RECT ok = WindowRectOf(d.btnOK.hwnd());
