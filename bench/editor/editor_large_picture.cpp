@@ -2,7 +2,7 @@
 // process takes at most and holds while the picture is open, and what it holds once the editor
 // is closed again. The picture is the file named on the command line, opened through the
 // editor's own Open button; the process's private bytes are sampled by a second thread.
-//   editor_open FILE
+//   editor_large_picture FILE
 // Last line: open WxH ms=T cpu_ms=C (wall clock and this thread's processor time), or with VELKARO_BENCH_PEAK set (memory sampled, times not told)
 //   open WxH peak_mb=P open_mb=O after_close_mb=C, each against the start
 #include <windows.h>

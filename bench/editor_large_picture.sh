@@ -3,7 +3,7 @@
 # close), inside tools/session.sh. The files are written here; they compress to a few hundred
 # kilobytes however many pixels they have.
 #
-#   bench/editor_open.sh [WIN_BUILD_DIR] [WxH ...]   (default build/win; 11520x2160 and 16000x16000)
+#   bench/editor_large_picture.sh [WIN_BUILD_DIR] [WxH ...]   (default build/win; 11520x2160 and 16000x16000)
 #
 # One line per size:   open WxH ms=T peak_mb=P open_mb=O after_close_mb=C
 set -euo pipefail
@@ -16,7 +16,7 @@ fi
 shift || true
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(11520x2160 16000x16000)
-cmake --build "$build" --target editor_open >/dev/null
+cmake --build "$build" --target editor_large_picture >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for size in "${sizes[@]}"; do
@@ -33,5 +33,5 @@ with open(path, "wb") as f:
     f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)))
     f.write(chunk(b"IDAT", b"".join(parts)) + chunk(b"IEND", b""))
 PY
-    wine "$build/bench/editor/editor_open.exe" "$(winepath -w "$work/white.png")" 2>/dev/null | tr -d '\r' | tail -3
+    wine "$build/bench/editor/editor_large_picture.exe" "$(winepath -w "$work/white.png")" 2>/dev/null | tr -d '\r' | tail -3
 done
