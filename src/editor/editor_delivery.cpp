@@ -25,6 +25,11 @@ constexpr wchar_t kBadDragName[] =
     L"Der Dateiname ist ungültig.\r\n\r\nEr darf keinen Pfad und keines der Zeichen \\ / : * ? \" < > | enthalten "
     L"und nicht mit einem Punkt oder Leerzeichen enden.";
 
+PictureDecoder& DecoderOverride() {
+    static PictureDecoder decoder;
+    return decoder;
+}
+
 EditorHandOvers& HandOverOverride() {
     static EditorHandOvers handOvers;
     return handOvers;
@@ -39,6 +44,7 @@ win::FileDialog& SharedDialog() {
 }  // namespace
 
 void SetEditorHandOversForTesting(EditorHandOvers handOvers) { HandOverOverride() = std::move(handOvers); }
+void SetPictureDecoderForTesting(PictureDecoder decoder) { DecoderOverride() = std::move(decoder); }
 
 win::Picture LoadEditorPicture(const std::wstring& path) {
     // The declared size first: a picture the canvas cannot hold is refused before the decoder
@@ -58,7 +64,7 @@ win::Picture LoadEditorPicture(const std::wstring& path) {
     // A bitmap of that size must be possible at all before the file is decoded.
     void* bits = nullptr;
     if (!win::CreateDib(static_cast<int>(header->width), static_cast<int>(header->height), 32, true, &bits)) return {};
-    return win::Picture::Load(path);
+    return DecoderOverride() ? DecoderOverride()(path) : win::Picture::Load(path);
 }
 
 bool EditorDelivery::Saved(const SaveResult& result) {

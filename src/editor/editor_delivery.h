@@ -19,6 +19,9 @@ namespace velkaro {
 // A picture file for the canvas (Open, Insert): the empty picture when the file is no picture,
 // declares a size beyond the canvas's limit, or needs a bitmap that cannot be made.
 win::Picture LoadEditorPicture(const std::wstring& path);
+// The decoder LoadEditorPicture hands a file to once its declared size fits.
+using PictureDecoder = std::function<win::Picture(const std::wstring& path)>;
+void SetPictureDecoderForTesting(PictureDecoder decoder);  // null: GDI+
 
 // The editor's hand-overs of a file it has just written: the e-mail and the default application.
 // The system's mail program and shell unless a test takes them.
