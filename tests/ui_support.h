@@ -3,9 +3,11 @@
 // way a user's hand reaches a window, in this program or in another one).
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace uitest {
 
@@ -63,38 +65,106 @@ inline bool PointerAt(POINT p) {
     return ::GetCursorPos(&now) && now.x == p.x && now.y == p.y;
 }
 
-// Moves the pointer to `p` and waits until the system has it there, so that a button event sent
-// next carries this position.
+namespace detail {
+
+// The pointer positions of the mouse moves this thread took from its queue while a watch was on.
+struct MoveWatch {
+    std::vector<POINT> seen;
+    POINT last{-1, -1};  // the last position a window of this thread was told of
+    bool known = false;
+};
+inline MoveWatch& Moves() {
+    thread_local MoveWatch watch;
+    return watch;
+}
+
+inline LRESULT CALLBACK WatchMoves(int code, WPARAM wp, LPARAM lp) {
+    if (code == HC_ACTION && wp == PM_REMOVE) {
+        const MSG& m = *reinterpret_cast<const MSG*>(lp);
+        if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) Moves().seen.push_back(m.pt);
+    }
+    return ::CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// Whether the mouse messages at `p` go to this thread: a window of its own lies there, or one of
+// its windows has the mouse captured.
+inline bool MovesComeHere(POINT p) {
+    const HWND at = ::WindowFromPoint(p);
+    return ::GetCapture() || (at && ::GetWindowThreadProcessId(at, nullptr) == ::GetCurrentThreadId());
+}
+
+}  // namespace detail
+
+// Moves the pointer to `p` and waits until the window there has been told (its WM_MOUSEMOVE at
+// `p`), so that a button event sent next carries this position. The system reports the new
+// position at once while the move itself arrives later. A window of another program cannot be
+// watched: then the wait is for the system's position and a moment for the move to arrive.
 inline bool MovePointerTo(POINT p) {
+    detail::MoveWatch& watch = detail::Moves();
+    if (!detail::MovesComeHere(p)) {
+        ::SetCursorPos(p.x, p.y);
+        const bool there = PumpUntil([&] { return PointerAt(p); }, 1000);
+        Pump(30);
+        watch.known = false;
+        return there;
+    }
+    // The window was told of this very place already: the system sends no move to where the
+    // pointer is.
+    if (watch.known && watch.last.x == p.x && watch.last.y == p.y && PointerAt(p)) return true;
+    watch.seen.clear();
+    const HHOOK hook = ::SetWindowsHookExW(WH_GETMESSAGE, detail::WatchMoves, nullptr, ::GetCurrentThreadId());
     ::SetCursorPos(p.x, p.y);
-    return PumpUntil([&] { return PointerAt(p); }, 1000);
+    const bool told = PumpUntil(
+        [&] {
+            for (const POINT& seen : watch.seen)
+                if (seen.x == p.x && seen.y == p.y) return true;
+            return false;
+        },
+        3000);
+    if (hook) ::UnhookWindowsHookEx(hook);
+    watch.known = told;
+    watch.last = p;
+    if (!told) ADD_FAILURE() << "the window at " << p.x << "," << p.y << " was never told of the pointer there";
+    return told;
 }
 
 // A left click at a point of the screen. The window there sees the pointer arrive before the
 // button goes down, as under a hand. Down and up are queued together: a control of this very
 // thread that runs a loop of its own while the button is down (a scroll bar) would otherwise
-// wait in it for an up that is never sent.
-inline void ClickAt(POINT p) {
-    MovePointerTo(p);
-    Pump(30);
+// wait in it for an up that is never sent. No button is pressed when the pointer did not arrive.
+inline bool ClickAt(POINT p) {
+    if (!MovePointerTo(p)) return false;
     MouseButton(MOUSEEVENTF_LEFTDOWN);
     MouseButton(MOUSEEVENTF_LEFTUP);
+    return true;
+}
+
+// A left double-click at a point of the screen, both clicks in one input so that no stall of the
+// machine can part them by more than the double-click time.
+inline bool DoubleClickAt(POINT p) {
+    if (!MovePointerTo(p)) return false;
+    INPUT in[4]{};
+    const DWORD flags[4] = {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
+    for (int i = 0; i < 4; ++i) {
+        in[i].type = INPUT_MOUSE;
+        in[i].mi.dwFlags = flags[i];
+    }
+    return ::SendInput(4, in, sizeof in[0]) == 4;
 }
 
 // A left-button drag from `from` to `to` through the input queue, as a hand makes it: press where
-// the pointer has arrived, move in `steps` waited steps, release at the end. Each step waits for
-// the pointer, so no press, move or release carries an older position.
-inline void Drag(POINT from, POINT to, int steps = 4) {
-    MovePointerTo(from);
-    Pump(30);
+// the pointer has arrived, move in `steps` steps, each told to the window before the next, release
+// at the end. A step that never arrives ends the drag there, with the button let go.
+inline bool Drag(POINT from, POINT to, int steps = 4) {
+    if (!MovePointerTo(from)) return false;
     MouseButton(MOUSEEVENTF_LEFTDOWN);
     Pump(30);
-    for (int i = 1; i <= steps; ++i) {
-        MovePointerTo({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
-        Pump(20);
-    }
+    bool arrived = true;
+    for (int i = 1; i <= steps && arrived; ++i)
+        arrived = MovePointerTo({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
     MouseButton(MOUSEEVENTF_LEFTUP);
     Pump(30);
+    return arrived;
 }
 
 }  // namespace uitest

@@ -35,6 +35,18 @@ PointerSource& Pointer() {
     return source;
 }
 
+ScreenWaitClock& WaitClock() {
+    static ScreenWaitClock clock;
+    return clock;
+}
+
+DWORD WaitClockNow() { return WaitClock().now ? WaitClock().now() : ::GetTickCount(); }
+
+void WaitForInput(DWORD ms) {
+    if (WaitClock().wait) WaitClock().wait(ms);
+    else ::MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+
 void Report(const std::wstring& description, int step, const wchar_t* tag) {
     ShowMessage(CaptureErrorText(description, step, tag), MB_OK);
 }
@@ -194,6 +206,7 @@ bool IsMenuWindow(HWND hwnd) {
 
 void SetScreenCopierForTesting(ScreenCopier copier) { Copier() = std::move(copier); }
 void SetPointerSourceForTesting(PointerSource source) { Pointer() = std::move(source); }
+void SetScreenWaitClockForTesting(ScreenWaitClock clock) { WaitClock() = std::move(clock); }
 
 namespace {
 win::Picture MakeBitmapPicture(win::Bitmap bitmap, win::Palette palette, bool dibRowsTopDown) {
@@ -434,24 +447,24 @@ ScreenWait WaitForUsableScreen(unsigned limitMs, const std::function<bool()>& di
     // had the chance to draw, so on a screen that is blank for a moment they only cost time.
     constexpr DWORD kPaceMs = 15;
     const ScreenBounds b = ComputeScreenBounds(false).Bounds;
-    const DWORD start = ::GetTickCount();
+    const DWORD start = WaitClockNow();
     ScreenWait wait;
     for (;;) {
         wait.picture = {};
         if (b.Width > 0 && b.Height > 0)
             wait.picture = CopyArea(::GetDesktopWindow(), false, b.MinLeft, b.MinTop, b.Width, b.Height);
         ++wait.copies;
-        if (!IsBlankCapture(wait.picture) || ::GetTickCount() - start >= limitMs) return wait;
+        if (!IsBlankCapture(wait.picture) || WaitClockNow() - start >= limitMs) return wait;
         // Events are dispatched as they come until the next try is due.
-        for (const DWORD due = ::GetTickCount() + kPaceMs;;) {
+        for (const DWORD due = WaitClockNow() + kPaceMs;;) {
             if (!dispatch()) {
                 wait.picture = {};
                 wait.cancelled = true;
                 return wait;
             }
-            const int left = static_cast<int>(due - ::GetTickCount());
+            const int left = static_cast<int>(due - WaitClockNow());
             if (left <= 0) break;
-            ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+            WaitForInput(static_cast<DWORD>(left));
         }
     }
 }

@@ -108,4 +108,13 @@ struct PointerSource {
 };
 void SetPointerSourceForTesting(PointerSource source);
 
+// The clock of WaitForUsableScreen: the time in milliseconds, and the wait for the next try (it
+// returns early when input arrives). Unset members are the system's tick count and a wait for
+// input.
+struct ScreenWaitClock {
+    std::function<DWORD()> now;
+    std::function<void(DWORD ms)> wait;
+};
+void SetScreenWaitClockForTesting(ScreenWaitClock clock);
+
 }  // namespace velkaro

@@ -26,6 +26,11 @@ constexpr wchar_t kBadDragName[] =
     L"nicht mit einem Punkt oder Leerzeichen enden und kein reservierter Gerätename wie CON, PRN, AUX, NUL, COM1 "
     L"oder LPT1 sein.";
 
+PictureDecoder& DecoderOverride() {
+    static PictureDecoder decoder;
+    return decoder;
+}
+
 EditorHandOvers& HandOverOverride() {
     static EditorHandOvers handOvers;
     return handOvers;
@@ -40,6 +45,7 @@ win::FileDialog& SharedDialog() {
 }  // namespace
 
 void SetEditorHandOversForTesting(EditorHandOvers handOvers) { HandOverOverride() = std::move(handOvers); }
+void SetPictureDecoderForTesting(PictureDecoder decoder) { DecoderOverride() = std::move(decoder); }
 
 EditorPicture LoadEditorPicture(const std::wstring& path) {
     // The declared size first: a picture the editor cannot hold is refused before the decoder
@@ -61,7 +67,7 @@ EditorPicture LoadEditorPicture(const std::wstring& path) {
     void* bits = nullptr;
     if (!win::CreateDib(static_cast<int>(header->width), static_cast<int>(header->height), 32, true, &bits))
         return {.tooLarge = true};
-    return {.picture = win::Picture::Load(path)};
+    return {.picture = DecoderOverride() ? DecoderOverride()(path) : win::Picture::Load(path)};
 }
 
 bool EditorDelivery::Saved(const SaveResult& result) {

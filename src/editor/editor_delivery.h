@@ -22,6 +22,9 @@ struct EditorPicture {
     bool tooLarge = false;  // its declared size is beyond what the editor holds: not decoded
 };
 EditorPicture LoadEditorPicture(const std::wstring& path);
+// The decoder LoadEditorPicture hands a file to once its declared size fits.
+using PictureDecoder = std::function<win::Picture(const std::wstring& path)>;
+void SetPictureDecoderForTesting(PictureDecoder decoder);  // null: GDI+
 
 // The editor's hand-overs of a file it has just written: the e-mail and the default application.
 // The system's mail program and shell unless a test takes them.

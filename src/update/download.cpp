@@ -199,6 +199,15 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
+namespace {
+DWORD& TimeLimitOverride() {
+    static DWORD ms = 0;
+    return ms;
+}
+}  // namespace
+
+void SetDownloadTimeLimitForTesting(DWORD ms) { TimeLimitOverride() = ms; }
+
 bool clsDownload::Impl::DoDownload(const std::wstring& url, const std::wstring& localFile) {
     Release();  // a new download replaces the one that was running
     UrlParts parts;
@@ -228,7 +237,7 @@ bool clsDownload::Impl::DoDownload(const std::wstring& url, const std::wstring& 
         Release();
         return StartError(e.code().value(), kOutOfMemoryText);
     }
-    timeout_.Start(kTimeLimitMs);
+    timeout_.Start(TimeLimitOverride() ? TimeLimitOverride() : kTimeLimitMs);
     return true;
 }
 

@@ -55,4 +55,7 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The time limit of every download started from now on; 0 restores kTimeLimitMs.
+void SetDownloadTimeLimitForTesting(DWORD ms);
+
 }  // namespace velkaro

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -50,62 +51,127 @@ std::optional<int> ExpectedDpi() {
     return std::wcstol(value, nullptr, 10);
 }
 
-// The system DPI a new process of this user starts with, and putting it back as it was.
+// The system DPI a new process of this user starts with. The value the prefix had is kept in a
+// key of its own before the first change, and put back from there by the test itself and, should
+// ctest end it at its time limit, by the cleanup entry that ctest runs after it (win.app_dpi_restore
+// runs SystemDpi.PutBackTheSavedSetting with VELKARO_DPI_RESTORE set).
 class SystemDpiSetting {
 public:
-    SystemDpiSetting() {
-        DWORD value = 0, size = sizeof value;
-        had_ = ::RegGetValueW(HKEY_CURRENT_USER, kKey, kValue, RRF_RT_REG_DWORD, nullptr, &value, &size) ==
-               ERROR_SUCCESS;
-        old_ = value;
+    // Keeps the value as it is now, unless an earlier run that was ended early kept it already:
+    // that one is the prefix's own.
+    static bool Save() {
+        DWORD kept = 0, size = sizeof kept;
+        if (::RegGetValueW(HKEY_CURRENT_USER, kSaveKey, kHad, RRF_RT_REG_DWORD, nullptr, &kept, &size) == ERROR_SUCCESS)
+            return true;
+        DWORD value = 0;
+        size = sizeof value;
+        const DWORD had =
+            ::RegGetValueW(HKEY_CURRENT_USER, kKey, kValue, RRF_RT_REG_DWORD, nullptr, &value, &size) == ERROR_SUCCESS;
+        return ::RegSetKeyValueW(HKEY_CURRENT_USER, kSaveKey, kValue, REG_DWORD, &value, sizeof value) == ERROR_SUCCESS &&
+               ::RegSetKeyValueW(HKEY_CURRENT_USER, kSaveKey, kHad, REG_DWORD, &had, sizeof had) == ERROR_SUCCESS;
     }
-    ~SystemDpiSetting() {
-        if (had_) Set(old_);
-        else ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, kValue);
+    // Puts the kept value back and forgets it; true when nothing was kept.
+    static bool PutBack() {
+        DWORD had = 0, value = 0, size = sizeof had;
+        if (::RegGetValueW(HKEY_CURRENT_USER, kSaveKey, kHad, RRF_RT_REG_DWORD, nullptr, &had, &size) != ERROR_SUCCESS)
+            return true;
+        size = sizeof value;
+        ::RegGetValueW(HKEY_CURRENT_USER, kSaveKey, kValue, RRF_RT_REG_DWORD, nullptr, &value, &size);
+        const LSTATUS put = had ? ::RegSetKeyValueW(HKEY_CURRENT_USER, kKey, kValue, REG_DWORD, &value, sizeof value)
+                                : ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, kValue);
+        if (put != ERROR_SUCCESS && !(put == ERROR_FILE_NOT_FOUND && !had)) return false;
+        return ::RegDeleteTreeW(HKEY_CURRENT_USER, kSaveKey) == ERROR_SUCCESS;
     }
-    SystemDpiSetting(const SystemDpiSetting&) = delete;
-    SystemDpiSetting& operator=(const SystemDpiSetting&) = delete;
-
     static bool Set(DWORD dpi) {
         return ::RegSetKeyValueW(HKEY_CURRENT_USER, kKey, kValue, REG_DWORD, &dpi, sizeof dpi) == ERROR_SUCCESS;
+    }
+    static std::optional<DWORD> Current() {
+        DWORD value = 0, size = sizeof value;
+        if (::RegGetValueW(HKEY_CURRENT_USER, kKey, kValue, RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS)
+            return std::nullopt;
+        return value;
     }
 
 private:
     static constexpr wchar_t kKey[] = L"Control Panel\\Desktop";
     static constexpr wchar_t kValue[] = L"LogPixels";
-    bool had_ = false;
-    DWORD old_ = 0;
+    static constexpr wchar_t kSaveKey[] = L"Software\\VelkaroDpiTest";
+    static constexpr wchar_t kHad[] = L"Had";
 };
 
-// Runs the cases of AtSystemDpi in a new process of this program; its exit code.
-DWORD RunAtSystemDpi(int dpi) {
+constexpr wchar_t kRanLogVariable[] = L"VELKARO_DPI_RAN_LOG";
+
+// The children of one run share this much time: ctest ends the whole program at 300 s.
+constexpr DWORD kChildrenBudgetMs = 240000;
+
+// Runs the cases of AtSystemDpi in a new process of this program, waiting until `deadline` (a
+// tick count) at most; its exit code, and in `ran` the cases that got past their set-up.
+DWORD RunAtSystemDpi(int dpi, ULONGLONG deadline, std::vector<std::string>& ran) {
     wchar_t exe[MAX_PATH] = L"";
     ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    wchar_t temp[MAX_PATH] = L"";
+    ::GetTempPathW(MAX_PATH, temp);
+    const std::wstring log = std::wstring(temp) + L"velkaro_dpi_ran.txt";
+    ::DeleteFileW(log.c_str());
     std::wstring command = L"\"" + std::wstring(exe) + L"\" --gtest_filter=AtSystemDpi.* --gtest_color=no";
     ::SetEnvironmentVariableW(kExpectedDpiVariable, std::to_wstring(dpi).c_str());
+    ::SetEnvironmentVariableW(kRanLogVariable, log.c_str());
     STARTUPINFOW start{sizeof start};
     PROCESS_INFORMATION process{};
     const BOOL started = ::CreateProcessW(exe, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start,
                                           &process);
     ::SetEnvironmentVariableW(kExpectedDpiVariable, nullptr);
+    ::SetEnvironmentVariableW(kRanLogVariable, nullptr);
     if (!started) return static_cast<DWORD>(-1);
     DWORD code = static_cast<DWORD>(-2);
-    if (::WaitForSingleObject(process.hProcess, 180000) == WAIT_OBJECT_0) ::GetExitCodeProcess(process.hProcess, &code);
+    const ULONGLONG now = ::GetTickCount64();
+    const DWORD wait = deadline > now ? static_cast<DWORD>(deadline - now) : 0;
+    if (::WaitForSingleObject(process.hProcess, wait) == WAIT_OBJECT_0) ::GetExitCodeProcess(process.hProcess, &code);
     else ::TerminateProcess(process.hProcess, code);
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
+    ran.clear();
+    if (FILE* f = ::_wfopen(log.c_str(), L"r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) ran.emplace_back(line, std::strcspn(line, "\r\n"));
+        std::fclose(f);
+    }
+    ::DeleteFileW(log.c_str());
     return code;
+}
+
+// The cases of AtSystemDpi in this program.
+int AtSystemDpiCases() {
+    const testing::UnitTest& all = *testing::UnitTest::GetInstance();
+    for (int i = 0; i < all.total_test_suite_count(); ++i)
+        if (std::string(all.GetTestSuite(i)->name()) == "AtSystemDpi") return all.GetTestSuite(i)->total_test_count();
+    return 0;
 }
 
 TEST(SystemDpi, TheWindowsOpenAtEachScale) {
     if (ExpectedDpi()) GTEST_SKIP() << "the run for one DPI";
-    SystemDpiSetting restore;
+    const std::optional<DWORD> before = SystemDpiSetting::Current();
+    ASSERT_TRUE(SystemDpiSetting::Save());
+    const ULONGLONG deadline = ::GetTickCount64() + kChildrenBudgetMs;
     for (int dpi : kScales) {
         SCOPED_TRACE(dpi);
         ASSERT_TRUE(SystemDpiSetting::Set(static_cast<DWORD>(dpi)));
         std::fflush(stdout);
-        EXPECT_EQ(RunAtSystemDpi(dpi), 0u) << "the cases at " << dpi << " DPI failed (their log is above)";
+        std::vector<std::string> ran;
+        EXPECT_EQ(RunAtSystemDpi(dpi, deadline, ran), 0u)
+            << "the cases at " << dpi << " DPI failed or ran out of time (their log is above)";
+        EXPECT_EQ(static_cast<int>(ran.size()), AtSystemDpiCases()) << "cases that ran at " << dpi << " DPI: " << ran.size();
     }
+    EXPECT_TRUE(SystemDpiSetting::PutBack());
+    EXPECT_EQ(SystemDpiSetting::Current(), before);
+}
+
+// ctest's cleanup of the test above: the value the prefix had, should the test have been ended
+// before it put it back.
+TEST(SystemDpi, PutBackTheSavedSetting) {
+    wchar_t restore[4] = L"";
+    if (!::GetEnvironmentVariableW(L"VELKARO_DPI_RESTORE", restore, 4)) GTEST_SKIP() << "ctest's cleanup entry only";
+    EXPECT_TRUE(SystemDpiSetting::PutBack());
 }
 
 // --- the cases at one system DPI -----------------------------------------------------------------
@@ -139,6 +205,14 @@ protected:
         const std::optional<int> dpi = ExpectedDpi();
         if (!dpi) GTEST_SKIP() << "run once per DPI by SystemDpi.TheWindowsOpenAtEachScale";
         dpi_ = *dpi;
+        // The parent counts the cases that really ran.
+        wchar_t log[MAX_PATH] = L"";
+        if (::GetEnvironmentVariableW(kRanLogVariable, log, MAX_PATH)) {
+            if (FILE* f = ::_wfopen(log, L"a")) {
+                std::fprintf(f, "%s\n", testing::UnitTest::GetInstance()->current_test_info()->name());
+                std::fclose(f);
+            }
+        }
         StoreTest::SetUp();
         win::OverrideScreenDpi(0);
         // The registry value took effect, and the manifest made the program aware of each monitor's DPI.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "capture/capture.h"
 #include "win/picture.h"
 #include "win/timer.h"
 #include "win/window.h"
@@ -94,6 +95,25 @@ protected:
         ::SetDIBitsToDevice(dc, 0, 0, w, h, 0, 0, 0, h, px.data(), &bi, DIB_RGB_COLORS);
         return true;
     }
+};
+
+// The screen wait's clock, standing still until the wait lets time pass: the copies are counted
+// against the limit however long the machine takes to make them. It starts just before the
+// tick count wraps, which the wait must survive.
+class SteppedClock {
+public:
+    SteppedClock() {
+        velkaro::SetScreenWaitClockForTesting({.now = [this] { return now_; }, .wait = [this](DWORD ms) { now_ += ms; }});
+    }
+    ~SteppedClock() { velkaro::SetScreenWaitClockForTesting({}); }
+    SteppedClock(const SteppedClock&) = delete;
+    SteppedClock& operator=(const SteppedClock&) = delete;
+    // Milliseconds since the clock was made.
+    DWORD Elapsed() const { return now_ - kStart; }
+
+private:
+    static constexpr DWORD kStart = 0xFFFFFF00u;
+    DWORD now_ = kStart;
 };
 
 }  // namespace capture_test

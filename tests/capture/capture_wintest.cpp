@@ -25,6 +25,7 @@ using capture_test::PixelGrid;
 using capture_test::PixelsOf;
 using capture_test::Rgb;
 using capture_test::Settle;
+using capture_test::SteppedClock;
 
 // Canvases standing in for the main window's CapturedPic and tmpPicBox, and a message sink.
 class CaptureTest : public ::testing::Test {
@@ -337,15 +338,16 @@ TEST_F(CaptureTest, BlankCopiesAreTakenAgain) {
     EXPECT_TRUE(messages_.empty()) << "failed copies are not reported";
 }
 
-// The wait before the selection overlay: one copy per try, the other windows given their turn
-// between tries, the first copy that is not blank kept at once, a blank screen copied again until
-// the limit, and a wait given up when the program ends.
+// The wait before the selection overlay: one copy per try, at most one a frame (15 ms), the other
+// windows given their turn between tries, the first copy that is not blank kept at once, a blank
+// screen copied again until the limit, and a wait given up when the program ends. The clock is
+// the test's: only the wait itself lets time pass.
 TEST_F(CaptureTest, TheScreenIsWaitedForCopyByCopy) {
     struct Case {
         const char* name;
         const char* copies;  // per copy: '#' content, '.' blank, 'x' failed; the last one repeats
         int stopAfterDispatches;  // the program ends at this dispatch; 0: never
-        int taken;           // copies made; 0: more than five
+        int taken;           // copies made; 0: until the limit
         int returnedCopy;    // 1-based; 0: nothing, -1: the last one
     } cases[] = {
         {"first copy good", "#", 0, 1, 1},
@@ -354,33 +356,42 @@ TEST_F(CaptureTest, TheScreenIsWaitedForCopyByCopy) {
         {"a screen that stays blank", ".", 0, 0, -1},
         {"the program ends while the screen is blank", ".", 1, 1, 0},
     };
+    constexpr unsigned kLimitMs = 600;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        SteppedClock clock;
         int copies = 0, dispatches = 0, dispatchesBeforeCopy = -1;
+        std::vector<DWORD> copiedAt;
         SetScreenCopierForTesting([&](HWND, bool client, int, int, int w, int h) {
             EXPECT_FALSE(client);
             if (copies > 0) {
                 EXPECT_GT(dispatches, dispatchesBeforeCopy) << "no turn for other windows";
             }
             dispatchesBeforeCopy = dispatches;
+            copiedAt.push_back(clock.Elapsed());
             const char kind = c.copies[std::min<size_t>(static_cast<size_t>(copies), std::strlen(c.copies) - 1)];
             ++copies;
             if (kind == 'x') return ScreenCopy{};
             return FilledCopy(w, h, RGB(copies * 10 % 256, 0, 0), kind == '#');
         });
-        const DWORD start = ::GetTickCount();
-        const ScreenWait wait = WaitForUsableScreen(600, [&] {
+        const ScreenWait wait = WaitForUsableScreen(kLimitMs, [&] {
             ++dispatches;
             return c.stopAfterDispatches == 0 || dispatches < c.stopAfterDispatches;
         });
-        const DWORD took = ::GetTickCount() - start;
         EXPECT_EQ(wait.copies, copies);
+        ASSERT_FALSE(copiedAt.empty());
+        EXPECT_EQ(copiedAt.front(), 0u);
+        for (size_t i = 1; i < copiedAt.size(); ++i)
+            EXPECT_GE(copiedAt[i] - copiedAt[i - 1], 15u) << "more than one copy in a frame, copy " << i + 1;
         if (c.taken > 0) {
             EXPECT_EQ(copies, c.taken);
-            EXPECT_LT(took, 600u) << "the limit was waited for";
+            EXPECT_LT(copiedAt.back(), kLimitMs) << "the limit was waited for";
         } else {
-            EXPECT_GT(copies, 5);
-            EXPECT_GE(took, 600u);
+            // Copied until the limit, and not once after it.
+            EXPECT_GE(copiedAt.back(), kLimitMs);
+            ASSERT_GE(copiedAt.size(), 2u);
+            EXPECT_LT(copiedAt[copiedAt.size() - 2], kLimitMs);
+            EXPECT_GE(copies, static_cast<int>(kLimitMs / 30)) << "the blank screen was not tried again each frame";
         }
         EXPECT_EQ(wait.cancelled, c.stopAfterDispatches != 0);
         if (c.returnedCopy == 0) {

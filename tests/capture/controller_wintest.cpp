@@ -356,25 +356,30 @@ TEST_F(Controller, EachModeRecordsWhereOnTheScreenItsPictureWasTaken) {
 
 // "Auswahl" freezes the first copy of the screen that is not blank and opens the overlay on it at
 // once: a copy that looks blank once costs one more copy, not the wait's limit; a screen that
-// stays blank is copied again and again until the limit, and the overlay opens then all the same.
+// stays blank is copied again and again until the limit (2 s), and the overlay opens then all the
+// same. The wait's clock is the test's, so the limit is reached by the wait alone.
 TEST_F(Controller, SelectionOverlayOpensOnTheFirstCopyThatIsNotBlank) {
     struct Case {
         const char* name;
         const char* copies;  // per copy: '#' content, '.' blank; the last one repeats
-        bool quick;          // opens well before the blank wait's limit of 2 s
+        bool quick;          // opens before the blank wait's limit
         int openedOn;        // 1-based copy the overlay shows; 0: the last one
     } cases[] = {
         {"first copy good", "#", true, 1},
         {"first copy looks blank once", ".#", true, 2},
         {"a screen that stays blank", ".", false, 0},
     };
+    constexpr DWORD kLimitMs = 2000;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        capture_test::SteppedClock clock;
         int copies = 0;
+        std::vector<DWORD> copiedAt;
         SetScreenCopierForTesting([&](HWND, bool, int, int, int w, int h) {
             const size_t n = std::strlen(c.copies);
             const char kind = c.copies[std::min<size_t>(static_cast<size_t>(copies), n - 1)];
             ++copies;
+            copiedAt.push_back(clock.Elapsed());
             ScreenCopy copy{win::CreateScreenBitmap(w, h), {}};
             win::MemoryDC dc = win::CreateMemoryDC();
             win::SelectScope select(dc.get(), copy.bitmap.get());
@@ -385,31 +390,84 @@ TEST_F(Controller, SelectionOverlayOpensOnTheFirstCopyThatIsNotBlank) {
             return copy;
         });
         int copiesAtOpen = 0;
+        DWORD openedAt = 0;
         COLORREF shown = CLR_INVALID;
         std::unique_ptr<Later> user;
         SetCaptureWindows({.showSelectionOverlay = [&](win::Picture screen, SelectionMade answer) {
             copiesAtOpen = copies;
+            openedAt = clock.Elapsed();
             shown = screen.Empty() ? CLR_INVALID : PixelOf(screen, 0, 0);
             user = std::make_unique<Later>(10, [answer] { answer(std::nullopt); });
         }});
         App().CaptureMode = kModeAuswahl;
-        const DWORD start = ::GetTickCount();
         CaptureAndDeliver();
-        const DWORD took = ::GetTickCount() - start;
         SetScreenCopierForTesting(nullptr);
         ASSERT_GT(copiesAtOpen, 0) << "the overlay did not open";
         EXPECT_EQ(copies, copiesAtOpen) << "the overlay copies nothing of its own";
+        EXPECT_EQ(openedAt, copiedAt.back()) << "the overlay waited after the copy it shows";
         if (c.quick) {
             EXPECT_EQ(copiesAtOpen, c.openedOn);
-            EXPECT_LT(took, 1500u);
+            EXPECT_LT(openedAt, kLimitMs);
         } else {
+            // Copied again until the limit, not once after it.
+            ASSERT_GE(copiedAt.size(), 2u);
+            EXPECT_GE(copiedAt.back(), kLimitMs);
+            EXPECT_LT(copiedAt[copiedAt.size() - 2], kLimitMs);
             EXPECT_GT(copiesAtOpen, 5) << "a blank screen is copied again";
-            EXPECT_GE(took, 2000u);
         }
         EXPECT_EQ(shown, RGB(c.openedOn ? c.openedOn : copiesAtOpen, 0, 0));
     }
     EXPECT_THAT(FilesIn(out_), IsEmpty());
     EXPECT_THAT(messages_, IsEmpty());
+}
+
+// Visible balloons of the shell: tooltips with the balloon style, of other processes.
+std::vector<RECT> ShellBalloons() {
+    std::vector<RECT> found;
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM list) -> BOOL {
+            wchar_t name[32] = L"";
+            DWORD process = 0;
+            ::GetWindowThreadProcessId(hwnd, &process);
+            if (process != ::GetCurrentProcessId() && ::IsWindowVisible(hwnd) && ::GetClassNameW(hwnd, name, 32) &&
+                std::wstring(name) == L"tooltips_class32" && (::GetWindowLongW(hwnd, GWL_STYLE) & 0x40)) {
+                RECT r{};
+                ::GetWindowRect(hwnd, &r);
+                reinterpret_cast<std::vector<RECT>*>(list)->push_back(r);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// "Aufnahme erfolgreich!" stays up for seconds; the next capture must show what lies under it.
+// The run starts right after the shell has shown the balloon, with nothing dispatched between,
+// and what is checked is the picture itself: a balloon that the shell takes down on its own
+// (however slow the machine) leaves the check true, never false.
+TEST_F(Controller, TheBalloonOfOneCaptureIsNotInTheNext) {
+    const int width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
+    capture_test::PatternWindow under;
+    ASSERT_TRUE(under.Open(0, 0, width, height));
+    ASSERT_TRUE(PumpUntil([] { return ShellBalloons().empty(); }, 20000)) << "a balloon of an earlier case is up";
+
+    ASSERT_TRUE(ShowTrayBalloon(L"Aufnahme erfolgreich!", out_ + L"\\Bild0.jpg", NIIF_INFO, 1000));
+    std::vector<RECT> balloons;
+    ASSERT_TRUE(PumpUntil([&] { return !(balloons = ShellBalloons()).empty(); }, 10000)) << "no balloon was shown";
+    const RECT b = balloons[0];
+    ASSERT_TRUE(b.right > b.left && b.bottom > b.top);
+    App().CaptureMode = kModeBildschirm;
+    CaptureAndDeliver();
+
+    EXPECT_THAT(messages_, IsEmpty());
+    const capture_test::PixelGrid shot = capture_test::PixelsOf(App().CapturedPic->GetPicture());
+    ASSERT_EQ(shot.width, width);
+    ASSERT_EQ(shot.height, height);
+    int differ = 0;
+    for (int y = std::max(0L, b.top); y < std::min<LONG>(b.bottom, height); ++y)
+        for (int x = std::max(0L, b.left); x < std::min<LONG>(b.right, width); ++x)
+            differ += shot.at(x, y) != capture_test::PatternAt(x, y);
+    EXPECT_EQ(differ, 0) << "the balloon's place does not show the window under it";
 }
 
 // A save that writes nothing is told, the run goes on with the other outputs, no success is

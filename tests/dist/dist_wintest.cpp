@@ -50,6 +50,8 @@ std::wstring Folder(int csidl) {
 std::wstring SetupProgram() {
     return WindowsPath(VELKARO_DIST_DIR) + L"\\Velkaro-" + Wide(VELKARO_VERSION_TEXT) + L"-Setup.exe";
 }
+// An older release's setup, made by the build for the update (the build's files, version 0.9.0).
+std::wstring OlderSetupProgram() { return WindowsPath(VELKARO_OLDER_SETUP); }
 std::wstring InstallFolder() { return Folder(CSIDL_LOCAL_APPDATA) + L"\\Programs\\Velkaro"; }
 std::wstring StartMenuShortcut() { return Folder(CSIDL_PROGRAMS) + L"\\Velkaro.lnk"; }
 std::wstring DesktopShortcut() { return Folder(CSIDL_DESKTOPDIRECTORY) + L"\\Velkaro.lnk"; }
@@ -144,9 +146,9 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return DecodeFile(shot).width > 0; }, 10000)) << "the picture stays unreadable";
     }
 
-    static void InstallSilently(const wchar_t* switches = L"/S") {
+    static void InstallSilently(const wchar_t* switches = L"/S", const std::wstring& setup = SetupProgram()) {
         const DWORD start = ::GetTickCount();
-        ASSERT_EQ(RunAndWait(L"\"" + SetupProgram() + L"\" " + switches), std::optional<DWORD>(0));
+        ASSERT_EQ(RunAndWait(L"\"" + setup + L"\" " + switches), std::optional<DWORD>(0));
         std::printf("silent install (%ls): %lu ms\n", switches, ::GetTickCount() - start);
     }
 
@@ -167,19 +169,51 @@ TEST_F(Release, InstallsCapturesUpdatesOverTheRunningProgramAndUninstallsKeeping
     const std::wstring dir = InstallFolder(), exe = dir + L"\\Velkaro.exe";
     ASSERT_FALSE(PathExists(dir)) << "the prefix is not fresh";
 
-    // The first install: the program's files and the uninstaller, the Start-menu shortcut,
-    // no desktop shortcut unless asked for, and the registration.
-    InstallSilently();
-    for (const wchar_t* name : {L"Velkaro.exe", L"Lupe.png"}) {
-        SCOPED_TRACE(Narrow(name));
-        const std::string installed = ReadAll(dir + L"\\" + name);
-        EXPECT_FALSE(installed.empty());
-        EXPECT_EQ(installed, ReadAll(std::wstring(kPortableFolder) + L"\\" + name)) << "differs from the release's copy";
-    }
+    // An older release first (the build's own files, unstripped, under version 0.9.0): the
+    // program's files and the uninstaller, the Start-menu shortcut, no desktop shortcut unless
+    // asked for, and its registration.
+    ASSERT_NO_FATAL_FAILURE(InstallSilently(L"/S", OlderSetupProgram()));
     ASSERT_TRUE(FileExists(dir + L"\\Uninstall.exe"));
+    EXPECT_EQ(GetString(HKEY_CURRENT_USER, kUninstallKey, L"DisplayVersion"), std::optional<std::wstring>(L"0.9.0"));
+    EXPECT_NE(ReadAll(exe), ReadAll(std::wstring(kPortableFolder) + L"\\Velkaro.exe"))
+        << "the older setup installed the release's program";
     EXPECT_TRUE(SamePath(ShortcutTarget(StartMenuShortcut()), exe));
     EXPECT_FALSE(PathExists(DesktopShortcut()));
 
+    // The installed program starts from its folder and captures.
+    {
+        Program velkaro(exe);
+        ASSERT_NO_FATAL_FAILURE(StartAndCapture(exe, velkaro, L"Aufnahme007.jpg"));
+
+        // A setting of the user's, and an installed file that is no longer the release's.
+        StoreSetting(L"Formats", L"Quality", L"77");
+        const std::string olderUninstaller = ReadAll(dir + L"\\Uninstall.exe");
+        WriteAll(dir + L"\\Lupe.png", "not the release's picture");
+
+        // The update over the running program, this time with the desktop shortcut: the
+        // program ends through its window, which stores the file counter (only an orderly end
+        // does), and the files are this release's.
+        ASSERT_NO_FATAL_FAILURE(InstallSilently(L"/S /DESKTOP"));
+        EXPECT_EQ(::WaitForSingleObject(velkaro.process(), 0), WAIT_OBJECT_0) << "the program still runs";
+        DWORD code = STILL_ACTIVE;
+        ::GetExitCodeProcess(velkaro.process(), &code);
+        EXPECT_EQ(code, 0u);
+        EXPECT_EQ(Setting(L"Formats", L"Number"), std::optional<std::wstring>(L"8"));
+        EXPECT_EQ(Setting(L"Formats", L"Quality"), std::optional<std::wstring>(L"77"));
+        for (const wchar_t* name : {L"Velkaro.exe", L"Lupe.png"}) {
+            SCOPED_TRACE(Narrow(name));
+            const std::string installed = ReadAll(dir + L"\\" + name);
+            EXPECT_FALSE(installed.empty());
+            EXPECT_EQ(installed, ReadAll(std::wstring(kPortableFolder) + L"\\" + name)) << "differs from the release's copy";
+        }
+        const std::string uninstaller = ReadAll(dir + L"\\Uninstall.exe");
+        EXPECT_FALSE(uninstaller.empty());
+        EXPECT_NE(uninstaller, olderUninstaller) << "the older release's uninstaller stayed";
+        EXPECT_TRUE(SamePath(ShortcutTarget(StartMenuShortcut()), exe));
+        EXPECT_TRUE(SamePath(ShortcutTarget(DesktopShortcut()), exe));
+    }
+
+    // The registration is this release's.
     const std::wstring quotedUninstaller = L"\"" + dir + L"\\Uninstall.exe\"";
     const struct {
         const wchar_t* name;
@@ -207,32 +241,6 @@ TEST_F(Release, InstallsCapturesUpdatesOverTheRunningProgramAndUninstallsKeeping
     EXPECT_GE(*estimated + 3, kb);
     EXPECT_LE(*estimated, kb + 3);
 
-    // The installed program starts from its folder and captures.
-    {
-        Program velkaro(exe);
-        ASSERT_NO_FATAL_FAILURE(StartAndCapture(exe, velkaro, L"Aufnahme007.jpg"));
-
-        // A setting of the user's, and installed files that are no longer the release's.
-        StoreSetting(L"Formats", L"Quality", L"77");
-        const std::string uninstaller = ReadAll(dir + L"\\Uninstall.exe");
-        WriteAll(dir + L"\\Lupe.png", "not the release's picture");
-        WriteAll(dir + L"\\Uninstall.exe", "not the release's uninstaller");
-
-        // The same version again, over the running program, this time with the desktop
-        // shortcut: the program ends through its window, which stores the file counter
-        // (only an orderly end does), and the files are the release's again.
-        InstallSilently(L"/S /DESKTOP");
-        EXPECT_EQ(::WaitForSingleObject(velkaro.process(), 0), WAIT_OBJECT_0) << "the program still runs";
-        DWORD code = STILL_ACTIVE;
-        ::GetExitCodeProcess(velkaro.process(), &code);
-        EXPECT_EQ(code, 0u);
-        EXPECT_EQ(Setting(L"Formats", L"Number"), std::optional<std::wstring>(L"8"));
-        EXPECT_EQ(Setting(L"Formats", L"Quality"), std::optional<std::wstring>(L"77"));
-        EXPECT_EQ(ReadAll(dir + L"\\Lupe.png"), ReadAll(std::wstring(kPortableFolder) + L"\\Lupe.png"));
-        EXPECT_EQ(ReadAll(dir + L"\\Uninstall.exe"), uninstaller);
-        EXPECT_TRUE(SamePath(ShortcutTarget(DesktopShortcut()), exe));
-    }
-
     // The updated program starts and captures again; then Windows is to start it at logon,
     // the way its options dialog writes that.
     {
@@ -242,7 +250,7 @@ TEST_F(Release, InstallsCapturesUpdatesOverTheRunningProgramAndUninstallsKeeping
     ASSERT_TRUE(velkaro::SetAutoStart(velkaro::kAutoStartValue, velkaro::AutoStartCommand(exe)));
 
     // The silent uninstall: nothing of the program stays but the settings, and the pictures.
-    UninstallSilently();
+    ASSERT_NO_FATAL_FAILURE(UninstallSilently());
     EXPECT_FALSE(PathExists(dir));
     EXPECT_FALSE(PathExists(StartMenuShortcut()));
     EXPECT_FALSE(PathExists(DesktopShortcut()));

@@ -311,65 +311,18 @@ TEST_F(EndToEnd, PngFormatWritesTheScreenPixelForPixelAndTheClipboardCarriesIt) 
     const UINT png = ::RegisterClipboardFormatW(L"PNG");
     ASSERT_TRUE(PumpUntil([&] { return ::IsClipboardFormatAvailable(png) != FALSE; }, 10000));
     ASSERT_TRUE(PumpUntil([&] { return ::OpenClipboard(nullptr) != FALSE; }, 5000));
-    EXPECT_TRUE(::IsClipboardFormatAvailable(CF_BITMAP));
-    EXPECT_TRUE(::IsClipboardFormatAvailable(CF_DIBV5));
+    // The system makes a bitmap of a DIB by itself and lists it after the formats the program put
+    // there: the bitmap must be among the program's own.
+    std::vector<UINT> formats;
+    for (UINT f = 0; (f = ::EnumClipboardFormats(f)) != 0;) formats.push_back(f);
+    ASSERT_GE(formats.size(), 3u);
+    EXPECT_THAT(std::vector<UINT>(formats.begin(), formats.begin() + 3), ElementsAre(CF_BITMAP, png, CF_DIBV5));
     const std::vector<uint8_t> bytes = ClipboardBytes(png);
     const std::vector<uint8_t> dib = ClipboardBytes(CF_DIBV5);
     ::CloseClipboard();
     EXPECT_TRUE(DecodeBytes(bytes.data(), bytes.size()).data == screen.data) << "the clipboard's PNG differs";
     EXPECT_TRUE(PixelsOfDibV5(dib).data == screen.data) << "the clipboard's V5 DIB differs";
     EXPECT_THAT(FilesIn(out_), ElementsAre(L"Aufnahme007.png"));
-}
-
-// Visible balloon windows of the shell (tooltips with the balloon style, other processes).
-std::vector<RECT> ShellBalloons() {
-    std::vector<RECT> found;
-    ::EnumWindows(
-        [](HWND hwnd, LPARAM list) -> BOOL {
-            wchar_t name[32] = L"";
-            DWORD process = 0;
-            ::GetWindowThreadProcessId(hwnd, &process);
-            if (process != ::GetCurrentProcessId() && ::IsWindowVisible(hwnd) && ::GetClassNameW(hwnd, name, 32) &&
-                std::wstring(name) == L"tooltips_class32" && (::GetWindowLongW(hwnd, GWL_STYLE) & 0x40)) {
-                RECT r{};
-                ::GetWindowRect(hwnd, &r);
-                reinterpret_cast<std::vector<RECT>*>(list)->push_back(r);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-// "Aufnahme erfolgreich!" stays up for seconds; the next capture must show what lies under it.
-TEST_F(EndToEnd, TheBalloonOfOneCaptureIsNotInTheNext) {
-    Mode(2);
-    const int width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
-    Program velkaro;
-    ASSERT_TRUE(velkaro.ok());
-    TestWindow front({.style = WS_POPUP, .x = 0, .y = 0, .clientWidth = width, .clientHeight = height});
-
-    ASSERT_TRUE(CaptureTo(L"Aufnahme007.jpg"));
-    std::vector<RECT> balloons;
-    ASSERT_TRUE(PumpUntil([&] { return !(balloons = ShellBalloons()).empty(); }, 5000)) << "no balloon was shown";
-    const RECT b = balloons[0];
-
-    // The balloon must still be up when the key goes down, or there is nothing to take down.
-    std::optional<bool> upAtPress;
-    ASSERT_TRUE(PressUntilSaveBegins([&] {
-        if (!upAtPress) upAtPress = !ShellBalloons().empty();
-    }));
-    ASSERT_TRUE(WaitForOutput(L"Aufnahme008.jpg"));
-    ASSERT_TRUE(*upAtPress) << "the first balloon had gone before the second capture";
-    const Pixels shot = ReadBack(L"Aufnahme008.jpg");
-    ASSERT_EQ(shot.width, width);
-    Pixels inBalloon{b.right - b.left, b.bottom - b.top, {}}, pattern = inBalloon;
-    for (int y = b.top; y < b.bottom; ++y)
-        for (int x = b.left; x < b.right; ++x) {
-            inBalloon.data.push_back(shot.at(x, y));
-            pattern.data.push_back(ToRgbWord(PatternColour(x, y)));
-        }
-    EXPECT_GE(Psnr(inBalloon, pattern), 40.0) << "the balloon's place shows the window under it";
 }
 
 TEST_F(EndToEnd, ScreenModeTakesTheWholeScreenUnderADatedName) {

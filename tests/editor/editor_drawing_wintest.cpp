@@ -719,13 +719,6 @@ TEST_F(EditorDrawingTest, PinButtonPinsTheCanvasPictureAtItsPlace) {
     ASSERT_TRUE(frm);
     EXPECT_TRUE(::GetWindowLongW(pin, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_TRUE(::IsWindowVisible(pin));
-    // The picture shown is the canvas's, pixel for pixel.
-    win::Canvas shown;
-    ASSERT_TRUE(shown.Create({.width = 1, .height = 1}));
-    shown.SetScaleMode(win::kScalePixels);
-    shown.SetAutoSize(true);
-    shown.SetPicture(frm->Picture());
-    EXPECT_EQ(Pixels(shown), Pixels(c));
     // Inside its one-pixel frame the picture lies where the canvas shows it.
     RECT r{};
     ::GetWindowRect(pin, &r);
@@ -734,6 +727,21 @@ TEST_F(EditorDrawingTest, PinButtonPinsTheCanvasPictureAtItsPlace) {
     EXPECT_EQ(r.top + 1, corner.y);
     EXPECT_EQ(r.right - r.left, 222);
     EXPECT_EQ(r.bottom - r.top, 162);
+    // What the screen shows inside the frame is the canvas's picture, pixel for pixel.
+    const auto onScreen = [&] {
+        win::Picture shot = win::Picture::FromDC(win::WindowDC(nullptr), r.left + 1, r.top + 1, 220, 160);
+        win::Canvas shown;
+        if (!shown.Create({.width = 1, .height = 1})) return std::vector<uint32_t>();
+        shown.SetScaleMode(win::kScalePixels);
+        shown.SetAutoSize(true);
+        shown.SetPicture(shot);
+        return Pixels(shown);
+    };
+    // The canvas under the pin is painted over first, so only the pin can show the picture.
+    const std::vector<uint32_t> canvas = Pixels(c);
+    c.Line(0, 0, 219, 159, RGB(20, 60, 220), win::LineKind::BoxFilled);
+    c.Refresh();
+    EXPECT_TRUE(PumpFor([&] { return onScreen() == canvas; })) << "the pinned window does not show the canvas";
 
     ::SetForegroundWindow(pin);
     ASSERT_TRUE(PumpFor([&] { return ::GetForegroundWindow() == pin; }));

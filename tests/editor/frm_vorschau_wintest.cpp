@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +18,7 @@
 #include "app/app_fixture.h"
 #include "base/messages.h"
 #include "e2e/e2e_support.h"
+#include "editor/editor_delivery.h"
 #include "editor/editor_layout.h"
 #include "editor/frm_vorschau.h"
 #include "editor/mod_general.h"
@@ -684,16 +684,24 @@ TEST_F(EditorTest, PictureFilesTheCanvasCannotHoldAreRefusedAtOnce) {
                               0x11, 1, 0xFF, 0xD9}),
     };
     const std::wstring refused = L"Nicht genügend Speicher für ein Bild dieser Größe.";
+    // Every file that reaches the decoder is counted; it decodes as the editor's own would.
+    std::vector<std::wstring> decoded;
+    SetPictureDecoderForTesting([&](const std::wstring& path) {
+        decoded.push_back(path);
+        return win::Picture::Load(path);
+    });
+    struct DecoderBack {
+        ~DecoderBack() { SetPictureDecoderForTesting(nullptr); }
+    } decoderBack;
     answer_ = IDNO;  // Open asks about the drawn line first
     for (const std::wstring& file : files) {
         SCOPED_TRACE(Narrow(file));
         for (const bool insert : {false, true}) {
             messages_.clear();
             dialogAnswers_.push_back({file, 1});
-            const auto start = std::chrono::steady_clock::now();
             if (insert) e.SelectToolButton(kActionInsertPicture);
             else e.btnOpen_Click();
-            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "refused at once";
+            EXPECT_THAT(decoded, testing::IsEmpty()) << "the decoder was given the file";
             ASSERT_EQ(messages_.size(), insert ? 1u : 2u) << (insert ? "insert" : "open");
             EXPECT_EQ(messages_.back().text, refused);
             EXPECT_EQ(CanvasPixels(e.picPaint()), drawn);
@@ -710,6 +718,7 @@ TEST_F(EditorTest, PictureFilesTheCanvasCannotHoldAreRefusedAtOnce) {
     ASSERT_TRUE(PatternPicture(40, 30).SaveBmp(good));
     dialogAnswers_.push_back({good, 2});
     e.btnOpen_Click();
+    EXPECT_THAT(decoded, testing::ElementsAre(good));
     EXPECT_EQ(TextOf(e.LSize), L"Breite/Höhe: 40 X 30 Pixel");
     EXPECT_EQ(CanvasPixels(e.picPaint()), e2e::PatternPixels(40, 30).data);
 }
@@ -795,11 +804,11 @@ TEST_F(EditorTest, RepeatedUseLeavesNoHandles) {
 class RecordingTool : public EditorTool {
 public:
     explicit RecordingTool(std::string& log) : log_(log) {}
-    void OnMouseDown(int button, int, double, double) override { log_ += "D" + std::to_string(button); }
+    void OnMouseDown(int button, int, double, double) override { log_.append(1, 'D').append(std::to_string(button)); }
     void OnMouseMove(int, int, double, double) override {
         if (log_.empty() || log_.back() != 'M') log_ += "M";
     }
-    void OnMouseUp(int button, int, double, double) override { log_ += "U" + std::to_string(button); }
+    void OnMouseUp(int button, int, double, double) override { log_.append(1, 'U').append(std::to_string(button)); }
     void Commit() override { log_ += "C"; }
     void CommitAlways() override { log_ += "A"; }
     void Reset() override { log_ += "R"; }

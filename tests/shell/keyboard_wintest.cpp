@@ -142,15 +142,55 @@ TEST_F(KeyboardWatcherTest, TheKeyHookPostsEveryPressAndSwallowsNone) {
     shelltest::PumpFor(1000, [&] { return !hook.IsDown(VK_F12); });
     EXPECT_FALSE(hook.IsDown(VK_F12)) << "a press read after the release is over";
     { shelltest::HeldKeys keys{VK_F11}; }
-    shelltest::PumpFor(1000, [&] { return posted.size() >= 2; });
-    EXPECT_EQ(posted, (std::vector<int>{VK_F12, VK_F11}));
+    // A key held long enough repeats: every repeated press is posted too.
+    shelltest::SendKey(VK_F10, true);
+    shelltest::SendKey(VK_F10, true);
+    shelltest::SendKey(VK_F10, true);
+    shelltest::SendKey(VK_F10, false);
+    shelltest::PumpFor(1000, [&] { return posted.size() >= 5; });
+    EXPECT_EQ(posted, (std::vector<int>{VK_F12, VK_F11, VK_F10, VK_F10, VK_F10}));
+    shelltest::PumpFor(1000, [&] { return std::count(target.keysDown.begin(), target.keysDown.end(), VK_F10) >= 3; });
     hook.Stop();
     EXPECT_FALSE(hook.Running());
     { shelltest::HeldKeys keys{VK_F12}; }
     shelltest::PumpFor(200);
-    EXPECT_EQ(posted.size(), 2u) << "nothing after Stop";
+    EXPECT_EQ(posted.size(), 5u) << "nothing after Stop";
     EXPECT_EQ(std::count(target.keysDown.begin(), target.keysDown.end(), VK_F12), 2);
     EXPECT_EQ(std::count(target.keysDown.begin(), target.keysDown.end(), VK_F11), 1);
+    EXPECT_EQ(std::count(target.keysDown.begin(), target.keysDown.end(), VK_F10), 3);
+}
+
+// The main window with its key hook: a press it reads from the hook after the key went up again
+// (it was busy meanwhile) starts nothing; a press of a key still held captures at once, before the
+// watcher's next poll.
+TEST_F(KeyboardWatcherTest, AStalePressStartsNoCaptureAndAHeldKeyStillCaptures) {
+    App().HotkeyPrintScreen = true;
+    velkaro::FrmVelkaro form;
+    ASSERT_TRUE(form.Create());
+    int started = 0;
+    form.CaptureAndDeliver = [&] { ++started; };
+    KeyboardWatcher watcher;  // the main window's real actions and GetAsyncKeyState
+    form.hooks.keyPressed = [&](int vk) { watcher.KeyPressed(vk); };
+    // The load's last step, without the keyboard timer: only the hook's presses reach the watcher.
+    ASSERT_TRUE(form.keyPresses.Start(form.hwnd(), velkaro::FrmVelkaro::kMsgKeyPressed));
+    const HWND main = form.hwnd();
+
+    // Print Screen went down and up while the window was busy: its press is read only now.
+    ASSERT_GE(::GetAsyncKeyState(VK_SNAPSHOT), 0) << "Print Screen is held already";
+    bool handled = false;
+    ::PostMessageW(main, velkaro::FrmVelkaro::kMsgKeyPressed, VK_SNAPSHOT, 0);
+    shelltest::PumpFor(1000, [&] { return (handled = HIWORD(::GetQueueStatus(QS_POSTMESSAGE)) == 0); });
+    ASSERT_TRUE(handled) << "the posted press was not read";
+    EXPECT_EQ(started, 0) << "a stale press started a capture";
+
+    {
+        shelltest::HeldKeys keys{VK_SNAPSHOT};
+        shelltest::PumpFor(1000, [&] { return started > 0; });
+        EXPECT_EQ(started, 1) << "the held key's own press did not capture";
+        ::PostMessageW(main, velkaro::FrmVelkaro::kMsgKeyPressed, VK_SNAPSHOT, 0);
+        shelltest::PumpFor(1000, [&] { return started > 1; });
+        EXPECT_EQ(started, 2) << "a press read while its key is held was dropped";
+    }
 }
 
 TEST_F(KeyboardWatcherTest, SettingsAreReadFromTheStateAtEveryTick) {

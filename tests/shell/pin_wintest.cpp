@@ -62,7 +62,23 @@ bool Gone(HWND w) {
     return uitest::PumpUntil([w] { return !::IsWindow(w); }, 5000);
 }
 
-class PinTest : public shelltest::ShellTest {};
+class PinTest : public shelltest::ShellTest {
+protected:
+    // A failed case leaves no pin on top of the next one's windows.
+    void TearDown() override {
+        std::vector<HWND> pins;
+        ::EnumThreadWindows(
+            ::GetCurrentThreadId(),
+            [](HWND w, LPARAM list) {
+                if (FindPin(w)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&pins));
+        for (HWND w : pins) ::DestroyWindow(w);
+        EXPECT_EQ(OpenPinCount(), 0u);
+        ShellTest::TearDown();
+    }
+};
 
 TEST(PinZoom, StepsStayWithinTheBounds) {
     const struct {
@@ -126,9 +142,7 @@ TEST_F(PinTest, TopMostAtItsPlaceMovesZoomsAndCloses) {
     for (int i = 0; i < 3; ++i) pins.push_back(PinPicture(picture, POINT{100 + 250 * i, 500}));
     for (HWND w : pins) ASSERT_TRUE(w && ::IsWindow(w));
     EXPECT_EQ(OpenPinCount(), 3u);
-    const POINT middle = uitest::CentreOf(pins[1]);
-    uitest::ClickAt(middle);
-    uitest::ClickAt(middle);
+    ASSERT_TRUE(uitest::DoubleClickAt(uitest::CentreOf(pins[1])));
     EXPECT_TRUE(Gone(pins[1]));
     EXPECT_TRUE(::IsWindow(pins[0]) && ::IsWindow(pins[2]));
     EXPECT_EQ(OpenPinCount(), 2u);

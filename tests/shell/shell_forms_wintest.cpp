@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -651,6 +652,22 @@ protected:
     std::optional<DWORD> previous_;
 };
 
+// The system's build as the kernel reports it, whatever a program's manifest makes
+// GetVersionEx say.
+uint32_t KernelBuildNumber() {
+    using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
+    const auto get = reinterpret_cast<RtlGetVersionFunction>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
+    OSVERSIONINFOW info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    return get && get(&info) == 0 ? info.dwBuildNumber : 0;
+}
+
+TEST_F(PrintScreenNoticeTest, TheProgramReadsTheSystemsTrueBuild) {
+    ASSERT_NE(KernelBuildNumber(), 0u);
+    EXPECT_EQ(SystemBuildNumber(), KernelBuildNumber());
+}
+
 TEST_F(PrintScreenNoticeTest, ShownAtTheStartOnlyWhileWindowsTakesAKeyVelkaroUses) {
     struct Case {
         const char* name;
@@ -663,8 +680,9 @@ TEST_F(PrintScreenNoticeTest, ShownAtTheStartOnlyWhileWindowsTakesAKeyVelkaroUse
         {"setting off", 0u, true, nullptr, false},
         {"Print Screen not among the keys", 1u, false, nullptr, false},
         {"after Nicht mehr anzeigen", 1u, true, L"0", false},
-        // Wine reports a build before Windows 11's, so a missing setting means off here.
-        {"no setting on this system's build", std::nullopt, true, nullptr, SystemBuildNumber() >= 22621},
+        // Without the setting the build decides: on from Windows 11 22H2 (build 22621) on. The
+        // build is the kernel's own, not the program's reading of it.
+        {"no setting on this system's build", std::nullopt, true, nullptr, KernelBuildNumber() >= 22621},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

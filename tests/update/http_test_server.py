@@ -5,6 +5,7 @@ Runs the command after "--" with VELKARO_TEST_HTTP_PORT set to its port and
 VELKARO_TEST_HTTP_LOG to a file in which it writes one line per event:
     request <path> <the request's bytes, escaped>
     closed <path>          the client closed the connection (or gave up on it)
+    reset <path>           a /reset/ path sent its reset ("without go" when the test never said)
 
 Paths:
     /version/<text>   200 with Content-Length, body <text> CR LF, then close
@@ -14,7 +15,9 @@ Paths:
     /missing          404 with an HTML error page
     /bigheader        a header that never ends (32 KiB of fields) and then a version
     /short/<text>     200 announcing 100 bytes more than <text> CR LF, which it sends, then close
-    /reset/<text>     the same, then a reset (RST) instead of a close
+    /reset/<text>     the same, then a reset (RST) instead of a close, sent once the test
+                      has asked for /go/reset/<text> (it has seen the client read the piece)
+    /go/<path>        lets the waiting <path> go on; answers 204
     /endless          200 and a body without end, as fast as the client takes it
     /trickle          200 and one byte of body per second, without end
     /silent           reads the request and never answers
@@ -35,6 +38,13 @@ ERROR_PAGE = (b'<!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.01//EN"\r\n'
               b"<body><h1>Error response</h1><p>Error code: 404.</p></body></html>\r\n")
 
 log_lock = threading.Lock()
+go_lock = threading.Lock()
+go_events = {}  # path -> the Event its /go/<path> request sets
+
+
+def go_event(path):
+    with go_lock:
+        return go_events.setdefault(path, threading.Event())
 
 
 def log(path, line):
@@ -93,10 +103,17 @@ def serve(conn, log_path):
             body = text_after(path[:7])
             conn.sendall(ok + b"Content-Type: text/plain\r\nContent-Length: %d\r\n\r\n" % (len(body) + 100) + body)
             if path.startswith("/reset/"):
-                # Time for the client to take the piece, then a reset in the middle of the body.
-                time.sleep(0.3)
+                # A reset in the middle of the body, once the client has read the piece (the test
+                # says so); a test that never does gets its reset after half a minute.
+                went = go_event(path).wait(30)
+                with go_lock:
+                    go_events.pop(path, None)
+                log(log_path, "reset %s%s" % (path, "" if went else " without go"))
                 conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
                 return
+        elif path.startswith("/go/"):
+            go_event(path[3:]).set()
+            conn.sendall(b"HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n\r\n")
         elif path.startswith("/bigheader"):
             conn.sendall(ok + b"".join(b"X-Field-%04d: %s\r\n" % (i, b"f" * 40) for i in range(640))
                          + b"\r\n1.99.0\r\n")

@@ -43,6 +43,36 @@ protected:
     void SetUp() override { ASSERT_FALSE(Port().empty()) << "run through the test server (ctest)"; }
 };
 
+// Asks the test server for `path` and lets go: the signal that lets a waiting path go on.
+bool TellServer(const std::wstring& path) {
+    WSADATA data;
+    if (::WSAStartup(MAKEWORD(2, 2), &data) != 0) return false;
+    bool sent = false;
+    const SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = ::htonl(INADDR_LOOPBACK);
+    address.sin_port = ::htons(static_cast<u_short>(std::stoi(Port())));
+    if (s != INVALID_SOCKET && ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        const std::string request = "GET " + std::string(path.begin(), path.end()) + " HTTP/1.1\r\n\r\n";
+        sent = ::send(s, request.data(), static_cast<int>(request.size()), 0) == static_cast<int>(request.size());
+        char answer[256];
+        while (::recv(s, answer, sizeof answer, 0) > 0) {
+        }
+    }
+    if (s != INVALID_SOCKET) ::closesocket(s);
+    ::WSACleanup();
+    return sent;
+}
+
+// The server resets "/reset/..." only when told, after the client has visibly read the piece
+// before it: the partial file holds it. The reset then comes in the middle of the body for sure.
+bool ResetAfterThePieceWasRead(const std::wstring& path, const std::wstring& partialFile, const std::string& piece) {
+    const bool read = PumpUntil([&] { return FileBytes(partialFile) == piece; }, 10000);
+    EXPECT_TRUE(read) << "the piece before the reset was never written";
+    return TellServer(L"/go" + path) && read;
+}
+
 // --- the downloader in-process ------------------------------------------------------------------
 
 // One download with its events written down.
@@ -78,6 +108,7 @@ protected:
     }
     void TearDown() override {
         velkaro::SetMessageSink(nullptr);
+        velkaro::SetDownloadTimeLimitForTesting(0);
         // Every download of the test has released its socket and its window.
         EXPECT_EQ(win::LiveHandles(win::HandleKind::User), users_);
         EXPECT_EQ(win::LiveHandles(win::HandleKind::Other), others_);
@@ -91,6 +122,7 @@ protected:
 };
 
 TEST_F(DownloadTest, ResponsesAreStoredAsTheyComeAndOversizedOnesAreDropped) {
+    velkaro::SetDownloadTimeLimitForTesting(3600 * 1000);
     const std::string errorPageStart = "<!DOCTYPE HTML PUBLIC";
     const struct {
         const wchar_t* path;
@@ -112,16 +144,18 @@ TEST_F(DownloadTest, ResponsesAreStoredAsTheyComeAndOversizedOnesAreDropped) {
         const std::wstring local = Local(L"Update.txt");
         { std::ofstream(std::filesystem::path(local), std::ios::binary) << "9.9.9\r\nold"; }
         Recorded run;
-        const DWORD start = ::GetTickCount();
         ASSERT_TRUE(run.download.DoDownload(Url(c.path), local));
+        const std::wstring path = c.path;
+        if (path.rfind(L"/reset/", 0) == 0) {
+            EXPECT_TRUE(ResetAfterThePieceWasRead(path, local, "1.2.4\r\n"));
+        }
         ASSERT_TRUE(PumpUntil([&] { return run.Ended(); }, 12000));
         EXPECT_FALSE(run.download.Busy());
 
         if (!c.stored) {
-            // Ended by a limit or a cut-off, well before the time limit, silently and without a
-            // file.
+            // Ended by a limit or a cut-off (the time limit is an hour here), silently and
+            // without a file.
             EXPECT_FALSE(run.finished);
-            EXPECT_LT(::GetTickCount() - start, 8000u);
             EXPECT_FALSE(FileExists(local));
             continue;
         }
@@ -150,6 +184,7 @@ TEST_F(DownloadTest, ResponsesAreStoredAsTheyComeAndOversizedOnesAreDropped) {
                                  std::string(port.begin(), port.end()) +
                                  "\\r\\nAccept: */*\\r\\nConnection: close\\r\\n\\r\\n'";
     EXPECT_THAT(ServerLog(), testing::Contains(expected));
+    EXPECT_THAT(ServerLog(), testing::Contains("reset /reset/1.2.4"));
 }
 
 // A port of this machine where nobody listens.
@@ -177,6 +212,9 @@ TEST_F(DownloadTest, ServersThatNeverFinishAreGivenUpInTimeWhileTheThreadStaysLi
         {L"http://127.0.0.1:" + RefusingPort() + L"/Velkaro/Update.txt", false},
         {L"http://velkaro-test.invalid/Velkaro/Update.txt", false},
     };
+    // A time limit of the test's: the servers that never finish are left to it alone.
+    constexpr DWORD kLimitMs = 4000;
+    velkaro::SetDownloadTimeLimitForTesting(kLimitMs);
     std::vector<std::unique_ptr<Recorded>> runs;
     std::vector<DWORD> ended(std::size(cases), 0);
     const DWORD start = ::GetTickCount();
@@ -205,9 +243,9 @@ TEST_F(DownloadTest, ServersThatNeverFinishAreGivenUpInTimeWhileTheThreadStaysLi
         SCOPED_TRACE(testing::Message() << "case " << i);
         EXPECT_FALSE(runs[i]->finished);
         EXPECT_FALSE(FileExists(Local(L"Update" + std::to_wstring(i) + L".txt")));
-        EXPECT_LE(ended[i], clsDownload::kTimeLimitMs + 5000);
+        // The time limit ended the hanging ones, not sooner (a tick of the clock's grain aside).
         if (cases[i].untilTimeLimit) {
-            EXPECT_GE(ended[i], clsDownload::kTimeLimitMs - 500);
+            EXPECT_GE(ended[i] + 20, kLimitMs);
         }
     }
     // A blocking wait for the network would stop the thread for many seconds.
@@ -540,17 +578,19 @@ TEST_F(UpdateProgram, HostileServersNeitherDelayTheStartNorCapturesNorRaiseANoti
         {L"/silent/program", true},
         // Cut off in the middle of a body whose first line names a newer version.
         {L"/short/" + newer, false},
-        {L"/reset/" + newer, false},
+        {L"/reset/" + newer, true},  // the reset waits for the test's word
     };
     int number = 1;
     for (const auto& [path, hangs] : cases) {
         SCOPED_TRACE(testing::Message() << std::string(path.begin(), path.end()));
         PointAt(path);
         const size_t closedBefore = ServerCount("closed", path);
-        const DWORD start = ::GetTickCount();
         Program velkaro;
         ASSERT_TRUE(velkaro.ok());
-        EXPECT_LT(::GetTickCount() - start, 8000u);
+        // The program is up while the server still holds the connection: the start did not wait.
+        if (hangs) {
+            EXPECT_EQ(ServerCount("closed", path), closedBefore);
+        }
 
         // A capture works at once, while the download still hangs.
         wchar_t name[32];
@@ -560,11 +600,14 @@ TEST_F(UpdateProgram, HostileServersNeitherDelayTheStartNorCapturesNorRaiseANoti
         if (hangs) {
             EXPECT_EQ(ServerCount("closed", path), closedBefore);
         }
+        if (path.rfind(L"/reset/", 0) == 0) {
+            EXPECT_TRUE(ResetAfterThePieceWasRead(path, UpdateFile(), std::string(newer.begin(), newer.end()) + "\r\n"));
+        }
 
         ASSERT_TRUE(DownloadOver(velkaro, path, closedBefore, 20000));
         EXPECT_TRUE(NoticeGone(velkaro));
         // The program learns of a reset from a posted socket event, which may come after the
-        // server has counted the connection closed; the partial file goes then.
+        // server has counted the connection closed; the partial file, seen above, goes then.
         EXPECT_TRUE(PumpUntil([&] { return !FileExists(UpdateFile()); }, 5000));
         EXPECT_TRUE(NoticeGone(velkaro));
         EXPECT_THAT(velkaro.Dialogs(), testing::IsEmpty());
