@@ -55,6 +55,7 @@ bench: win-configure
 	@$(BUILD)/bench/bench/png_bench
 	@bench/capture_to_file.sh $(BUILD)/win
 	@bench/overlay_open.sh $(BUILD)/win
+	@bench/editor_open.sh $(BUILD)/win
 
 # The libFuzzer targets of the code that reads what comes from outside, each run for
 # FUZZ_SECONDS on its corpus in fuzz/corpus (new finds are kept there). At the lowest

@@ -29,6 +29,7 @@
 #include "win/failure.h"
 #include "win/handles.h"
 #include "win/picture.h"
+#include "win/picture_cache.h"
 #include "win/timer.h"
 
 namespace velkaro {
@@ -140,6 +141,9 @@ int Run() {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES | ICC_BAR_CLASSES};
     ::InitCommonControlsEx(&icc);
     win::ComApartment com;
+    // The pictures of the windows made for every capture (the editor's buttons), decoded once
+    // and freed when the program ends.
+    win::PictureCache pictures;
 
     // 4.-6. The main window, the settings, the load steps.
     FrmVelkaro form;
