@@ -16,6 +16,7 @@
 #include "capture/controller.h"
 #include "capture/frm_selection.h"
 #include "capture/overlays.h"
+#include "editor/editor_pictures.h"
 #include "editor/frm_vorschau.h"
 #include "editor/tool_factory.h"
 #include "output/delivery.h"
@@ -31,6 +32,7 @@
 #include "win/picture.h"
 #include "win/picture_cache.h"
 #include "win/timer.h"
+#include "win/units.h"
 
 namespace velkaro {
 
@@ -164,6 +166,8 @@ int Run() {
     // later one.
     win::EnsureGdiplus();
     FrmSelection::PrepareFixedPictures();
+    // The editor's pictures are decoded now as well, for the first capture's editor.
+    PrepareEditorPictures(win::ScreenDpi());
     WarmUpScreenCopy();
 
     // 7. The splash shows or hides the window by StartMinimized when it closes; without it the

@@ -7,7 +7,7 @@
 # Each DPI runs inside tools/session.sh (own Xvfb display and Wine prefix, LogPixels set). On a
 # fixed full-screen backdrop each program in turn starts into the notification area with the
 # preview as its only output, captures the whole screen with Print Screen and shows it in the
-# editor; once the editor's pixels have rested for 500 ms its window is written to
+# editor; once the editor's pixels have rested for 3 s (a loaded machine may pause a drawing window for a moment) its window is written to
 # OUT_DIR/editor-DPI-old.png and -new.png, the editor is closed and the program ended. The
 # pixels differing between the two are counted (ImageMagick compare, AE); the last line is
 #   editor_look 96dpi differing=N 144dpi differing=M
@@ -67,7 +67,7 @@ for side in old new; do
     done
     sleep 2
     xdotool search --name '^Backdrop$' windowfocus 2>/dev/null || true
-    "$work/watch" settle Print window 500 60000 >/dev/null
+    "$work/watch" settle Print window 3000 90000 >/dev/null
     editor=$(xdotool search --onlyvisible --name '^Vorschau$' | head -n 1)
     import -window "$editor" "$out/editor-$dpi-$side.png"
     xdotool windowfocus "$editor" 2>/dev/null || true
