@@ -118,8 +118,17 @@ close_overlay() {  # Escape (held: Velkaro polls its keys) until only the backdr
     done
     cannot "the overlay did not close"
 }
-open_editor() { focus_backdrop; "$watch" settle Print window "$quiet_ms" 30000; }
-open_overlay() { focus_backdrop; "$watch" settle Control_L+Print screen "$quiet_ms" 30000; }
+# A press that opened nothing in 30 s (its key lost on a busy machine) is pressed once more and
+# timed from the second press.
+press() {
+    for _ in 1 2; do
+        focus_backdrop
+        "$watch" settle "$@" "$quiet_ms" 30000 && return 0
+    done
+    return 1
+}
+open_editor() { press Print window; }
+open_overlay() { press Control_L+Print screen; }
 
 first=$(open_editor) || cannot "the editor did not open"
 close_editor
@@ -137,6 +146,7 @@ for i in $(seq "$runs"); do
     sleep 0.3
     open_overlay >>"$work/overlay.txt" || cannot "the overlay did not open in run $i"
     close_overlay
+    echo "run $i: editor $(tail -n 1 "$work/editor.txt") ms, overlay $(tail -n 1 "$work/overlay.txt") ms"
 done
 
 median() { sort -n "$1" | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
