@@ -50,11 +50,12 @@ bench: win-configure
 	@tools/install-deps.sh bench
 	@cmake -S . -B $(BUILD)/bench $(call generator,$(BUILD)/bench) -DCMAKE_BUILD_TYPE=Release -DVELKARO_SANITIZE=OFF -DVELKARO_TESTS=OFF -DVELKARO_BENCH=ON >/dev/null
 	@cmake --build $(BUILD)/bench -j $(JOBS)
-	@cmake --build $(BUILD)/win -j $(JOBS) --target Velkaro capture_stages
+	@cmake --build $(BUILD)/win -j $(JOBS) --target Velkaro capture_stages editor_open_stages
 	@$(BUILD)/bench/bench/jpeg_bench
 	@$(BUILD)/bench/bench/png_bench
 	@bench/capture_to_file.sh $(BUILD)/win
 	@bench/overlay_open.sh $(BUILD)/win
+	@bench/editor_open.sh $(BUILD)/win
 
 # The libFuzzer targets of the code that reads what comes from outside, each run for
 # FUZZ_SECONDS on its corpus in fuzz/corpus (new finds are kept there). At the lowest

@@ -20,7 +20,7 @@ fi
 
 # The benchmarks' peer programs and the X client that times them from outside.
 if [ "${1:-}" = bench ]; then
-    for p in flameshot dbus-x11 libx11-dev libxtst-dev gcc; do have_pkg "$p" || need="$need $p"; done
+    for p in flameshot dbus-x11 libx11-dev libxtst-dev libxdamage-dev gcc; do have_pkg "$p" || need="$need $p"; done
 fi
 
 if [ -n "$need" ]; then

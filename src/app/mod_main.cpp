@@ -16,6 +16,7 @@
 #include "capture/controller.h"
 #include "capture/frm_selection.h"
 #include "capture/overlays.h"
+#include "editor/editor_pictures.h"
 #include "editor/frm_vorschau.h"
 #include "editor/tool_factory.h"
 #include "output/delivery.h"
@@ -29,7 +30,9 @@
 #include "win/failure.h"
 #include "win/handles.h"
 #include "win/picture.h"
+#include "win/picture_cache.h"
 #include "win/timer.h"
+#include "win/units.h"
 
 namespace velkaro {
 
@@ -140,6 +143,9 @@ int Run() {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES | ICC_BAR_CLASSES};
     ::InitCommonControlsEx(&icc);
     win::ComApartment com;
+    // The pictures of the windows made for every capture (the editor's buttons), decoded once
+    // and freed when the program ends.
+    win::PictureCache pictures;
 
     // 4.-6. The main window, the settings, the load steps.
     FrmVelkaro form;
@@ -160,6 +166,8 @@ int Run() {
     // later one.
     win::EnsureGdiplus();
     FrmSelection::PrepareFixedPictures();
+    // The editor's pictures are decoded now as well, for the first capture's editor.
+    PrepareEditorPictures(win::ScreenDpi());
     WarmUpScreenCopy();
 
     // 7. The splash shows or hides the window by StartMinimized when it closes; without it the

@@ -10,6 +10,7 @@
 
 #include "controls/dc_button.h"
 #include "win/picture.h"
+#include "win/picture_cache.h"
 #include "win/units.h"
 #include "win/window.h"
 
@@ -20,12 +21,13 @@ inline constexpr COLORREF kPanel = RGB(226, 230, 240);
 inline constexpr wchar_t kNoMemory[] = L"Nicht genügend Speicher für ein Bild dieser Größe.";
 
 // A button of the tool bar or the delivery column shows the bitmap resource `id`, as drawn for
-// the button's DPI, on its face, magenta being transparent.
+// the button's DPI, on its face, magenta being transparent. Decoded once and kept by the
+// program's picture cache, as the editor is made anew for every capture.
 inline void ShowPictureOn(dcButton& button, int id) {
     button.SetPictureAlignment(PictureAlign::Behind);
     button.SetMaskColor(RGB(255, 0, 255));
     button.SetUseMaskColor(true);
-    button.SetPictureNormal(win::Picture::FromResource(id, button.Dpi()));
+    button.SetPictureNormal(win::CachedResourcePicture(id, button.Dpi()));
 }
 
 }  // namespace velkaro::editor_window

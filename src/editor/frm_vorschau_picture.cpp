@@ -57,7 +57,6 @@ void FrmVorschau::ResetForNewPicture() {
     if (hscPaint) ::SetScrollPos(hscPaint, SB_CTL, 0, TRUE);
     PlaceCanvas();
     AdjustPaintResizeBox();
-    ResetImageBuffer();
 }
 
 void FrmVorschau::Set_Picture(const win::Picture& picture) {
@@ -65,6 +64,7 @@ void FrmVorschau::Set_Picture(const win::Picture& picture) {
     picPaint_.SetPicture(picture);
     loadedHeight_ = CanvasOuterHeight();
     loadedWidth_ = CanvasOuterWidth();
+    // The undo ring starts here, once, with the new picture as its only slot.
     ResetImageBuffer();
     Form_Resize();
     AdjustPaintResizeBox();

@@ -9,6 +9,7 @@
 
 #include "editor/tool_geometry.h"
 #include "../../res/resource.h"
+#include "win/picture_cache.h"
 #include "win/units.h"
 
 namespace velkaro {
@@ -226,7 +227,7 @@ bool BrushPanel::Create(const PanelArgs& a) {
 }
 
 void BrushPanel::LoadImages(int dpi) {
-    for (int i = 0; i < 10; ++i) images_[i] = win::Picture::FromResource(IDB_BRUSH_BASE + i, dpi);
+    for (int i = 0; i < 10; ++i) images_[i] = win::CachedResourcePicture(IDB_BRUSH_BASE + i, dpi);
 }
 
 void BrushPanel::OnParentDpiChanged(int dpi) {

@@ -23,9 +23,12 @@
 #include "editor/frm_vorschau.h"
 #include "editor/mod_general.h"
 #include "editor/selection_tools.h"
+#include "editor/tool_factory.h"
+#include "editor/tool_index.h"
 #include "output/naming.h"
 #include "win/file_dialog.h"
 #include "win/file_drag.h"
+#include "win/picture_cache.h"
 #include "win/timer.h"
 #include "win/units.h"
 
@@ -796,6 +799,48 @@ TEST_F(EditorTest, RepeatedUseLeavesNoHandles) {
     for (int i = 0; i < 3; ++i) use();
     EXPECT_EQ(win::LiveHandles(win::HandleKind::Gdi), gdi);
     EXPECT_EQ(win::LiveHandles(win::HandleKind::User), user);
+}
+
+// As the program runs: the picture cache owned for the whole session, the editor opened by the
+// capture run's preview step and closed with "Abbrechen", fifty times. The first opening
+// decodes the window's pictures; every later one shows those same pictures and leaves the
+// GDI and window objects where the first left them. Destroying the cache frees its pictures.
+TEST_F(EditorTest, FiftyOpeningsWithThePictureCacheLeaveNoHandlesAndTheCacheFreesItsPictures) {
+    SetEditorToolFactory(MakeEditorTools);
+    HBITMAP firstPen = nullptr;
+    auto openAndCancel = [&] {
+        FrmVorschau& e = Vorschau();
+        e.AnswerTo(RunWaiting());
+        e.Set_Picture(PatternPicture(320, 240));
+        e.ShowEditor();
+        Pump(5);
+        const HBITMAP pen = e.optTools[kToolPen].PictureNormal().Handle();
+        if (!firstPen) firstPen = pen;
+        EXPECT_EQ(pen, firstPen);
+        e.btnCancel_Click();
+        EXPECT_TRUE(PumpUntil([] { return VorschauIfLoaded() == nullptr; }, 5000));
+        Pump(30);  // the closed editor is released from the message loop
+    };
+    // Without a cache first: whatever the tools make once per process exists from here on.
+    openAndCancel();
+    firstPen = nullptr;
+    const long gdiBefore = win::LiveHandles(win::HandleKind::Gdi);
+    {
+        win::PictureCache cache;
+        openAndCancel();
+        const long gdi = win::LiveHandles(win::HandleKind::Gdi), user = win::LiveHandles(win::HandleKind::User);
+        const size_t kept = cache.Count();
+        // The tool bar's, the delivery column's and the brush panel's pictures, and only they stay.
+        EXPECT_EQ(kept, static_cast<size_t>(kEditorToolCount + editor::kDeliveryButtons + 10));
+        EXPECT_EQ(gdi - gdiBefore, static_cast<long>(kept));
+        EXPECT_LE(cache.Bytes(), 8u << 20);
+        for (int i = 1; i < 50; ++i) openAndCancel();
+        EXPECT_EQ(win::LiveHandles(win::HandleKind::Gdi), gdi);
+        EXPECT_EQ(win::LiveHandles(win::HandleKind::User), user);
+        EXPECT_EQ(cache.Count(), kept);
+    }
+    EXPECT_EQ(win::LiveHandles(win::HandleKind::Gdi), gdiBefore);
+    EXPECT_EQ(answers_, std::vector<bool>(51, false));  // "Abbrechen" delivers nothing
 }
 
 // --- the tool seam and the tool bar -----------------------------------------------------------------
