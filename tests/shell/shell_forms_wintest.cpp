@@ -734,7 +734,8 @@ TEST_F(PrintScreenNoticeTest, NichtMehrAnzeigenIsStoredAndEinstellungOeffnenOpen
     ASSERT_NE(notice, nullptr);
     ASSERT_TRUE(Click(notice->ckNichtMehr, [&] { return Checked(notice->ckNichtMehr); }));
     ASSERT_TRUE(Click(notice->btnEinstellung.hwnd(), [] { return OpenPrintScreenNotice() == nullptr; }));
-    PumpFor(10000, [&] { return ReadFileText(log).find("opened") != std::string::npos; });
+    // cmd writes the line and its ending apart: the whole line is there once its ending is.
+    PumpFor(10000, [&] { return ReadFileText(log).find("\r\n") != std::string::npos; });
     EXPECT_EQ(ReadFileText(log), "opened ms-settings:easeofaccess-keyboard\r\n");
     EXPECT_EQ(GetSetting(kNoticeSection, kNoticeKey), L"0");
     DWORD after = 0;
