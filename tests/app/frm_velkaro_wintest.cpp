@@ -634,8 +634,8 @@ TEST_F(MainWindowTest, ACaptureAsksBeforeItReplacesTheEditorsPictureAndComesWith
             if (entry.path().wstring() != saved) written.push_back(entry.path().wstring());
         if (c.takes) {
             EXPECT_EQ(VorschauIfLoaded(), nullptr);
-            ASSERT_EQ(written.size(), 1u);
-            const win::Picture delivered = win::Picture::Load(written[0]);
+            EXPECT_EQ(written.size(), 1u);
+            const win::Picture delivered = win::Picture::Load(written.empty() ? L"" : written[0]);
             EXPECT_EQ(delivered.Width(), screenWidth);
             EXPECT_EQ(delivered.Height(), screenHeight);
         } else {
