@@ -270,6 +270,7 @@ TEST_F(Release, ASilentUpdateThatCannotEndTheProgramGivesUpAndEndsNothingLater) 
     const std::wstring exe = InstallFolder() + L"\\Velkaro.exe";
     ASSERT_NO_FATAL_FAILURE(InstallSilently());
     StoreSetting(L"Preview", L"Show", L"1");
+    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Velkaro\\WindowPos", L"Left");  // an earlier end stored it
     {
         Program velkaro(exe);
         ASSERT_TRUE(velkaro.ok());
@@ -301,7 +302,10 @@ TEST_F(Release, ASilentUpdateThatCannotEndTheProgramGivesUpAndEndsNothingLater) 
         ::PostMessageW(question, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED),
                        reinterpret_cast<LPARAM>(::GetDlgItem(question, IDNO)));
         ASSERT_TRUE(PumpUntil([&] { return velkaro.Window(kEditor) == nullptr; }, 10000));
+        // The program runs on: once it has dealt with the answer it still answers, and it has not
+        // stored its window position, which its unload does before anything else can reach it.
         EXPECT_TRUE(velkaro.Settled()) << "the program ended after all";
+        EXPECT_EQ(Setting(L"WindowPos", L"Left"), std::nullopt) << "the program began to end";
         EXPECT_EQ(::WaitForSingleObject(velkaro.process(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
     }
     UninstallSilently();
