@@ -30,6 +30,9 @@ RequestExecutionLevel user
 !define SETTINGS_KEY "Software\${PRODUCT}"
 ; The class of the program's main window: there is one per running Velkaro of this user.
 !define MAIN_WINDOW_CLASS "Velkaro.FrmVelkaro"
+; wParam of the setup's WM_CLOSE (FrmVelkaro::kCloseForSetup), with the setup's process id in
+; lParam: the program ends for a setup only while that setup still waits for it.
+!define CLOSE_FOR_SETUP 0x56454C4B
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -73,14 +76,17 @@ Klicken Sie auf Weiter, um fortzufahren."
 
 ; Ends a running Velkaro through its main window, the way its own "Beenden" does: the program
 ; stores its settings and removes its icon on the way out. Waits for the process to be gone,
-; so its files can be replaced or removed. When it does not end, the user may try again or
-; cancel; a silent run cancels.
+; so its files can be replaced or removed. When it does not end (its preview asks about unsaved
+; changes), the user may try again or cancel; a silent run cancels (exit code 2). Once this
+; setup has ended, a later answer to that question no longer ends the program.
 !macro CLOSE_RUNNING_PROGRAM un
 Function ${un}CloseRunningProgram
     Push $0
     Push $1
     Push $2
     Push $3
+    Push $4
+    System::Call 'kernel32::GetCurrentProcessId() i .r4'
     retry:
     FindWindow $0 "${MAIN_WINDOW_CLASS}"
     ${DoWhile} $0 <> 0
@@ -88,7 +94,7 @@ Function ${un}CloseRunningProgram
         System::Call 'user32::GetWindowThreadProcessId(p r0, *i .r1)'
         ; SYNCHRONIZE: enough to wait for the end
         System::Call 'kernel32::OpenProcess(i 0x00100000, i 0, i r1) p .r2'
-        System::Call 'user32::PostMessageW(p r0, i ${WM_CLOSE}, p 0, p 0)'
+        System::Call 'user32::PostMessageW(p r0, i ${WM_CLOSE}, p ${CLOSE_FOR_SETUP}, p r4)'
         StrCpy $3 0  ; waits of 100 ms
         ${Do}
             ${If} $2 P<> 0
@@ -110,6 +116,7 @@ Function ${un}CloseRunningProgram
                 "${PRODUCT} läuft noch und konnte nicht beendet werden.$\r$\n$\r$\n\
 Bitte beenden Sie ${PRODUCT} (Symbol im Infobereich, Menüpunkt „Beenden“) und klicken Sie auf Wiederholen." \
                 /SD IDCANCEL IDRETRY retry
+            Pop $4
             Pop $3
             Pop $2
             Pop $1
@@ -118,6 +125,7 @@ Bitte beenden Sie ${PRODUCT} (Symbol im Infobereich, Menüpunkt „Beenden“) u
         ${EndIf}
         FindWindow $0 "${MAIN_WINDOW_CLASS}"
     ${Loop}
+    Pop $4
     Pop $3
     Pop $2
     Pop $1

@@ -126,6 +126,7 @@ void SetSessionBlockForTesting(SessionBlockFunction block) { SessionBlock() = st
 FrmVelkaro::FrmVelkaro() { g_main = this; }
 
 FrmVelkaro::~FrmVelkaro() {
+    sessionHeld_.Stop();
     TKeyboard.Stop();
     keyPresses.Stop();
     tMousePos.Stop();
@@ -346,16 +347,17 @@ void FrmVelkaro::StoreSwitches() {
     SaveSetting(L"Formats", L"Number", std::to_wstring(a.FileNumber));
 }
 
-bool FrmVelkaro::Form_Unload() {
+bool FrmVelkaro::Form_Unload(const std::function<bool()>& stillWanted) {
     if (unloading_ || !hwnd_) return false;
     // The editor's own unload first: its question, its stored position and text settings, its
     // files in the data folder. "Abbrechen" there keeps the program running.
     unloading_ = true;
     const bool editorClosed = !hooks.unloadEditor || hooks.unloadEditor();
-    if (!editorClosed || !hwnd_) {
+    if (!editorClosed || !hwnd_ || (stillWanted && !stillWanted())) {
         unloading_ = false;
         return false;
     }
+    sessionHeld_.Stop();
     TKeyboard.Stop();
     keyPresses.Stop();
     tMousePos.Stop();
@@ -387,13 +389,30 @@ bool FrmVelkaro::QueryEndSession() {
     if (!hooks.editorHasChanges || !hooks.editorHasChanges()) return true;
     BlockSessionEnd(hwnd_, kSessionHeld);
     const bool closed = !hooks.unloadEditor || hooks.unloadEditor();
+    // A question that was up before the session end came (the editor's own close) is not asked
+    // again: the session stays held, with its reason, until that question has gone.
+    if (!closed && hooks.editorAsking && hooks.editorAsking()) {
+        sessionHeld_.SetHandler([this] {
+            if (hooks.editorAsking && hooks.editorAsking()) return;
+            sessionHeld_.Stop();
+            BlockSessionEnd(hwnd_, nullptr);
+        });
+        sessionHeld_.Start(100);
+        return false;
+    }
     BlockSessionEnd(hwnd_, nullptr);
     return closed;
 }
 
-bool FrmVelkaro::OnClose() {
-    Form_Unload();
-    return true;
+void FrmVelkaro::Close(WPARAM wp, LPARAM lp) {
+    if (wp != kCloseForSetup) {
+        Form_Unload();
+        return;
+    }
+    // A request of a setup that has gone already is forgotten.
+    win::Handle setup(::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(lp)));
+    const auto setupWaits = [&setup] { return setup && ::WaitForSingleObject(setup.get(), 0) == WAIT_TIMEOUT; };
+    if (setupWaits()) Form_Unload(setupWaits);
 }
 
 void FrmVelkaro::OnDestroy() {
@@ -435,6 +454,9 @@ LRESULT FrmVelkaro::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_QUERYENDSESSION:
         return QueryEndSession() ? TRUE : FALSE;
+    case WM_CLOSE:
+        Close(wp, lp);
+        return 0;
     case WM_ENDSESSION:
         // The process ends after this message: the whole unload runs now.
         if (wp) Form_Unload();

@@ -30,7 +30,9 @@ public:
     // Destroys the window. First the preview editor closes as its close box makes it close: when
     // the user cancels its question about unsaved changes, nothing is unloaded and the result is
     // false.
-    bool Form_Unload();
+    // `stillWanted`, when given, is asked again once the editor's question has been answered:
+    // false (whoever asked for the end has gone meanwhile) keeps the program running.
+    bool Form_Unload(const std::function<bool()>& stillWanted = {});
     // Mirrors the loaded switches in the toggle buttons.
     void SyncButtons();
 
@@ -46,6 +48,11 @@ public:
 
     // Posts WM_QUIT when the window is destroyed (the program's own main window).
     bool EndsProgram = false;
+
+    // A setup that replaces the program asks it to end with WM_CLOSE carrying this in wParam and
+    // its process id in lParam (installer/velkaro.nsi). The request holds only while that setup
+    // runs: one that has given up, while the editor's question waited for an answer, ends nothing.
+    static constexpr WPARAM kCloseForSetup = 0x56454C4B;  // "VELK"
 
     // The capture and the modules around the main window plug in here.
     std::function<void()> CaptureAndDeliver;
@@ -63,8 +70,9 @@ public:
         std::function<void()> showFormatMenu, showOptionsMenu;  // right button on bDatei / btnOptions
         std::function<void()> openOutputFolder, openHelp;
         // The preview editor at the program's end: whether closing it would ask about unsaved
-        // changes, and closing it (false: the user cancelled and it stays open).
-        std::function<bool()> editorHasChanges, unloadEditor;
+        // changes, whether that question is up now, and closing it (false: the user cancelled,
+        // or the question was up already, and it stays open).
+        std::function<bool()> editorHasChanges, editorAsking, unloadEditor;
     } hooks;
 
     // Controls, named as the window's designer named them.
@@ -87,7 +95,6 @@ protected:
     bool OnPaint(HDC dc) override;
     bool OnEraseBackground(HDC) override { return true; }
     bool OnMouseDown(int button, int shift, int x, int y) override;
-    bool OnClose() override;
     void OnDestroy() override;
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
     void OnDpiChanged(int dpi, const RECT& suggested) override;
@@ -99,6 +106,8 @@ private:
     void ApplySkin();
     void PlaceWindow();
     bool QueryEndSession();
+    // WM_CLOSE: the window's close, or a setup's request (kCloseForSetup).
+    void Close(WPARAM wp, LPARAM lp);
 
     win::Canvas* skin_ = nullptr;
     double scale_ = 1.0;  // the window's DPI relative to the 96-DPI layout
@@ -106,6 +115,8 @@ private:
     win::Module shell32_;
     bool unloading_ = false;
     bool captureBusy_ = false;
+    // Holds the end of the session for as long as the editor's question stays up.
+    win::Timer sessionHeld_;
 };
 
 // The one main window (null when there is none).

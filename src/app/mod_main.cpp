@@ -74,10 +74,18 @@ void ConnectEditorToProgramEnd(FrmVelkaro& form) {
         const FrmVorschau* editor = VorschauIfLoaded();
         return editor && editor->Modified();
     };
+    form.hooks.editorAsking = [] {
+        const FrmVorschau* editor = VorschauIfLoaded();
+        return editor && editor->Asking();
+    };
     form.hooks.unloadEditor = [] {
         FrmVorschau* editor = VorschauIfLoaded();
         return !editor || editor->Unload();
     };
+}
+
+void ShowCaptureInEditor(const win::Picture& picture, PreviewAnswered answer) {
+    Vorschau().TakeCapture(picture, std::move(answer));
 }
 
 namespace {
@@ -96,12 +104,7 @@ void WireEditor(FrmVelkaro& form) {
     };
     CaptureWindows windows = OverlayWindows(mainWindow);
     windows.mainWindow = mainWindow;
-    windows.showPreview = [](const win::Picture& picture, PreviewAnswered answer) {
-        FrmVorschau& editor = Vorschau();
-        editor.AnswerTo(std::move(answer));
-        editor.Set_Picture(picture);
-        editor.ShowEditor();
-    };
+    windows.showPreview = ShowCaptureInEditor;
     SetCaptureWindows(std::move(windows));
     form.hooks.showEditorForOpen = [] {
         FrmVorschau& editor = Vorschau();

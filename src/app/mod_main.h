@@ -1,6 +1,8 @@
 // The start routine.
 #pragma once
 
+#include "capture/controller.h"
+
 namespace velkaro {
 
 class FrmVelkaro;
@@ -10,5 +12,9 @@ int Main();
 // Every way of ending the program ("Beenden", the main window's close, the end of the Windows
 // session) closes the preview editor as its close box does, with its question first.
 void ConnectEditorToProgramEnd(FrmVelkaro& form);
+
+// The capture run's preview step. An editor that is open already (from "Bild öffnen..." or "Bild
+// Datei öffnen") takes the capture, with OK, once its unsaved edits are dealt with.
+void ShowCaptureInEditor(const win::Picture& picture, PreviewAnswered answer);
 
 }  // namespace velkaro

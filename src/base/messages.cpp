@@ -13,8 +13,12 @@ MessageSink& Sink() {
 void SetMessageSink(MessageSink sink) { Sink() = std::move(sink); }
 
 int ShowMessage(const std::wstring& text, UINT flags, const std::wstring& title) {
+    return ShowMessage(::GetActiveWindow(), text, flags, title);
+}
+
+int ShowMessage(HWND owner, const std::wstring& text, UINT flags, const std::wstring& title) {
     if (Sink()) return Sink()(text, flags, title);
-    return ::MessageBoxW(::GetActiveWindow(), text.c_str(), title.c_str(), flags | MB_SETFOREGROUND);
+    return ::MessageBoxW(owner, text.c_str(), title.c_str(), flags | MB_SETFOREGROUND);
 }
 
 }  // namespace velkaro

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -354,7 +355,19 @@ void FrmVorschau::SaveTextSettings() {
 }
 
 bool FrmVorschau::AskToSave() {
-    const int answer = ShowMessage(kAskSave, MB_YESNOCANCEL | MB_ICONQUESTION, kAppName);
+    if (asking_) {
+        BringQuestionToFront();
+        return false;
+    }
+    asking_ = true;
+    struct Answered {
+        bool& asking;
+        ~Answered() { asking = false; }
+    } answered{asking_};
+    // The question belongs to the editor, so it stays with it; a minimised editor is shown with
+    // it, the picture the question is about.
+    if (::IsIconic(hwnd_)) ::ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
+    const int answer = ShowMessage(hwnd_, kAskSave, MB_YESNOCANCEL | MB_ICONQUESTION, kAppName);
     if (answer == IDYES) {
         btnSave_Click();
         return !modified_;
@@ -362,9 +375,31 @@ bool FrmVorschau::AskToSave() {
     return answer == IDNO;
 }
 
+// The dialog box the editor waits for: the question, or the save dialog of its "Ja".
+void FrmVorschau::BringQuestionToFront() const {
+    struct Search {
+        HWND owner, found;
+    } search{hwnd_, nullptr};
+    ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND w, LPARAM p) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(p);
+        wchar_t name[16] = L"";
+        ::GetClassNameW(w, name, 16);
+        if (::GetWindow(w, GW_OWNER) != s.owner || !::IsWindowVisible(w) || std::wcscmp(name, L"#32770") != 0)
+            return TRUE;
+        s.found = w;
+        return FALSE;
+    }, reinterpret_cast<LPARAM>(&search));
+    if (search.found) ::SetForegroundWindow(search.found);
+}
+
 bool FrmVorschau::Unload() {
     if (!hwnd_ || unloading_) return false;
+    if (asking_) {
+        BringQuestionToFront();
+        return false;
+    }
     const bool close = !modified_ || AskToSave();
+    if (!hwnd_) return true;  // gone meanwhile; its answer has been given
     // Whatever the answer the settings and files are done; the waiting capture run goes on only
     // when the editor really closes, so that a later OK still delivers.
     if (close) GiveAnswer();
@@ -503,6 +538,26 @@ void FrmVorschau::btnOK_Click() {
 void FrmVorschau::btnCancel_Click() {
     okPicture_.reset();
     Unload();
+}
+
+bool FrmVorschau::TakeCapture(const win::Picture& picture, Answer answer) {
+    // The picture may be the capture canvas's own, which a "Ja" below saves over.
+    const win::Picture capture = picture;
+    if (modified_ || asking_) {
+        if (!AskToSave()) {
+            if (answer) answer(std::nullopt);
+            return false;
+        }
+        // The capture canvas keeps the new capture.
+        if (win::Canvas* captured = App().CapturedPic; captured && captured->GetPicture().Handle() != capture.Handle())
+            captured->SetPictureFitted(capture);
+    }
+    AnswerTo(std::move(answer));
+    Set_Picture(capture);
+    // Opened from the main window the editor had no OK; the capture needs it.
+    btnOK.SetVisible(true);
+    ShowEditor();
+    return true;
 }
 
 void FrmVorschau::AnswerTo(Answer answer) {

@@ -62,8 +62,11 @@ public:
     // Shows the window (modeless) and makes it active.
     void ShowEditor();
     // Closes as the window's close box does: asks about unsaved changes first. True when the
-    // window is gone.
+    // window is gone. While the question is up a further close asks nothing: it is refused and
+    // the question comes to the front.
     bool Unload();
+    // The question "Änderungen speichern?" is up (or the save dialog its "Ja" opened).
+    bool Asking() const { return asking_; }
 
     // --- used by other parts of the program ----------------------------------------------------
     void Set_Picture(const win::Picture& picture);
@@ -72,6 +75,12 @@ public:
     // anyone waiting, OK makes its picture the current capture (App().CapturedPic) itself.
     using Answer = std::function<void(std::optional<win::Picture> deliver)>;
     void AnswerTo(Answer answer);
+    // The capture run's preview step: the picture on the canvas, OK shown, the window in front,
+    // `answer` told when the editor is done. Unsaved edits are asked about first, as on closing;
+    // when the user keeps them ("Abbrechen", or the save dialog cancelled) or the question is up
+    // already, the canvas stays as it is, `answer` is told at once that nothing is to be
+    // delivered, and the result is false.
+    bool TakeCapture(const win::Picture& picture, Answer answer);
     void SetImageBuffer() override;
     void ResetImageBuffer();
     void AdjustPaintResizeBox();
@@ -191,7 +200,10 @@ private:
     void HandleDown(int x, int y);
     void HandleMove(int index, int x, int y);
     void HandleUp();
-    bool AskToSave();  // false: the user cancelled
+    // Asks "Änderungen speichern?" ("Ja" saves as the Save button does); false when the user
+    // cancelled or the question is up already, which then comes to the front.
+    bool AskToSave();
+    void BringQuestionToFront() const;
     void DeleteDataFiles();
     win::Picture CanvasImage() const { return picPaint_.GetImage(); }
     static std::wstring Text_(HWND control);
@@ -255,6 +267,7 @@ private:
     win::Font labelFont_;
     win::Brush backBrush_;
     bool unloading_ = false;
+    bool asking_ = false;
     // Zoom: the factor, the 100 % image while zoomed and the stretch's work surface.
     float zoom_ = 1.0f;
     win::Picture unzoomed_;

@@ -18,11 +18,15 @@
 #include "base/actions.h"
 #include "base/convert.h"
 #include "base/messages.h"
+#include "capture/controller.h"
 #include "editor/frm_vorschau.h"
 #include "shell/load_settings.h"
 #include "app_fixture.h"
 #include "shell/skin.h"
+#include "ui_support.h"
 #include "win/failure.h"
+#include "win/file_dialog.h"
+#include "win/handles.h"
 #include "win/timer.h"
 #include "win/units.h"
 
@@ -53,6 +57,28 @@ void ClickCenter(HWND control) {
     AwaitInput();
     ::SendInput(1, &in[1], sizeof(INPUT));
     AwaitInput();
+}
+
+// The visible dialog boxes of this thread: message boxes and file dialogs.
+std::vector<HWND> DialogBoxes() {
+    std::vector<HWND> boxes;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND w, LPARAM found) -> BOOL {
+            wchar_t name[16] = L"";
+            ::GetClassNameW(w, name, 16);
+            if (::IsWindowVisible(w) && std::wstring(name) == L"#32770")
+                reinterpret_cast<std::vector<HWND>*>(found)->push_back(w);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&boxes));
+    return boxes;
+}
+
+// A message box's text, and a press on one of its buttons as a click on it makes.
+std::wstring BoxText(HWND box) { return uitest::TextOf(::GetDlgItem(box, 0xFFFF)); }
+void Press(HWND box, int button) {
+    ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(box, button)));
 }
 
 class MainWindowTest : public test::StoreTest {
@@ -361,6 +387,282 @@ TEST_F(MainWindowTest, EveryWayOfEndingRunsTheEditorsUnload) {
 
 // The window takes the size and outline of the skin drawn for its DPI (480 x 148 scaled by the
 // DPI), and its buttons the pictures drawn for it.
+// While the editor's own question is up (its close box was clicked), no way of ending the program
+// asks again: the end is refused and the question comes to the front; at the end of a session
+// the system is told why for as long as the question stays. "Nein" then closes the editor alone,
+// its place stored where it stood. The hand that answers works from the question's own loop.
+TEST_F(MainWindowTest, NoWayOfEndingAsksAgainWhileTheEditorsQuestionIsUp) {
+    struct Way {
+        const char* name;
+        std::function<bool(HWND)> end;  // true: the program ended
+    } ways[] = {
+        {"closing the main window", [](HWND main) { ::SendMessageW(main, WM_CLOSE, 0, 0); return !::IsWindow(main); }},
+        {"Beenden", [](HWND main) { UnloadMainWindow(); return !::IsWindow(main); }},
+        {"end of the session",
+         [](HWND main) {
+             if (!::SendMessageW(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF)) return false;
+             ::SendMessageW(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+             return true;
+         }},
+    };
+    std::vector<std::wstring> blocks;
+    SetSessionBlockForTesting([&](HWND, const wchar_t* reason) {
+        blocks.push_back(reason ? L"held: " + std::wstring(reason) : L"released");
+    });
+    const std::wstring held = L"held: Die Vorschau enthält ungespeicherte Änderungen.";
+    int n = 0;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ++n;
+        FrmVelkaro& f = Start(true);
+        ConnectEditorToProgramEnd(f);
+        const HWND main = f.hwnd();
+        win::Canvas source;
+        ASSERT_TRUE(source.Create({.width = 64, .height = 48}));
+        FrmVorschau& editor = Vorschau();
+        editor.Set_Picture(source.GetImage());
+        editor.ShowEditor();
+        ::SetWindowPos(editor.hwnd(), nullptr, 100 + 10 * n, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        editor.picPaint().Line(5, 5, 40, 40, RGB(0, 0, 255));
+        editor.SetImageBuffer();
+        blocks.clear();
+
+        struct Seen {
+            HWND question = nullptr;
+            std::wstring text;
+            bool mainInFront = false, ended = false, questionInFront = false, secondQuestion = false;
+            size_t boxes = 0;
+            std::vector<std::wstring> blocks;
+        } seen;
+        bool busy = false, done = false;
+        win::Timer hand([&] {
+            const std::vector<HWND> boxes = DialogBoxes();
+            if (busy) {
+                // A second question, opened by the way of ending: answered "Nein".
+                for (HWND box : boxes)
+                    if (box != seen.question) {
+                        seen.secondQuestion = true;
+                        Press(box, IDNO);
+                    }
+                return;
+            }
+            if (done) {
+                for (HWND box : boxes) Press(box, IDNO);
+                return;
+            }
+            if (boxes.size() != 1) return;
+            busy = true;
+            seen.question = boxes[0];
+            seen.text = BoxText(seen.question);
+            // The user is at the main window when the program is asked to end.
+            ::SetForegroundWindow(main);
+            seen.mainInFront = ::GetForegroundWindow() == main;
+            seen.ended = way.end(main);
+            seen.boxes = DialogBoxes().size();
+            seen.questionInFront = ::GetForegroundWindow() == seen.question;
+            seen.blocks = blocks;
+            busy = false;
+            done = true;
+            Press(seen.question, IDNO);
+        });
+        hand.Start(50);
+        ::SendMessageW(editor.hwnd(), WM_CLOSE, 0, 0);  // the editor's close box
+        hand.Stop();
+
+        EXPECT_EQ(seen.text, L"Änderungen speichern?");
+        EXPECT_TRUE(seen.mainInFront);
+        EXPECT_FALSE(seen.ended);
+        EXPECT_FALSE(seen.secondQuestion);
+        EXPECT_EQ(seen.boxes, 1u);
+        EXPECT_TRUE(seen.questionInFront);
+        const bool session = std::string(way.name) == "end of the session";
+        EXPECT_EQ(seen.blocks, session ? std::vector<std::wstring>{held} : std::vector<std::wstring>{});
+
+        // "Nein": the editor closes at its place, the program runs on and holds the session no longer.
+        EXPECT_EQ(VorschauIfLoaded(), nullptr);
+        EXPECT_TRUE(::IsWindow(main));
+        EXPECT_EQ(GetSetting(L"WindowPos", L"PreviewLeft"), std::to_wstring(win::PixelsToTwipsX(100 + 10 * n)));
+        EXPECT_EQ(GetSetting(L"WindowPos", L"PreviewTop"), std::to_wstring(win::PixelsToTwipsY(90)));
+        if (session) {
+            win::PumpUntil([&] { return !blocks.empty() && blocks.back() == L"released"; }, 10);
+            EXPECT_EQ(blocks, (std::vector<std::wstring>{held, L"released"}));
+        }
+        form_.reset();
+    }
+    SetSessionBlockForTesting(nullptr);
+}
+
+// A setup that replaces the program asks it to end with a WM_CLOSE of its own, naming its
+// process. The editor's question comes first: answered while the setup still waits, the program
+// ends; answered after the setup has given up, the editor alone closes and the program runs on.
+// A request whose setup has gone before it arrived does nothing at all.
+TEST_F(MainWindowTest, ASetupsRequestToEndHoldsOnlyWhileTheSetupWaits) {
+    struct Case {
+        const char* name;
+        bool goneBeforeRequest, goneWhileAsked, ends;
+    } cases[] = {
+        {"answered while the setup waits", false, false, true},
+        {"answered after the setup gave up", false, true, false},
+        {"the setup gone before its request came", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A process in the setup's place, which ends when the setup gives up.
+        wchar_t system[MAX_PATH] = L"";
+        ::GetSystemDirectoryW(system, MAX_PATH);
+        std::wstring command = std::wstring(system) + L"\\cmd.exe";
+        STARTUPINFOW si{sizeof si};
+        PROCESS_INFORMATION pi{};
+        ASSERT_TRUE(::CreateProcessW(command.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                                     nullptr, &si, &pi));
+        win::Handle setup(pi.hProcess), thread(pi.hThread);
+        const auto giveUp = [&] {
+            ::TerminateProcess(setup.get(), 2);
+            ::WaitForSingleObject(setup.get(), 5000);
+        };
+
+        FrmVelkaro& f = Start(false);
+        ConnectEditorToProgramEnd(f);
+        const HWND main = f.hwnd();
+        win::Canvas source;
+        ASSERT_TRUE(source.Create({.width = 64, .height = 48}));
+        FrmVorschau& editor = Vorschau();
+        editor.Set_Picture(source.GetImage());
+        editor.ShowEditor();
+        editor.picPaint().Line(5, 5, 40, 40, RGB(0, 0, 255));
+        editor.SetImageBuffer();
+        std::vector<std::wstring> questions;
+        SetMessageSink([&](const std::wstring& text, UINT, const std::wstring&) {
+            questions.push_back(text);
+            if (c.goneWhileAsked) giveUp();
+            return IDNO;
+        });
+        if (c.goneBeforeRequest) giveUp();
+
+        ::SendMessageW(main, WM_CLOSE, FrmVelkaro::kCloseForSetup, static_cast<LPARAM>(pi.dwProcessId));
+        EXPECT_EQ(questions, c.goneBeforeRequest ? std::vector<std::wstring>{}
+                                                 : std::vector<std::wstring>{L"Änderungen speichern?"});
+        EXPECT_EQ(::IsWindow(main) != FALSE, !c.ends);
+        EXPECT_EQ(VorschauIfLoaded() != nullptr, c.goneBeforeRequest);
+
+        if (FrmVorschau* open = VorschauIfLoaded()) open->Unload();  // answered "Nein"
+        SetMessageSink(nullptr);
+        ::TerminateProcess(setup.get(), 0);
+        form_.reset();
+    }
+}
+
+// A capture that arrives while the editor holds a picture of its own (opened from "Bild Datei
+// öffnen", so without OK): unsaved edits are asked about first. "Abbrechen" keeps them and the
+// capture writes nothing; "Nein" drops them, "Ja" saves them as the Save button would; then, as
+// with an unchanged picture, the capture is on the canvas with OK, and OK delivers it.
+TEST_F(MainWindowTest, ACaptureAsksBeforeItReplacesTheEditorsPictureAndComesWithOk) {
+    const std::wstring out = std::filesystem::temp_directory_path().wstring() + L"\\velkaro_capture_into_editor";
+    const std::wstring saved = out + L"\\Bearbeitet.jpg";
+    struct Case {
+        const char* name;
+        bool edited;
+        int answer;  // to "Änderungen speichern?"
+        bool takes;  // the editor takes the capture
+    } cases[] = {
+        {"unchanged picture", false, 0, true},
+        {"Abbrechen", true, IDCANCEL, false},
+        {"Nein", true, IDNO, true},
+        {"Ja", true, IDYES, true},
+    };
+    SetSoundPlayerForTesting([] {});
+    win::SetFileDialogForTesting([&](HWND, win::FileDialog& dialog) {
+        dialog.fileName = saved;
+        dialog.filterIndex = 1;
+        return true;
+    });
+    const int screenWidth = ::GetSystemMetrics(SM_CXVIRTUALSCREEN), screenHeight = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(out);
+        std::filesystem::create_directories(out);
+        FrmVelkaro& f = Start(false);
+        f.CaptureAndDeliver = [] { CaptureAndDeliver(); };
+        SetCaptureWindows({.showPreview = ShowCaptureInEditor, .mainWindow = [&f] { return f.hwnd(); }});
+        AppState& a = App();
+        a.CaptureMode = kModeBildschirm;
+        a.OutPreview = a.OutFile = true;
+        a.OutWord = a.OutClipboard = a.OutEmail = a.OutApplication = false;
+        a.AskFileName = false;
+        a.FileFormat = L"JPG";
+        a.OutputFolder = out;
+
+        // The editor as "Bild Datei öffnen" leaves it once a picture was opened.
+        win::Canvas source;
+        ASSERT_TRUE(source.Create({.width = 64, .height = 48}));
+        FrmVorschau& editor = Vorschau();
+        editor.HideOkButton();
+        editor.Set_Picture(source.GetImage());
+        editor.ShowEditor();
+        if (c.edited) {
+            editor.picPaint().Line(5, 5, 40, 40, RGB(0, 0, 255));
+            editor.SetImageBuffer();
+        }
+        const long ownWidth = editor.CanvasOuterWidth();
+
+        // The user's hand: answers the question, then presses OK once the capture is shown.
+        std::wstring question;
+        bool okShown = false, okPressed = false;
+        win::Timer hand([&] {
+            if (const std::vector<HWND> boxes = DialogBoxes(); !boxes.empty()) {
+                if (question.empty()) {
+                    question = BoxText(boxes[0]);
+                    Press(boxes[0], c.answer);
+                }
+                return;
+            }
+            FrmVorschau* shown = VorschauIfLoaded();
+            if (okPressed || !shown || shown->CanvasOuterWidth() == ownWidth) return;
+            okPressed = true;
+            okShown = ::IsWindowVisible(shown->btnOK.hwnd());
+            if (okShown) ClickCenter(shown->btnOK.hwnd());
+            else shown->Unload();  // nothing else ends the run
+        });
+        hand.Start(50);
+        f.TriggerCapture();
+        hand.Stop();
+
+        EXPECT_EQ(question, c.edited ? L"Änderungen speichern?" : L"");
+        EXPECT_EQ(okShown, c.takes);
+        std::vector<std::wstring> written;  // by the capture run
+        for (const auto& entry : std::filesystem::directory_iterator(out))
+            if (entry.path().wstring() != saved) written.push_back(entry.path().wstring());
+        if (c.takes) {
+            EXPECT_EQ(VorschauIfLoaded(), nullptr);
+            EXPECT_EQ(written.size(), 1u);
+            const win::Picture delivered = win::Picture::Load(written.empty() ? L"" : written[0]);
+            EXPECT_EQ(delivered.Width(), screenWidth);
+            EXPECT_EQ(delivered.Height(), screenHeight);
+        } else {
+            // Nothing written, and the editor as it was: the edits, the size, no OK.
+            EXPECT_TRUE(written.empty());
+            ASSERT_EQ(VorschauIfLoaded(), &editor);
+            EXPECT_TRUE(editor.Modified());
+            EXPECT_EQ(editor.CanvasOuterWidth(), ownWidth);
+            EXPECT_FALSE(::IsWindowVisible(editor.btnOK.hwnd()));
+            SetMessageSink([](const std::wstring&, UINT, const std::wstring&) { return IDNO; });
+            editor.Unload();
+            SetMessageSink(nullptr);
+        }
+        if (c.answer == IDYES) {
+            // "Ja" saved the edited picture, not the capture.
+            const win::Picture edited = win::Picture::Load(saved);
+            EXPECT_EQ(edited.Width(), 64);
+            EXPECT_EQ(edited.Height(), 48);
+        }
+        form_.reset();
+        SetCaptureWindows({});
+    }
+    win::SetFileDialogForTesting(nullptr);
+    SetSoundPlayerForTesting(nullptr);
+    std::filesystem::remove_all(out);
+}
+
 TEST_F(MainWindowTest, SkinFollowsTheScreenDpi) {
     struct Case {
         int dpi;

@@ -271,6 +271,54 @@ TEST_F(Release, UninstallLeavesTheAutostartOfAnotherCopy) {
     velkaro::RemoveAutoStart(velkaro::kAutoStartValue);
 }
 
+// A silent update while the preview holds unsaved changes: the setup's request to end raises the
+// question "Änderungen speichern?", which nobody answers in time, so the setup gives up with exit
+// code 2. Answered "Nein" after that, the question closes the editor alone: the program runs on.
+TEST_F(Release, ASilentUpdateThatCannotEndTheProgramGivesUpAndEndsNothingLater) {
+    const std::wstring exe = InstallFolder() + L"\\Velkaro.exe";
+    ASSERT_NO_FATAL_FAILURE(InstallSilently());
+    StoreSetting(L"Preview", L"Show", L"1");
+    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Velkaro\\WindowPos", L"Left");  // an earlier end stored it
+    {
+        Program velkaro(exe);
+        ASSERT_TRUE(velkaro.ok());
+        // A capture into the editor, and a line drawn on it with the mouse.
+        constexpr wchar_t kEditor[] = L"Velkaro.FrmVorschau";
+        ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return velkaro.Window(kEditor) != nullptr; }, 40000));
+        const HWND scroll = ::FindWindowExW(velkaro.Window(kEditor), nullptr, L"Velkaro.VorschauScroll", nullptr);
+        const HWND canvas = ::FindWindowExW(scroll, nullptr, L"Velkaro.Canvas", nullptr);
+        ASSERT_NE(canvas, nullptr);
+        POINT from{40, 40}, to{120, 100};
+        ::ClientToScreen(canvas, &from);
+        ::ClientToScreen(canvas, &to);
+        uitest::Drag(from, to, 5);
+        ASSERT_TRUE(velkaro.Settled());
+
+        STARTUPINFOW si{sizeof si};
+        PROCESS_INFORMATION pi{};
+        std::wstring command = L"\"" + SetupProgram() + L"\" /S";
+        ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+        win::Handle setup(pi.hProcess), thread(pi.hThread);
+        ASSERT_TRUE(PumpUntil([&] { return !velkaro.Dialogs().empty(); }, 20000)) << "no question";
+        const HWND question = velkaro.Dialogs().front();
+        EXPECT_EQ(uitest::TextOf(::GetDlgItem(question, 0xFFFF)), L"Änderungen speichern?");
+        ASSERT_TRUE(PumpUntil([&] { return ::WaitForSingleObject(setup.get(), 0) == WAIT_OBJECT_0; }, 60000));
+        DWORD code = 0;
+        ::GetExitCodeProcess(setup.get(), &code);
+        EXPECT_EQ(code, 2u);
+
+        ::PostMessageW(question, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(question, IDNO)));
+        ASSERT_TRUE(PumpUntil([&] { return velkaro.Window(kEditor) == nullptr; }, 10000));
+        // The program runs on: once it has dealt with the answer it still answers, and it has not
+        // stored its window position, which its unload does before anything else can reach it.
+        EXPECT_TRUE(velkaro.Settled()) << "the program ended after all";
+        EXPECT_EQ(Setting(L"WindowPos", L"Left"), std::nullopt) << "the program began to end";
+        EXPECT_EQ(::WaitForSingleObject(velkaro.process(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    }
+    UninstallSilently();
+}
+
 TEST_F(Release, PortableCopyStartsAndCapturesFromAFolderWithABlankAndAnUmlaut) {
     const std::wstring exe = std::wstring(kPortableFolder) + L"\\Velkaro.exe";
     ASSERT_TRUE(FileExists(exe)) << "the portable zip was not unpacked";
