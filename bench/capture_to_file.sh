@@ -11,7 +11,10 @@
 # and times until the new .jpg exists (Velkaro renames a file into place only once it is complete).
 # import and scrot are timed from their start to their exit. The three alternate run by run.
 # After them, a probe inside Velkaro's own code (capture_stages.exe) times each stage of the path.
-# The last two lines are
+# Before all that, in a session of its own on a 3840 x 2160 screen, Velkaro saves PNG files
+# (format 2) against `scrot` writing PNG, the two alternating in the same way.
+# The last three lines are
+#   capture_to_file_png 3840x2160 ratio=P    P = Velkaro's median / scrot's median, PNG at 4K
 #   capture_to_file ratio=R          R = Velkaro's median / import's median
 #   capture_to_file_scrot ratio=S    S = Velkaro's median / scrot's median
 # A benchmark that cannot run says why on its last line and ends with a non-zero code.
@@ -24,8 +27,15 @@ runs=${2:-15}
 
 if [ -z "${VELKARO_BENCH_IN_SESSION:-}" ]; then
     export VELKARO_BENCH_IN_SESSION=1
+    # The PNG run first; its last line is printed again before the JPEG run's last two.
+    png_line=$(VELKARO_SCREEN=3840x2160 VELKARO_BENCH_PHASE=png \
+        "$root/tools/session.sh" "$build/../bench-png-prefix" "$0" "$build" "$runs" | tee /dev/stderr | tail -1) || true
+    export VELKARO_BENCH_PNG_LINE=${png_line:-capture_to_file_png: cannot run}
     exec "$root/tools/session.sh" "$build/../bench-prefix" "$0" "$build" "$runs"
 fi
+png=${VELKARO_BENCH_PHASE:-}  # non-empty in the PNG run
+ext=jpg
+[ -n "$png" ] && ext=png
 
 for tool in import scrot bc xdpyinfo identify compare wine x86_64-w64-mingw32-g++-posix; do
     command -v "$tool" >/dev/null 2>&1 || cannot "$tool is missing (make bench installs it)"
@@ -47,7 +57,7 @@ set_value CapMode Mode 2
 set_value Ausgabe File 1
 for output in Word Clipboard Email Anwendung; do set_value Ausgabe $output 0; done
 set_value Formats Folder "$(winpath "$out")"
-set_value Formats Format 0
+set_value Formats Format "$([ -n "$png" ] && echo 2 || echo 0)"
 set_value Formats Quality 100
 set_value Formats Filename Bildschirm
 set_value Formats Numbering 1
@@ -67,9 +77,13 @@ load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 echo "screen $geometry, $runs runs each"
 
 # One run of each first, not counted: libraries loaded, caches warm.
-wine "$probe" measure "$(winpath "$out")" 1 2>&1 >/dev/null | grep -v "^ALSA" || true
-import -window root -quality 100 "$work/warm.jpg"
-scrot -o -q 100 "$work/warm_scrot.jpg"
+wine "$probe" measure "$(winpath "$out")" 1 "$ext" 2>&1 >/dev/null | grep -v "^ALSA" || true
+if [ -n "$png" ]; then
+    scrot -o "$work/warm_scrot.png"
+else
+    import -window root -quality 100 "$work/warm.jpg"
+    scrot -o -q 100 "$work/warm_scrot.jpg"
+fi
 
 timed() {  # command... : milliseconds from start to exit
     local start end
@@ -79,17 +93,38 @@ timed() {  # command... : milliseconds from start to exit
     echo "scale=1; ($end - $start) / 1000000" | bc
 }
 
+median() { sort -n "$1" | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+ratio() { echo "scale=3; $1 / $2" | bc | sed 's/^\./0./'; }
+
 # The three alternate run by run, so that the load of a shared machine falls on all alike.
 : >"$work/velkaro.txt"
 : >"$work/import.txt"
 : >"$work/scrot.txt"
+if [ -n "$png" ]; then
+    for i in $(seq "$runs"); do
+        wine "$probe" measure "$(winpath "$out")" 1 png 2> >(grep -v "^ALSA" >&2) | tr -d '\r' >>"$work/velkaro.txt"
+        timed scrot -o "$work/scrot_$i.png" >>"$work/scrot.txt"
+    done
+    [ "$(wc -l <"$work/velkaro.txt")" -eq "$runs" ] || cannot "Velkaro did not finish every run ($(wc -l <"$work/velkaro.txt") of $runs)"
+    velkaro_ms=$(median "$work/velkaro.txt")
+    scrot_ms=$(median "$work/scrot.txt")
+    last=$(ls -t "$out"/*.png | head -1)
+    echo "load before: $load_before; after: $(cut -d' ' -f1-3 /proc/loadavg)"
+    echo "Velkaro ms: $(tr '\n' ' ' <"$work/velkaro.txt")"
+    echo "scrot   ms: $(tr '\n' ' ' <"$work/scrot.txt")"
+    echo "Velkaro median ${velkaro_ms} ms, $(identify -format '%wx%h %b' "$last"), file $(basename "$last")"
+    echo "scrot   median ${scrot_ms} ms, $(identify -format '%wx%h %b' "$work/scrot_$runs.png")"
+    echo "same screen: $(compare -metric AE "$last" "$work/scrot_$runs.png" null: 2>&1 || true) pixels differ"
+    [ -n "${VELKARO_BENCH_KEEP:-}" ] && echo "files kept in $work" || rm -rf "$work"
+    echo "capture_to_file_png ${geometry} ratio=$(ratio "$velkaro_ms" "$scrot_ms")"
+    exit 0
+fi
 for i in $(seq "$runs"); do
     wine "$probe" measure "$(winpath "$out")" 1 2> >(grep -v "^ALSA" >&2) | tr -d '\r' >>"$work/velkaro.txt"
     timed import -window root -quality 100 "$work/import_$i.jpg" >>"$work/import.txt"
     timed scrot -o -q 100 "$work/scrot_$i.jpg" >>"$work/scrot.txt"
 done
 
-median() { sort -n "$1" | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 [ "$(wc -l <"$work/velkaro.txt")" -eq "$runs" ] || cannot "Velkaro did not finish every run ($(wc -l <"$work/velkaro.txt") of $runs)"
 velkaro_ms=$(median "$work/velkaro.txt")
 import_ms=$(median "$work/import.txt")
@@ -116,6 +151,6 @@ else
 fi
 
 [ -n "${VELKARO_BENCH_KEEP:-}" ] && echo "files kept in $work" || rm -rf "$work"
-ratio() { echo "scale=3; $1 / $2" | bc | sed 's/^\./0./'; }
+echo "${VELKARO_BENCH_PNG_LINE:-}"
 echo "capture_to_file ratio=$(ratio "$velkaro_ms" "$import_ms")"
 echo "capture_to_file_scrot ratio=$(ratio "$velkaro_ms" "$scrot_ms")"

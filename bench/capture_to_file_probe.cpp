@@ -1,8 +1,9 @@
 // Helper of capture_to_file.sh, run under Wine next to a running Velkaro.
 //
 //   probe backdrop                 shows a full-screen desktop-like picture until it is ended
-//   probe measure FOLDER RUNS      presses Print Screen RUNS times and prints, per run, the
-//                                  milliseconds from the key press to the new JPEG file in FOLDER
+//   probe measure FOLDER RUNS [EXT] presses Print Screen RUNS times and prints, per run, the
+//                                  milliseconds from the key press to the new file with the
+//                                  extension EXT (jpg unless given) in FOLDER
 //
 // Velkaro writes a capture under a temporary name and gives it its final name only when the file
 // is complete, so the moment the next "*.jpg" appears is the moment the file is whole.
@@ -16,10 +17,10 @@
 
 namespace {
 
-std::set<std::wstring> Jpegs(const std::wstring& folder) {
+std::set<std::wstring> Files(const std::wstring& folder, const std::wstring& extension) {
     std::set<std::wstring> names;
     WIN32_FIND_DATAW data;
-    HANDLE find = ::FindFirstFileW((folder + L"\\*.jpg").c_str(), &data);
+    HANDLE find = ::FindFirstFileW((folder + L"\\*." + extension).c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return names;
     do names.insert(data.cFileName);
     while (::FindNextFileW(find, &data));
@@ -41,7 +42,7 @@ double Now(const LARGE_INTEGER& frequency) {
     return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-int Measure(const std::wstring& folder, int runs) {
+int Measure(const std::wstring& folder, int runs, const std::wstring& extension) {
     // Velkaro's (hidden) main window exists once its keyboard timer runs.
     for (int waited = 0; !::FindWindowW(L"Velkaro.FrmVelkaro", nullptr); waited += 100) {
         if (waited > 30000) {
@@ -54,7 +55,7 @@ int Measure(const std::wstring& folder, int runs) {
     LARGE_INTEGER frequency;
     ::QueryPerformanceFrequency(&frequency);
     for (int run = 0; run < runs; ++run) {
-        const std::set<std::wstring> before = Jpegs(folder);
+        const std::set<std::wstring> before = Files(folder, extension);
         const double start = Now(frequency);
         Key(true);
         // The key stays down until the file is there: the watcher samples the key every 20 ms
@@ -62,7 +63,7 @@ int Measure(const std::wstring& folder, int runs) {
         // Released at once, it is up again long before the run ends and the next tick comes.
         for (;;) {
             bool done = false;
-            for (const std::wstring& name : Jpegs(folder))
+            for (const std::wstring& name : Files(folder, extension))
                 if (!before.count(name)) done = true;
             if (done) break;
             if (Now(frequency) - start > 15000) {
@@ -136,7 +137,8 @@ int Backdrop() {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc >= 2 && std::wstring(argv[1]) == L"backdrop") return Backdrop();
-    if (argc >= 4 && std::wstring(argv[1]) == L"measure") return Measure(argv[2], _wtoi(argv[3]));
-    std::fprintf(stderr, "usage: probe backdrop | probe measure FOLDER RUNS\n");
+    if (argc >= 4 && std::wstring(argv[1]) == L"measure")
+        return Measure(argv[2], _wtoi(argv[3]), argc >= 5 ? argv[4] : L"jpg");
+    std::fprintf(stderr, "usage: probe backdrop | probe measure FOLDER RUNS [EXT]\n");
     return 2;
 }

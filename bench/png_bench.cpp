@@ -2,8 +2,13 @@
 // photo-like capture of the same size, through our cPng and through libpng at its defaults
 // (zlib level 6, adaptive filters). Both encoders take the same bottom-up BGR raster and are
 // reused across runs, the runs alternate, and every file of both is decoded back with libpng
-// and compared with the source pixels. The last line compares median times and file sizes on
-// the screenshot:
+// and compared with the source pixels. Each picture is measured twice: with our encoder on one
+// worker (a busy machine, where a picture waits for one core) and on all the machine's cores.
+// The last lines compare median times and file sizes, the photo's and the screenshot's, on all
+// cores and, before the last line, on one worker:
+//   png photo 1920x1080 time_ratio=R size_ratio=S
+//   png1t photo 1920x1080 time_ratio=R size_ratio=S
+//   png1t 1920x1080 time_ratio=R size_ratio=S
 //   png 1920x1080 time_ratio=R size_ratio=S
 #include <png.h>
 
@@ -95,11 +100,13 @@ struct Line {
     double timeRatio, sizeRatio;
 };
 
-Line Measure(const velkaro::testimages::Image& image) {
+// Our encoder with `workers` threads (0: all cores) against libpng, which always has one.
+Line Measure(const velkaro::testimages::Image& image, int workers) {
     const auto dib = velkaro::testimages::ToDib(image);
     const long w = image.width, h = image.height;
     velkaro::cPng ours;
     ours.SetDpi(96, 96);
+    ours.SetWorkers(workers);
     std::vector<std::uint8_t> ourFile;
     Theirs theirs(dib, w, h);
     std::vector<double> ourTimes, theirTimes;
@@ -115,8 +122,8 @@ Line Measure(const velkaro::testimages::Image& image) {
     CheckDecodes(ourFile, image, "cPng");
     CheckDecodes(theirs.Encode(), image, "libpng");
     const double ourMs = Median(ourTimes), theirMs = Median(theirTimes);
-    std::printf("%-10s cPng %.2f ms %zu bytes   libpng %.2f ms %zu bytes\n", image.name.c_str(), ourMs, ourFile.size(),
-                theirMs, theirBytes);
+    std::printf("%-10s cPng %s %.2f ms %zu bytes   libpng %.2f ms %zu bytes\n", image.name.c_str(),
+                workers == 1 ? "1 worker " : "all cores", ourMs, ourFile.size(), theirMs, theirBytes);
     return {image.name, ourMs / theirMs, static_cast<double>(ourFile.size()) / theirBytes};
 }
 
@@ -125,11 +132,14 @@ Line Measure(const velkaro::testimages::Image& image) {
 int main(int argc, char** argv) {
     if (argc > 1) g_runs = std::max(1, std::atoi(argv[1]));
     std::printf("1920 x 1080, %d runs each (alternating), median times, both files decoded and checked\n", g_runs);
-    const Line screenshot = Measure(velkaro::testimages::Screenshot(1920, 1080));
+    const auto screenshot = velkaro::testimages::Screenshot(1920, 1080);
     auto photo = velkaro::testimages::Blank("photo", 1920, 1080);
     velkaro::testimages::Photo(photo, 0, 0, 1920, 1080, 5);
-    const Line photoLine = Measure(photo);
-    std::printf("png photo 1920x1080 time_ratio=%.3f size_ratio=%.4f\n", photoLine.timeRatio, photoLine.sizeRatio);
-    std::printf("png 1920x1080 time_ratio=%.3f size_ratio=%.4f\n", screenshot.timeRatio, screenshot.sizeRatio);
+    const Line screenshotOne = Measure(screenshot, 1), photoOne = Measure(photo, 1);
+    const Line screenshotAll = Measure(screenshot, 0), photoAll = Measure(photo, 0);
+    std::printf("png photo 1920x1080 time_ratio=%.3f size_ratio=%.4f\n", photoAll.timeRatio, photoAll.sizeRatio);
+    std::printf("png1t photo 1920x1080 time_ratio=%.3f size_ratio=%.4f\n", photoOne.timeRatio, photoOne.sizeRatio);
+    std::printf("png1t 1920x1080 time_ratio=%.3f size_ratio=%.4f\n", screenshotOne.timeRatio, screenshotOne.sizeRatio);
+    std::printf("png 1920x1080 time_ratio=%.3f size_ratio=%.4f\n", screenshotAll.timeRatio, screenshotAll.sizeRatio);
     return 0;
 }

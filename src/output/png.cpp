@@ -1,15 +1,17 @@
 // cPng, the PNG writer behind every PNG file and every PNG on the clipboard.
 //
 // Stages, each named after what it produces:
-//   filtered rows   BGR(x) raster -> RGB rows, each with the filter whose output has the
-//                   smallest sum of magnitudes (None, Sub, Up, Average, Paeth)
+//   filtered rows   BGR(x) raster -> RGB rows, each with the filter (None, Sub, Up, Average,
+//                   Paeth) whose bytes cost the fewest bits by their own frequencies; a row
+//                   like the one above is Up at once
 //   segments        the filtered data cut into pieces of a fixed size, each compressed on its
 //                   own with the 32 KB before it as dictionary, so threads share the work and
 //                   the file does not depend on how many there are
-//   tokens          LZ77 over hash chains: a short chain walk, one step of lazy matching, and
-//                   only the ends of long matches entered into the hash (screenshots are
-//                   made of long repeats)
-//   blocks          every 8192 tokens: dynamic Huffman codes, fixed codes or stored bytes,
+//   tokens          LZ77 over hash chains: a short chain walk, one step of lazy matching, only
+//                   the ends of long matches entered into the hash (screenshots are made of
+//                   long repeats), and short matches only where they cost fewer bits than
+//                   their literals (photographs are made of short ones that do not pay)
+//   blocks          every 16384 tokens: dynamic Huffman codes, fixed codes or stored bytes,
 //                   whichever is smallest; segments end on a byte boundary with an empty
 //                   stored block, so they join by plain concatenation
 //   file            signature, IHDR, sRGB, pHYs, IDAT, IEND with their CRCs
@@ -19,12 +21,19 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <numeric>
 #include <thread>
 
 #include "output/worker_pool.h"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VELKARO_PNG_SSE2 1
+#endif
 
 namespace velkaro {
 
@@ -62,6 +71,9 @@ inline std::uint64_t Load64(const std::uint8_t* p) {
     return v;
 }
 
+// Words are read and written in little-endian order, as on every machine Windows runs on.
+static_assert(std::endian::native == std::endian::little);
+
 constexpr std::uint32_t kAdlerBase = 65521;
 
 }  // namespace
@@ -82,19 +94,38 @@ std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t cr
 }
 
 std::uint32_t Adler32(const std::uint8_t* data, std::size_t size, std::uint32_t adler) {
-    std::uint32_t a = adler & 0xFFFF, b = adler >> 16;
+    std::uint64_t a = adler & 0xFFFF, b = adler >> 16;
     // 5552 bytes is the longest run whose sums cannot overflow 32 bits before the reduction.
     while (size > 0) {
         std::size_t n = std::min<std::size_t>(size, 5552);
         size -= n;
-        while (n >= 8) {
-            for (int k = 0; k < 8; ++k) {
-                a += data[k];
-                b += a;
+#ifdef VELKARO_PNG_SSE2
+        // Sixteen bytes at a time: with m bytes in all, byte j (from 1) adds m - j + 1 times to b.
+        // Per piece k of sixteen, that is 16 times the sum of the pieces before it, plus the
+        // bytes weighted 16 down to 1.
+        if (n >= 16) {
+            const std::size_t pieces = n / 16;
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i weightsLow = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+            const __m128i weightsHigh = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+            __m128i sums = zero, sumsBefore = zero, weighted = zero;
+            for (std::size_t k = 0; k < pieces; ++k, data += 16) {
+                const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+                sumsBefore = _mm_add_epi32(sumsBefore, sums);
+                sums = _mm_add_epi32(sums, _mm_sad_epu8(d, zero));
+                weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(d, zero), weightsLow));
+                weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(d, zero), weightsHigh));
             }
-            data += 8;
-            n -= 8;
+            std::uint32_t lanes[3][4];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes[0]), sums);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes[1]), sumsBefore);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes[2]), weighted);
+            b += 16 * pieces * a + 16 * (std::uint64_t{lanes[1][0]} + lanes[1][2]) + lanes[2][0] + lanes[2][1] +
+                 lanes[2][2] + lanes[2][3];
+            a += std::uint64_t{lanes[0][0]} + lanes[0][2];
+            n -= 16 * pieces;
         }
+#endif
         while (n--) {
             a += *data++;
             b += a;
@@ -102,7 +133,7 @@ std::uint32_t Adler32(const std::uint8_t* data, std::size_t size, std::uint32_t 
         a %= kAdlerBase;
         b %= kAdlerBase;
     }
-    return (b << 16) | a;
+    return static_cast<std::uint32_t>((b << 16) | a);
 }
 
 std::uint32_t Adler32Combine(std::uint32_t first, std::uint32_t second, std::size_t secondSize) {
@@ -125,7 +156,7 @@ using png::Load64;
 
 constexpr int kLitLenSymbols = 286, kDistSymbols = 30, kCodeLenSymbols = 19;
 constexpr int kEndOfBlock = 256;
-constexpr int kMinMatch = 4, kMaxMatch = 258;
+constexpr int kMaxMatch = 258;
 constexpr std::size_t kWindow = 32768;
 
 constexpr std::array<std::uint16_t, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
@@ -475,12 +506,16 @@ struct cPng::Segment {
 namespace {
 
 constexpr int kHashBits = 15;
+constexpr std::size_t kHashBytes = 4;
 constexpr std::size_t kSegmentBytes = 512 * 1024;
-constexpr std::size_t kBlockTokens = 8192;
-constexpr int kChainSteps = 32;      // candidates looked at for one position
-constexpr std::size_t kGoodMatch = 32;   // a match this long is not checked against the next position
-constexpr std::size_t kNiceMatch = 128;  // a match this long ends the chain walk
-constexpr std::size_t kInsertAll = 16;   // longer matches enter only their last positions
+constexpr std::size_t kBlockTokens = 16384;
+constexpr int kChainSteps = 16;             // candidates looked at for one position
+constexpr std::size_t kShortest = 5;        // on filtered rows, four bytes are cheaper as literals
+constexpr std::size_t kShortestReach = 4096;  // and five only when they are near
+constexpr std::size_t kPriced = 8;          // matches up to this long are priced against their literals
+constexpr std::size_t kGoodMatch = 32;      // a match this long is not checked against the next position
+constexpr std::size_t kLazyShort = 8;       // a match this long is checked with a quarter of the chain
+constexpr std::size_t kInsertAll = 16;      // longer matches enter only their last positions
 
 inline std::uint32_t Hash4(const std::uint8_t* p) { return (Load32(p) * 2654435761u) >> (32 - kHashBits); }
 
@@ -495,51 +530,83 @@ inline std::size_t CommonLength(const std::uint8_t* a, const std::uint8_t* b, st
     return n;
 }
 
+// Hash chains over the window: head_ holds the newest position of each hash, prev_ the position
+// before it with the same hash, both relative to `base` (a multiple of the window size, so a
+// position's slot in prev_ is its offset modulo the window).
 class Matcher {
 public:
     Matcher(const std::uint8_t* data, std::size_t base, std::vector<std::int32_t>& head, std::vector<std::int32_t>& prev)
-        : data_(data), base_(base), head_(head), prev_(prev) {
+        : window_(data + base), head_(head), prev_(prev) {
         head_.assign(std::size_t{1} << kHashBits, -1);
         prev_.resize(kWindow);
     }
 
-    void Insert(std::size_t pos) {
-        const std::uint32_t h = Hash4(data_ + pos);
-        const auto rel = static_cast<std::int32_t>(pos - base_);
-        prev_[pos & (kWindow - 1)] = head_[h];
-        head_[h] = rel;
+    void Insert(std::int32_t at) {
+        const std::uint32_t h = Hash4(window_ + at);
+        prev_[static_cast<std::size_t>(at) & (kWindow - 1)] = head_[h];
+        head_[h] = at;
     }
 
-    // The longest match for `pos` of at most `limit` bytes that beats `atLeast`; its length (0
-    // when none) and distance.
-    std::size_t Find(std::size_t pos, std::size_t limit, std::size_t atLeast, std::size_t& distance) const {
+    // The longest match for position `at` of at most `limit` bytes that beats `atLeast` (3 or
+    // more), looking at up to `steps` candidates; its length (0 when none) and distance.
+    std::size_t Find(std::int32_t at, std::size_t limit, std::size_t atLeast, int steps, std::size_t& distance) const {
         if (atLeast >= limit) return 0;
-        const std::uint8_t* here = data_ + pos;
+        const std::uint8_t* here = window_ + at;
+        const std::uint32_t first = Load32(here);
         std::size_t best = atLeast;
-        std::int32_t cand = head_[Hash4(here)];
-        const std::int64_t lowest = static_cast<std::int64_t>(pos - base_) - static_cast<std::int64_t>(kWindow);
-        for (int step = 0; step < kChainSteps && cand >= 0 && cand > lowest; ++step) {
-            const std::uint8_t* there = data_ + base_ + static_cast<std::size_t>(cand);
-            if (there[best] == here[best] && Load32(there) == Load32(here)) {
-                const std::size_t len = CommonLength(there, here, limit);
-                if (len > best) {
-                    best = len;
-                    distance = static_cast<std::size_t>(here - there);
-                    if (len >= std::min(limit, kNiceMatch)) break;
-                }
-            }
-            const std::int32_t older = prev_[(base_ + static_cast<std::size_t>(cand)) & (kWindow - 1)];
-            if (older >= cand) break;  // the slot was reused by a newer position
-            cand = older;
+        // A longer match shares the four bytes that end one past the best so far; one compare
+        // turns away most candidates.
+        std::uint32_t tail = Load32(here + best - 3);
+        // Every position on a chain is older than the one before it; a slot of prev_ is only
+        // reused by a position a window later, so the walk ends at the window's edge (or at -1).
+        const std::int32_t edge = std::max<std::int32_t>(at - static_cast<std::int32_t>(kWindow), -1);
+        for (std::int32_t cand = head_[Hash4(here)]; cand > edge && steps-- > 0;
+             cand = prev_[static_cast<std::size_t>(cand) & (kWindow - 1)]) {
+            const std::uint8_t* there = window_ + cand;
+            if (Load32(there + best - 3) != tail || Load32(there) != first) continue;
+            const std::size_t length = CommonLength(there, here, limit);
+            if (length <= best) continue;
+            best = length;
+            distance = static_cast<std::size_t>(at - cand);
+            if (length == limit) break;
+            tail = Load32(here + best - 3);
         }
-        return best > atLeast ? best : 0;
+        if (best == atLeast || best < kShortest || (best == kShortest && distance > kShortestReach)) return 0;
+        return best;
     }
 
 private:
-    const std::uint8_t* data_;
-    std::size_t base_;
+    const std::uint8_t* window_;
     std::vector<std::int32_t>& head_;
     std::vector<std::int32_t>& prev_;
+};
+
+// What a symbol costs in bits, by the code the previous block of the segment had (every symbol
+// counted once more, so none is free); before the first block, the fixed code's lengths.
+struct Prices {
+    std::array<std::uint8_t, kLitLenSymbols> litLen{};
+    std::array<std::uint8_t, kDistSymbols> dist{};
+
+    Prices() {
+        for (int s = 0; s < kLitLenSymbols; ++s) litLen[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
+        dist.fill(5);
+    }
+    void Learn(const Block& b) {
+        std::array<std::uint32_t, kLitLenSymbols> litLenCounts;
+        std::array<std::uint32_t, kDistSymbols> distCounts;
+        for (int s = 0; s < kLitLenSymbols; ++s) litLenCounts[s] = b.litLen[s] + 1;
+        for (int s = 0; s < kDistSymbols; ++s) distCounts[s] = b.dist[s] + 1;
+        CodeLengths(litLenCounts.data(), kLitLenSymbols, 15, litLen.data());
+        CodeLengths(distCounts.data(), kDistSymbols, 15, dist.data());
+    }
+    // A short match pays when it costs fewer bits than the literals it stands for.
+    bool Pays(const std::uint8_t* bytes, std::size_t length, std::size_t distance, const SymbolTables& t) const {
+        const int lc = t.lengthCode[length], dc = t.Dist(static_cast<int>(distance));
+        const int matchBits = litLen[257 + lc] + kLengthExtra[lc] + dist[dc] + kDistExtra[dc];
+        int literalBits = 0;
+        for (std::size_t k = 0; k < length; ++k) literalBits += litLen[bytes[k]];
+        return matchBits < literalBits;
+    }
 };
 
 // LZ77 over data[from, to), with data[base, from) as dictionary: the tokens and the blocks
@@ -547,12 +614,16 @@ private:
 void Tokenize(const std::uint8_t* data, std::size_t base, std::size_t from, std::size_t to, cPng::Segment& s) {
     const SymbolTables& t = Symbols();
     Matcher m(data, base, s.head, s.prev);
-    for (std::size_t p = base; p + kMinMatch <= from; ++p) m.Insert(p);
+    // Positions relative to the window start (a segment and its window are far below 2^31).
+    const auto rel = [&](std::size_t p) { return static_cast<std::int32_t>(p - base); };
+    for (std::size_t p = base; p + kHashBytes <= from; ++p) m.Insert(rel(p));
     s.tokens.clear();
     s.blocks.clear();
     s.tokens.reserve((to - from) / 4 + 1024);
+    Prices prices;
     Block* block = nullptr;
     const auto startBlock = [&](std::size_t at) {
+        if (block) prices.Learn(*block);
         s.blocks.emplace_back();
         block = &s.blocks.back();
         block->firstToken = s.tokens.size();
@@ -570,7 +641,7 @@ void Tokenize(const std::uint8_t* data, std::size_t base, std::size_t from, std:
     startBlock(from);
     std::size_t p = from;
     // Positions that can start a match: four bytes must be there for the hash.
-    const std::size_t hashable = to >= kMinMatch ? to - kMinMatch + 1 : 0;
+    const std::size_t hashable = to >= kHashBytes ? to - kHashBytes + 1 : 0;
     while (p < to) {
         if (s.tokens.size() - block->firstToken >= kBlockTokens) {
             block->endToken = s.tokens.size();
@@ -582,8 +653,8 @@ void Tokenize(const std::uint8_t* data, std::size_t base, std::size_t from, std:
             continue;
         }
         std::size_t distance = 0;
-        std::size_t length = m.Find(p, std::min<std::size_t>(kMaxMatch, to - p), kMinMatch - 1, distance);
-        m.Insert(p);
+        std::size_t length = m.Find(rel(p), std::min<std::size_t>(kMaxMatch, to - p), kShortest - 1, kChainSteps, distance);
+        m.Insert(rel(p));
         if (!length) {
             literal(p++);
             continue;
@@ -591,18 +662,23 @@ void Tokenize(const std::uint8_t* data, std::size_t base, std::size_t from, std:
         // One step of lazy matching: a longer match one byte on wins over this one.
         while (length < kGoodMatch && p + 1 < hashable) {
             std::size_t nextDistance = 0;
-            const std::size_t next = m.Find(p + 1, std::min<std::size_t>(kMaxMatch, to - p - 1), length, nextDistance);
+            const std::size_t next = m.Find(rel(p + 1), std::min<std::size_t>(kMaxMatch, to - p - 1), length,
+                                            length >= kLazyShort ? kChainSteps / 4 : kChainSteps, nextDistance);
             if (!next) break;
             literal(p);
             ++p;
-            m.Insert(p);
+            m.Insert(rel(p));
             length = next;
             distance = nextDistance;
+        }
+        if (length <= kPriced && !prices.Pays(data + p, length, distance, t)) {
+            literal(p++);
+            continue;
         }
         match(length, distance);
         const std::size_t end = p + length;
         std::size_t q = length <= kInsertAll ? p + 1 : end - std::min<std::size_t>(3, length - 1);
-        for (; q < end && q < hashable; ++q) m.Insert(q);
+        for (; q < end && q < hashable; ++q) m.Insert(rel(q));
         p = end;
     }
     block->endToken = s.tokens.size();
@@ -659,20 +735,127 @@ void WriteBlocks(const std::uint8_t* data, cPng::Segment& s, bool last) {
     w.AlignToByte();
 }
 
-// Sum of the filtered bytes read as signed values: the smaller, the better the row compresses.
-inline std::uint32_t Magnitude(const std::uint8_t* row, std::size_t n) {
-    std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const int v = row[i];
-        sum += static_cast<std::uint32_t>(v < 128 ? v : 256 - v);
-    }
-    return sum;
-}
+// --- row filters -------------------------------------------------------------------------------
+//
+// A filter predicts each byte from the byte one pixel to its left (a), the byte above (b) and
+// the byte above that one's left (c), and writes the difference. The rows are read with three
+// zero bytes in front, the pixel left of the first one, so the first pixel needs no case of
+// its own. A row takes the filter whose bytes would cost the fewest bits by their own
+// frequencies: unlike the smallest sum of magnitudes, that also rewards rows made of a few
+// values that are not small, as the flat colours and anti-aliased edges of screens are.
 
 inline std::uint8_t PaethPredictor(int a, int b, int c) {
     const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
     return static_cast<std::uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
+
+// Byte i of the row under every filter, out[f] the one of filter f.
+inline void FilterByte(const std::uint8_t* cur, const std::uint8_t* up, std::size_t i, std::uint8_t* const* out) {
+    const int x = cur[i], a = cur[i - 3], b = up[i], c = up[i - 3];
+    out[png::kNone][i] = static_cast<std::uint8_t>(x);
+    out[png::kSub][i] = static_cast<std::uint8_t>(x - a);
+    out[png::kUp][i] = static_cast<std::uint8_t>(x - b);
+    out[png::kAverage][i] = static_cast<std::uint8_t>(x - ((a + b) >> 1));
+    out[png::kPaeth][i] = static_cast<std::uint8_t>(x - PaethPredictor(a, b, c));
+}
+
+#ifdef VELKARO_PNG_SSE2
+// Sixteen bytes at a time, the predictions in 8-bit lanes (Paeth's in 16-bit ones, where its
+// sums fit).
+inline __m128i Load128(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store128(std::uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+inline __m128i Average16(__m128i a, __m128i b) {
+    // _mm_avg_epu8 rounds up; an odd sum drops that half again.
+    return _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi8(1)));
+}
+
+inline __m128i PaethHalf(__m128i a, __m128i b, __m128i c) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bc = _mm_sub_epi16(b, c), ac = _mm_sub_epi16(a, c);
+    const auto abs16 = [&](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
+    const __m128i pa = abs16(bc), pb = abs16(ac), pc = abs16(_mm_add_epi16(bc, ac));
+    const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+    const __m128i notB = _mm_cmpgt_epi16(pb, pc);
+    const __m128i bOrC = _mm_or_si128(_mm_and_si128(notB, c), _mm_andnot_si128(notB, b));
+    return _mm_or_si128(_mm_and_si128(notA, bOrC), _mm_andnot_si128(notA, a));
+}
+
+inline __m128i Paeth16(__m128i a, __m128i b, __m128i c) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = PaethHalf(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(c, zero));
+    const __m128i hi = PaethHalf(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(c, zero));
+    return _mm_packus_epi16(lo, hi);
+}
+#endif
+
+// The row under every filter at once: out[f] receives the n bytes of filter f.
+void FilterRow(const std::uint8_t* cur, const std::uint8_t* up, std::size_t n, std::uint8_t* const* out) {
+    std::size_t i = 0;
+#ifdef VELKARO_PNG_SSE2
+    for (; i + 16 <= n; i += 16) {
+        const __m128i x = Load128(cur + i), a = Load128(cur + i - 3), b = Load128(up + i), c = Load128(up + i - 3);
+        Store128(out[png::kNone] + i, x);
+        Store128(out[png::kSub] + i, _mm_sub_epi8(x, a));
+        Store128(out[png::kUp] + i, _mm_sub_epi8(x, b));
+        Store128(out[png::kAverage] + i, _mm_sub_epi8(x, Average16(a, b)));
+        Store128(out[png::kPaeth] + i, _mm_sub_epi8(x, Paeth16(a, b, c)));
+    }
+#endif
+    for (; i < n; ++i) FilterByte(cur, up, i, out);
+}
+
+// Base-2 logarithms in 1/256 bit: the exponent from the bit width, the fraction from a table of
+// the eight bits below the leading one.
+struct Log2Table {
+    std::array<std::uint16_t, 256> fraction{};
+    Log2Table() {
+        for (int m = 0; m < 256; ++m)
+            fraction[m] = static_cast<std::uint16_t>(std::lround(256.0 * std::log2(1.0 + m / 256.0)));
+    }
+};
+
+inline std::uint64_t Log2Fixed(std::uint64_t v) {
+    static const Log2Table table;
+    const int exponent = std::bit_width(v) - 1;
+    const auto top = static_cast<std::size_t>(exponent >= 8 ? v >> (exponent - 8) : v << (8 - exponent)) & 0xFF;
+    return static_cast<std::uint64_t>(exponent) * 256 + table.fraction[top];
+}
+
+// The bits a filtered row's bytes would take coded by their own frequencies, in 1/256 bit. The
+// frequencies are taken from every other piece of 64 bytes, which judges a row as well at half
+// the work.
+class RowCost {
+public:
+    std::uint64_t operator()(const std::uint8_t* bytes, std::size_t n) {
+        constexpr std::size_t kPiece = 64;
+        std::size_t counted = 0;
+        for (std::size_t at = 0; at < n; at += 2 * kPiece) {
+            const std::size_t end = std::min(n, at + kPiece);
+            std::size_t i = at;
+            // Four tables: a run of one value does not wait on its own count's last update.
+            for (; i + 4 <= end; i += 4) {
+                ++counts_[0][bytes[i]];
+                ++counts_[1][bytes[i + 1]];
+                ++counts_[2][bytes[i + 2]];
+                ++counts_[3][bytes[i + 3]];
+            }
+            for (; i < end; ++i) ++counts_[0][bytes[i]];
+            counted += end - at;
+        }
+        std::uint64_t sum = 0;  // of count * log2(count), the tables cleared for the next row
+        for (std::size_t v = 0; v < 256; ++v) {
+            const std::uint64_t c = std::uint64_t{counts_[0][v]} + counts_[1][v] + counts_[2][v] + counts_[3][v];
+            if (!c) continue;
+            sum += c * Log2Fixed(c);
+            counts_[0][v] = counts_[1][v] = counts_[2][v] = counts_[3][v] = 0;
+        }
+        return counted * Log2Fixed(counted) - sum;
+    }
+
+private:
+    std::array<std::array<std::uint32_t, 256>, 4> counts_{};
+};
 
 }  // namespace
 
@@ -681,9 +864,15 @@ cPng::~cPng() = default;
 
 void cPng::FilterRows(const Source& src, long fromRow, long toRow) {
     const std::size_t n = rowBytes_ - 1;
-    std::vector<std::uint8_t> rgb(2 * n), trial(5 * n);
-    std::uint8_t* cur = rgb.data();
-    std::uint8_t* up = rgb.data() + n;
+    // Two rows, each with zero bytes in front (the pixel left of the first) and behind, and the
+    // current row under each filter.
+    constexpr std::size_t kPad = 16;
+    std::vector<std::uint8_t> rows(2 * (kPad + n + kPad), 0), trials(5 * n);
+    std::uint8_t* cur = rows.data() + kPad;
+    std::uint8_t* up = cur + n + 2 * kPad;
+    std::uint8_t* const trial[5] = {trials.data(), trials.data() + n, trials.data() + 2 * n, trials.data() + 3 * n,
+                                    trials.data() + 4 * n};
+    RowCost cost;
     const std::ptrdiff_t stride = src.stride ? src.stride
                                              : (static_cast<std::ptrdiff_t>(src.width) * src.bytesPerPixel + 3) &
                                                    ~std::ptrdiff_t{3};
@@ -691,45 +880,48 @@ void cPng::FilterRows(const Source& src, long fromRow, long toRow) {
         const long memoryRow = src.order == RowOrder::TopDown ? y : src.height - 1 - y;
         const std::uint8_t* in = src.bits + memoryRow * stride;
         const int bpp = src.bytesPerPixel;
-        for (long x = 0; x < src.width; ++x, in += bpp, out += 3) {
+        long x = 0;
+        // Four pixels at a time through 32-bit words: each read as blue, green, red (and one
+        // byte more), turned into red, green, blue, and the four packed into three words. A
+        // 3-byte pixel's word reaches into the next pixel, so the last one is left to the loop
+        // below.
+        for (; x + 4 < src.width || (bpp == 4 && x + 4 <= src.width); x += 4, in += 4 * bpp, out += 12) {
+            std::uint32_t rgb[4];
+            for (int k = 0; k < 4; ++k) {
+                const std::uint32_t p = Load32(in + k * bpp);
+                rgb[k] = ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
+            }
+            const std::uint32_t words[3] = {rgb[0] | rgb[1] << 24, rgb[1] >> 8 | rgb[2] << 16, rgb[2] >> 16 | rgb[3] << 8};
+            std::memcpy(out, words, 12);
+        }
+        for (; x < src.width; ++x, in += bpp, out += 3) {
             out[0] = in[2];
             out[1] = in[1];
             out[2] = in[0];
         }
     };
     if (fromRow > 0) toRgb(fromRow - 1, up);
-    else std::fill(up, up + n, 0);
     for (long y = fromRow; y < toRow; ++y) {
         toRgb(y, cur);
-        std::uint8_t* none = trial.data();
-        std::uint8_t* sub = none + n;
-        std::uint8_t* upf = sub + n;
-        std::uint8_t* avg = upf + n;
-        std::uint8_t* paeth = avg + n;
-        for (std::size_t i = 0; i < 3 && i < n; ++i) {
-            sub[i] = cur[i];
-            avg[i] = static_cast<std::uint8_t>(cur[i] - (up[i] >> 1));
-            paeth[i] = static_cast<std::uint8_t>(cur[i] - up[i]);
-        }
-        for (std::size_t i = 3; i < n; ++i) {
-            sub[i] = static_cast<std::uint8_t>(cur[i] - cur[i - 3]);
-            avg[i] = static_cast<std::uint8_t>(cur[i] - ((cur[i - 3] + up[i]) >> 1));
-            paeth[i] = static_cast<std::uint8_t>(cur[i] - PaethPredictor(cur[i - 3], up[i], up[i - 3]));
-        }
-        for (std::size_t i = 0; i < n; ++i) upf[i] = static_cast<std::uint8_t>(cur[i] - up[i]);
-        std::memcpy(none, cur, n);
-        int best = 0;
-        std::uint32_t bestSum = Magnitude(none, n);
-        for (int f = 1; f < 5; ++f) {
-            const std::uint32_t sum = Magnitude(trial.data() + f * n, n);
-            if (sum < bestSum) {
-                bestSum = sum;
-                best = f;
-            }
-        }
         std::uint8_t* out = filtered_.data() + static_cast<std::size_t>(y) * rowBytes_;
-        out[0] = static_cast<std::uint8_t>(best);
-        std::memcpy(out + 1, trial.data() + best * n, n);
+        // A row like the one above is all zeros under Up, which no filter beats.
+        if (std::memcmp(cur, up, n) == 0) {
+            out[0] = png::kUp;
+            std::memset(out + 1, 0, n);
+        } else {
+            FilterRow(cur, up, n, trial);
+            int best = 0;
+            std::uint64_t bestBits = UINT64_MAX;
+            for (int f = 0; f < 5; ++f) {
+                const std::uint64_t bits = cost(trial[f], n);
+                if (bits < bestBits) {
+                    bestBits = bits;
+                    best = f;
+                }
+            }
+            out[0] = static_cast<std::uint8_t>(best);
+            std::memcpy(out + 1, trial[best], n);
+        }
         std::swap(cur, up);
     }
 }

@@ -121,6 +121,32 @@ Image FilterRows(long w) {
     return img;
 }
 
+// What screens are made of, in the sizes where the encoder's fast paths meet their edges: runs
+// of a few colours that cross rows, blocks of 16384 tokens and segments of 512 KB, bands of
+// rows each like the one above, and rows that differ from the one above in a single byte.
+Image RunsAndRepeats(long w, long h, std::uint32_t seed) {
+    Image img = testimages::Blank("runs and repeats", w, h);
+    testimages::Lcg rng(seed);
+    const std::uint8_t palette[5][3] = {{255, 255, 255}, {30, 30, 30}, {0, 120, 215}, {240, 240, 240}, {200, 60, 50}};
+    std::size_t run = 0;
+    int colour = 0;
+    for (long y = 0; y < h; ++y) {
+        if (y > 0 && rng.below(3) == 0) {  // a band of rows like the one above
+            std::memcpy(img.at(0, y), img.at(0, y - 1), static_cast<std::size_t>(w) * 3);
+            if (rng.below(4) == 0) img.at(rng.below(static_cast<int>(w)), y)[rng.below(3)] ^= 1;
+            continue;
+        }
+        for (long x = 0; x < w; ++x, --run) {
+            if (run == 0) {
+                run = 1 + static_cast<std::size_t>(rng.below(rng.below(8) == 0 ? 6000 : 40));
+                colour = rng.below(5);
+            }
+            img.set(x, y, palette[colour][0], palette[colour][1], palette[colour][2]);
+        }
+    }
+    return img;
+}
+
 std::vector<Image> Pictures() {
     std::vector<Image> pictures;
     pictures.push_back(testimages::Flat(1, 1, 200, 30, 90));
@@ -128,8 +154,17 @@ std::vector<Image> Pictures() {
     pictures.push_back(testimages::Mixed("3x5", 3, 5, 1));
     pictures.push_back(testimages::Mixed("17x9", 17, 9, 2));
     pictures.push_back(testimages::Mixed("101x33", 101, 33, 3));
+    // Widths around the four pixels converted at a time, and a single column.
+    pictures.push_back(testimages::Mixed("4x3", 4, 3, 4));
+    pictures.push_back(testimages::Mixed("5x4", 5, 4, 5));
+    pictures.push_back(testimages::Mixed("1x300", 1, 300, 6));
+    pictures.push_back(RunsAndRepeats(999, 3, 7));
+    pictures.push_back(RunsAndRepeats(1277, 811, 8));
+    pictures.back().name = "runs and repeats, several segments";
     pictures.push_back(FilterRows(61));
     pictures.push_back(testimages::Flat(640, 480, 12, 99, 240));
+    pictures.push_back(testimages::Flat(1000, 1000, 255, 255, 255));
+    pictures.back().name = "flat, several segments";
     pictures.push_back(testimages::Noise(257, 129));
     pictures.push_back(testimages::TextEdges(333, 200));
     pictures.push_back(testimages::Screenshot(3840, 2160));
@@ -195,8 +230,8 @@ TEST(PngEncoder, EveryPictureDecodesToItsPixelsWithValidChunks) {
             EXPECT_EQ(filters[7], png::kNone);
         }
         // Flat colour and noise stay close to their bounds: tiny, and hardly above the raw size.
-        if (img.name == "flat") {
-            EXPECT_LT(fromDib.size(), 4000u);
+        if (img.name.starts_with("flat")) {
+            EXPECT_LT(fromDib.size(), rowBytes * img.height / 200);
         }
         if (img.name == "noise") {
             EXPECT_LT(fromDib.size(), rowBytes * img.height + rowBytes * img.height / 100 + 200);
@@ -205,23 +240,31 @@ TEST(PngEncoder, EveryPictureDecodesToItsPixelsWithValidChunks) {
 }
 
 TEST(PngEncoder, FileDoesNotDependOnTheNumberOfThreads) {
-    const Image img = testimages::Screenshot(1280, 1500);  // several segments
-    const auto dib = testimages::ToDib(img);
-    std::vector<std::uint8_t> first;
-    for (const int workers : {1, 2, 3, 0}) {
-        SCOPED_TRACE(workers);
-        cPng encoder;
-        encoder.SetWorkers(workers);
-        std::vector<std::uint8_t> file;
-        ASSERT_EQ(encoder.Encode({dib.data(), img.width, img.height, 3, cPng::RowOrder::BottomUp, 0}, file),
-                  cPng::Result::Encoded);
-        if (first.empty()) first = file;
-        EXPECT_TRUE(file == first);
+    // Each with several segments and several rows per thread.
+    std::vector<Image> pictures;
+    pictures.push_back(testimages::Screenshot(1280, 1500));
+    pictures.push_back(RunsAndRepeats(1500, 700, 9));
+    pictures.push_back(testimages::Blank("photo", 900, 700));
+    testimages::Photo(pictures.back(), 0, 0, 900, 700, 3);
+    for (const Image& img : pictures) {
+        SCOPED_TRACE(img.name);
+        const auto dib = testimages::ToDib(img);
+        std::vector<std::uint8_t> first;
+        for (const int workers : {1, 2, 3, 0}) {
+            SCOPED_TRACE(workers);
+            cPng encoder;
+            encoder.SetWorkers(workers);
+            std::vector<std::uint8_t> file;
+            ASSERT_EQ(encoder.Encode({dib.data(), img.width, img.height, 3, cPng::RowOrder::BottomUp, 0}, file),
+                      cPng::Result::Encoded);
+            if (first.empty()) first = file;
+            EXPECT_TRUE(file == first);
+        }
+        long w = 0, h = 0;
+        std::vector<std::uint8_t> rgb;
+        ASSERT_TRUE(DecodeWithLibpng(first, w, h, rgb));
+        EXPECT_TRUE(rgb == img.rgb);
     }
-    long w = 0, h = 0;
-    std::vector<std::uint8_t> rgb;
-    ASSERT_TRUE(DecodeWithLibpng(first, w, h, rgb));
-    EXPECT_TRUE(rgb == img.rgb);
 }
 
 TEST(PngEncoder, WithoutDpiThereIsNoPhysChunk) {
