@@ -25,6 +25,9 @@ debug=Velkaro-$version.debug
 "$strip" --strip-all -o "$files/Velkaro.exe" "$program"
 (cd "$work" && "$objcopy" --add-gnu-debuglink="$debug" Velkaro/Velkaro.exe)
 cp "$art/Lupe.png" "$files/"
+# The portable copy's settings file: while it stands beside the program, every setting lives in
+# it and nothing goes to the registry. The installer does not install it.
+: > "$files/Velkaro.ini"
 touch -r "$program" "$files/Velkaro.exe"
 
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DFILES="$files" -DART="$art" \
