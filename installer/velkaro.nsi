@@ -5,6 +5,7 @@
 ;   FILES     the folder with the release's Velkaro.exe and Lupe.png
 ;   ART       the folder of the generated artwork (icon, side picture)
 ;   OUTFILE   the setup program to write
+;   SIGN_UNINSTALLER  (only for a signed release) the script that signs a program file in place
 ;
 ; Switches of the setup program: /S installs silently, /DESKTOP also puts a shortcut on the
 ; desktop, /D=folder installs somewhere else. The uninstaller takes /S as well; it then keeps
@@ -16,6 +17,10 @@ SetCompressor /SOLID lzma
 SetCompressorDictSize 8
 ManifestDPIAware true
 RequestExecutionLevel user
+!ifdef SIGN_UNINSTALLER
+    ; The uninstaller is signed as it is written, before it is packed into the setup.
+    !uninstfinalize 'bash "${SIGN_UNINSTALLER}" "%1"' = 0
+!endif
 
 !include MUI2.nsh
 !include LogicLib.nsh
