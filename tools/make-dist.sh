@@ -65,20 +65,7 @@ files=$work/Velkaro
 mkdir -p "$files" "$work/art"
 
 # Sets the PE header's time stamp of a Windows program file (it is 0 as linked).
-pe_time() {
-    python3 - "$1" "$SOURCE_DATE_EPOCH" <<'PY'
-import struct, sys
-path, stamp = sys.argv[1], int(sys.argv[2])
-with open(path, "r+b") as f:
-    f.seek(0x3C)
-    pe = struct.unpack("<I", f.read(4))[0]
-    f.seek(pe)
-    if f.read(4) != b"PE\0\0":
-        sys.exit(path + ": not a PE file")
-    f.seek(pe + 8)
-    f.write(struct.pack("<I", stamp & 0xFFFFFFFF))
-PY
-}
+pe_time() { python3 "$root/tools/pe-timestamp.py" "$1" "$SOURCE_DATE_EPOCH"; }
 
 # The debugging information goes into its own file; the program keeps only a link to it
 # (name and checksum), by which debuggers find it again.
@@ -100,9 +87,12 @@ chmod 0644 "$files"/* "$work/$debug"
 chmod 0755 "$files"
 
 setup=Velkaro-$version-Setup.exe
-makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DFILES="$files" -DART="$work/art" \
-    -DOUTFILE="$work/$setup" ${signing:+-DSIGN_UNINSTALLER="$root/tools/sign-file.sh"} \
-    "$root/installer/velkaro.nsi"
+# The setup's own header gets the same time stamp, before NSIS adds its checksum.
+nsis=(-V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DFILES="$files" -DART="$work/art" -DOUTFILE="$work/$setup"
+      -DSTAMP_HEADER="python3 \"$root/tools/pe-timestamp.py\" \"$work/header.exe\" $SOURCE_DATE_EPOCH"
+      -DHEADER_FILE="$work/header.exe")
+[ -n "$signing" ] && nsis+=(-DSIGN_UNINSTALLER="$root/tools/sign-file.sh")
+makensis "${nsis[@]}" "$root/installer/velkaro.nsi"
 [ -n "$signing" ] && "${sign[@]}" "$work/$setup"
 touch -d "@$SOURCE_DATE_EPOCH" "$work/$setup"
 
