@@ -46,6 +46,10 @@ if [ -n "${SIGN_PKCS12:-}" ] || [ -n "${SIGN_CERT:-}" ] || [ -n "${SIGN_KEY:-}" 
         echo "Signing needs both SIGN_CERT and SIGN_KEY (or SIGN_PKCS12)" >&2; exit 1
     fi
     signing=yes
+    # makensis runs the uninstaller's signing in a folder of its own.
+    for v in SIGN_PKCS12 SIGN_CERT SIGN_KEY; do
+        [ -n "${!v:-}" ] && export "$v=$(realpath -- "${!v}")"
+    done
     sign=(bash "$root/tools/sign-file.sh")
     echo "Signing with Authenticode (SHA-256)${SIGN_TIMESTAMP_URL:+, time stamps from $SIGN_TIMESTAMP_URL}."
 else
