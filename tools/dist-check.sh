@@ -9,10 +9,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
 
+# Both builds make their release files anew, for the commit checked out now.
+other=$build/dist-check
+rm -rf "$build/win/dist" "$other/Build/dist"
 cmake --build "$build/win" --target dist >/dev/null
 
 # The sources as git sees them (committed or not, ignored files left out), at another path.
-other=$build/dist-check
 rm -rf "$other/Quelle"
 mkdir -p "$other/Quelle"
 (cd "$root" && git ls-files -z --cached --others --exclude-standard |
