@@ -204,6 +204,7 @@ TEST_F(Portable, BrokenSettingsFileStartsAndLosesNothing) {
     for (int i = 0; i < 4096; ++i) broken += static_cast<char>((i * 7919 + 13) % 256);
     broken += "\r\n" + std::string(10 * 1024 * 1024, 'x') + "\r\n[Unbekannt]\r\nSchlüssel=bleibt\r\n";
     WriteAll(Ini(), broken);
+    velkaro::SetSettingsFileForTesting(Ini());
     StoreQuietSettings();
     const std::string before = ReadAll(Ini());
     ASSERT_EQ(before.substr(0, broken.size()), broken);
@@ -220,6 +221,7 @@ TEST_F(Portable, BrokenSettingsFileStartsAndLosesNothing) {
 
 TEST_F(Portable, WriteProtectedSettingsFileIsToldOnceAndStaysAsItWas) {
     WriteAll(Ini(), "");
+    velkaro::SetSettingsFileForTesting(Ini());
     StoreQuietSettings();
     ASSERT_TRUE(::SetFileAttributesW(Ini().c_str(), FILE_ATTRIBUTE_READONLY));
     const std::string before = ReadAll(Ini());
