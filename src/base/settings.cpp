@@ -59,8 +59,11 @@ bool WriteFileBytes(const std::wstring& path, const std::string& bytes, DWORD di
            written == bytes.size() && ::FlushFileBuffers(file.get());
 }
 
-// May the file be written? Asked without changing it.
+// May the file be written? Asked without changing it. A file marked read-only is not written,
+// even where the system would let the user (an administrator, a server's share).
 bool CanWrite(const std::wstring& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY)) return false;
     win::File file(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     return static_cast<bool>(file);
@@ -75,6 +78,7 @@ FileStore LoadFile(const std::wstring& path) {
 // The new text goes to a file beside the old one and then takes its place; where no file can be
 // made beside it, the old one is overwritten in place.
 bool SaveFile(FileStore& store) {
+    if (!CanWrite(store.path)) return store.writable = false;
     const std::string bytes = store.doc.Serialise();
     const std::wstring temp = store.path + L".neu";
     if (WriteFileBytes(temp, bytes, CREATE_ALWAYS) &&
@@ -82,7 +86,7 @@ bool SaveFile(FileStore& store) {
         store.writable = true;
     } else {
         ::DeleteFileW(temp.c_str());
-        store.writable = CanWrite(store.path) && WriteFileBytes(store.path, bytes, TRUNCATE_EXISTING);
+        store.writable = WriteFileBytes(store.path, bytes, TRUNCATE_EXISTING);
     }
     return store.writable;
 }
