@@ -45,7 +45,7 @@ test: build
 # environment variable SIGN_PASSWORD only. RELEASE_URL is the setup's address for winget.
 dist: export SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
 dist: win-configure
-	@$(if $(filter command line,$(origin SIGN_PASSWORD)),echo "SIGN_PASSWORD belongs in the environment, not on the command line." >&2; exit 1)
+	@$(if $(filter command line,$(origin SIGN_PASSWORD)),echo "SIGN_PASSWORD belongs in the environment and never on the command line." >&2; exit 1)
 	@git diff --quiet HEAD 2>/dev/null || echo "Note: the working tree has changes that are not committed."
 	@rm -rf dist $(BUILD)/win/dist
 	@cmake --build $(BUILD)/win -j $(JOBS) --target dist
