@@ -2,6 +2,7 @@
 #   make run    installs what is missing, builds and starts Velkaro (under Wine)
 #   make test   installs what is missing, builds everything and runs every test headless
 #   make dist   installs what is missing, builds the program and writes the release files to dist/
+#   make dist-check   checks that a second build of the release gives the same bytes
 
 JOBS ?= $(shell nproc)
 BUILD := build
@@ -9,7 +10,7 @@ MAKEFLAGS += --no-print-directory
 # New build folders use Ninja; a folder configured before keeps the generator it was made with.
 generator = $(if $(wildcard $(1)/CMakeCache.txt),,-G Ninja)
 
-.PHONY: all deps build native win win-configure run test dist bench fuzz clean
+.PHONY: all deps build native win win-configure run test dist dist-check bench fuzz clean
 
 all: build
 
@@ -35,14 +36,26 @@ run: win-configure
 
 test: build
 	@tools/session.sh $(BUILD)/wineprefix-test ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@if command -v makensis >/dev/null; then $(MAKE) dist-check; fi
 
-# The release files: the installer, the portable zip, the program's debugging information and
-# the checksums, made in the Windows build (which the tests use too) and copied to dist/.
+# The release files: the installer, the portable zip, the program's debugging information, the
+# checksums and the winget manifest, made in the Windows build (which the tests use too) and
+# copied to dist/. Their time stamps are the commit's time, so the same commit gives the same
+# bytes. SIGN_CERT and SIGN_KEY (or SIGN_PKCS12) sign them; a key's password comes from the
+# environment variable SIGN_PASSWORD only. RELEASE_URL is the setup's address for winget.
+dist: export SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
 dist: win-configure
+	@$(if $(filter command line,$(origin SIGN_PASSWORD)),echo "SIGN_PASSWORD belongs in the environment and never on the command line." >&2; exit 1)
 	@git diff --quiet HEAD 2>/dev/null || echo "Note: the working tree has changes that are not committed."
+	@rm -rf dist $(BUILD)/win/dist
 	@cmake --build $(BUILD)/win -j $(JOBS) --target dist
-	@rm -rf dist && cp -r $(BUILD)/win/dist dist
+	@cp -r $(BUILD)/win/dist dist
 	@ls -l dist
+
+# Builds the release a second time, from a copy of the sources in another folder and in another
+# build folder, and compares it byte for byte with the Windows build's.
+dist-check: win-configure
+	@tools/dist-check.sh $(BUILD)
 
 # Installs what the benchmarks need (the same step as for the tests), builds them and the program,
 # and runs them; each prints its result as its last lines.

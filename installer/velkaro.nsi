@@ -5,6 +5,9 @@
 ;   FILES     the folder with the release's Velkaro.exe and Lupe.png
 ;   ART       the folder of the generated artwork (icon, side picture)
 ;   OUTFILE   the setup program to write
+;   SIGN_UNINSTALLER  (only for a signed release) the script that signs a program file in place
+;   HEADER_FILE, STAMP_HEADER  a scratch file for the setup's header and the command that sets
+;             the release's time stamp in it
 ;
 ; Switches of the setup program: /S installs silently, /DESKTOP also puts a shortcut on the
 ; desktop, /D=folder installs somewhere else. The uninstaller takes /S as well; it then keeps
@@ -16,6 +19,13 @@ SetCompressor /SOLID lzma
 SetCompressorDictSize 8
 ManifestDPIAware true
 RequestExecutionLevel user
+!ifdef STAMP_HEADER
+    !packhdr "${HEADER_FILE}" '${STAMP_HEADER}'
+!endif
+!ifdef SIGN_UNINSTALLER
+    ; The uninstaller is signed as it is written, before it is packed into the setup.
+    !uninstfinalize 'bash "${SIGN_UNINSTALLER}" "%1"' = 0
+!endif
 
 !include MUI2.nsh
 !include LogicLib.nsh

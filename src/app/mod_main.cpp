@@ -11,6 +11,7 @@
 
 #include "app/frm_velkaro.h"
 #include "app/tray_main_window.h"
+#include "base/settings.h"
 #include "base/state.h"
 #include "capture/capture.h"
 #include "capture/controller.h"
@@ -164,6 +165,8 @@ int Run() {
     form.Form_Load();
     // Windows may give the Print Screen key to its own snipping tool: told once at the start.
     ShowPrintScreenNoticeAtStart();
+    // A portable copy on a write-protected stick runs on with its settings in memory.
+    WarnIfSettingsCannotBeSaved();
     // GDI+ is started now rather than by the first selection overlay, the overlay's fixed
     // pictures drawn and the screen copied once, so the first overlay opens as quickly as every
     // later one.

@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include <cwctype>
+#include <vector>
 
 #include "win/handles.h"
 
@@ -43,6 +44,16 @@ std::wstring SpecialFolderPath(int csidl) {
     win::CoTaskMemory owner(pidl);
     wchar_t path[MAX_PATH] = L"";
     return ::SHGetPathFromIDListW(pidl, path) ? std::wstring(path) : std::wstring();
+}
+
+std::wstring ProgramFolder() {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    DWORD n = 0;
+    while ((n = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()))) == buffer.size())
+        buffer.resize(buffer.size() * 2);
+    const std::wstring path(buffer.data(), n);
+    const size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? L"." : path.substr(0, slash);
 }
 
 bool DirExists(const std::wstring& path) {

@@ -13,6 +13,9 @@ std::wstring OsVersionNameFor(unsigned long platform, unsigned long major, unsig
 
 // File-system path of a shell special folder (39 pictures, 26 application data); empty on failure.
 std::wstring SpecialFolderPath(int csidl);
+// The folder of the running program file, without a trailing separator.
+std::wstring ProgramFolder();
+
 bool DirExists(const std::wstring& path);
 bool PathExists(const std::wstring& path);
 

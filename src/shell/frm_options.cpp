@@ -255,6 +255,39 @@ void FrmOptions::CreatePageOptionen() {
                                       L"Outlook ist Standard E-Mailprogramm (Ab Outlook 2000)"};
     HWND* const boxes[7] = {&ckHideWindow, &ckShowWindow, &ckTips, &ckMinimized, &ckAutostart, &ckSplash, &ckOutlook};
     for (int i = 0; i < 7; ++i) *boxes[i] = Check(2, idHideWindow + i, labels[i], kLeft, kPageTop + i * 32, 380);
+    if (PortableMode()) DisableAutostartForPortable();
+}
+
+// A disabled control gets no mouse messages, so the tip is a place in the dialog, where its
+// messages arrive instead.
+void FrmOptions::DisableAutostartForPortable() {
+    ::EnableWindow(ckAutostart, FALSE);
+    autostartTip_.reset(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                          WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                                          CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, win::Instance(), nullptr));
+    if (!autostartTip_) return;
+    TTTOOLINFOW ti{};
+    ti.cbSize = TTTOOLINFOW_V2_SIZE;
+    ti.uFlags = TTF_SUBCLASS;
+    ti.hwnd = hwnd_;
+    ti.uId = idAutostart;
+    ti.lpszText = const_cast<wchar_t*>(kAutostartPortableTip);
+    ::SendMessageW(autostartTip_.get(), TTM_SETMAXTIPWIDTH, 0, 360);
+    ::SendMessageW(autostartTip_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    UpdateAutostartTip();
+}
+
+// The tip covers the box where it stands now (the layout follows the DPI) and only on its page.
+void FrmOptions::UpdateAutostartTip() {
+    if (!autostartTip_) return;
+    TTTOOLINFOW ti{};
+    ti.cbSize = TTTOOLINFOW_V2_SIZE;
+    ti.hwnd = hwnd_;
+    ti.uId = idAutostart;
+    ::GetWindowRect(ckAutostart, &ti.rect);
+    ::MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&ti.rect), 2);
+    ::SendMessageW(autostartTip_.get(), TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&ti));
+    ::SendMessageW(autostartTip_.get(), TTM_ACTIVATE, page_ == 2, 0);
 }
 
 void FrmOptions::Form_Load() {
@@ -324,6 +357,7 @@ void FrmOptions::ShowPage(int page) {
     btnAufnahme.SetValue(page == 1);
     btnOptionen.SetValue(page == 2);
     UpdateDruckHinweis();
+    UpdateAutostartTip();
 }
 
 void FrmOptions::btnOK_Click() {
@@ -408,6 +442,7 @@ void FrmOptions::btnOK_Click() {
 }
 
 void FrmOptions::ckAutostart_Click() {
+    if (PortableMode()) return;  // the box is unavailable there; the Run key is the registry
     AppState& a = App();
     a.AutoStart = Checked(ckAutostart);
     // The Run entry's own result is not shown: the choice is stored either way.
@@ -454,6 +489,7 @@ bool FrmOptions::OnCommand(int id, int code, HWND control) {
 }
 
 LRESULT FrmOptions::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_MOUSEMOVE) UpdateAutostartTip();
     if (msg != WM_HSCROLL || reinterpret_cast<HWND>(lp) != HScroll1) return SkinnedForm::OnMessage(msg, wp, lp);
     SCROLLINFO info{sizeof info, SIF_ALL};
     ::GetScrollInfo(HScroll1, SB_CTL, &info);

@@ -16,6 +16,10 @@ namespace velkaro {
 
 inline constexpr wchar_t kDuplicateHotkeysMessage[] =
     L"Es sind Doppelbelegungen vorhanden! Überprüfen sie die Einstellungen.";
+// Why the autostart box is unavailable in the portable copy (its tooltip).
+inline constexpr wchar_t kAutostartPortableTip[] =
+    L"Nicht verfügbar in der portablen Version: Sie schreibt nichts außerhalb ihres Ordners, "
+    L"auch nicht in die Registrierung.";
 
 // Child-window ids of the controls, for the keyboard and for programs that look at the dialog.
 enum OptionsControl : UINT {
@@ -85,10 +89,14 @@ private:
     HWND Text(int page, UINT id, int x, int y, int width, DWORD style = 0);
     HWND Option(int page, UINT id, const wchar_t* text, int x, int y, int width);
     void Add(int page, HWND control);
+    // The portable copy's autostart box: unavailable, its reason in a tooltip over its place.
+    void DisableAutostartForPortable();
+    void UpdateAutostartTip();
 
     std::array<std::vector<HWND>, 3> pages_;
     int page_ = -1;
     win::Font hintFont_;
+    win::OwnedWindow autostartTip_;
 };
 
 // Opens the options dialog, or brings it to the front when it is open.

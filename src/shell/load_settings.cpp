@@ -26,14 +26,6 @@ int Int16Setting(const wchar_t* section, const wchar_t* key, int16_t def) {
     return ToInt16(GetSetting(section, key, std::to_wstring(def))).value_or(def);
 }
 
-std::wstring ProgramFolder() {
-    wchar_t path[MAX_PATH] = L"";
-    const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring s(path, n);
-    const size_t slash = s.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? L"." : s.substr(0, slash);
-}
-
 }  // namespace
 
 std::wstring DataFolderUnder(const std::wstring& base) {
@@ -49,6 +41,12 @@ int StoredJpegQuality() {
 }
 
 std::wstring ComputeDataFolder() {
+    // The portable copy keeps everything in its own folder.
+    if (PortableMode()) {
+        const std::wstring folder = ProgramFolder() + L"\\Daten";
+        if (!DirExists(folder)) ::CreateDirectoryW(folder.c_str(), nullptr);
+        return folder;
+    }
     const std::wstring os = OsVersionName();
     return DataFolderUnder((os == L"ME" || os == L"98") ? ProgramFolder() : SpecialFolderPath(CSIDL_APPDATA));
 }

@@ -15,8 +15,8 @@ void LoadSettings();
 // the encoder's own quality for any other number, 100 when there is none.
 int StoredJpegQuality();
 
-// The folder for temporary files and updates: application data + "\Velkaro", created when
-// missing (one level).
+// The folder for temporary files and updates: application data + "\Velkaro", or for the
+// portable copy "Daten" beside the program; created when missing (one level).
 std::wstring ComputeDataFolder();
 // `base` + "\Velkaro", created when missing and `base` exists.
 std::wstring DataFolderUnder(const std::wstring& base);

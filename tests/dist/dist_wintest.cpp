@@ -1,8 +1,8 @@
 // The release files as a user meets them, in a Wine prefix of their own (tests/dist/
 // fresh_session.sh): the setup installs silently, the installed program captures, a second
 // setup over the running program ends it through its window and keeps the settings, the
-// silent uninstall leaves nothing of the program behind but the settings; and the portable
-// copy, unpacked into a folder with a blank and an umlaut, captures too.
+// silent uninstall leaves nothing of the program behind but the settings. The portable copy
+// has its own test (portable_wintest.cpp).
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <objbase.h>
@@ -317,13 +317,6 @@ TEST_F(Release, ASilentUpdateThatCannotEndTheProgramGivesUpAndEndsNothingLater) 
         EXPECT_EQ(::WaitForSingleObject(velkaro.process(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
     }
     UninstallSilently();
-}
-
-TEST_F(Release, PortableCopyStartsAndCapturesFromAFolderWithABlankAndAnUmlaut) {
-    const std::wstring exe = std::wstring(kPortableFolder) + L"\\Velkaro.exe";
-    ASSERT_TRUE(FileExists(exe)) << "the portable zip was not unpacked";
-    Program velkaro(exe);
-    StartAndCapture(exe, velkaro, L"Aufnahme007.jpg");
 }
 
 }  // namespace
