@@ -65,11 +65,13 @@ long Canvas::Height() const { return PixelsToTwipsY(height_); }
 int Canvas::ToPixels(double v) const { return scaleMode_ == kScalePixels ? Round(v) : Round(v / TwipsPerPixelX()); }
 double Canvas::FromPixels(int px) const { return scaleMode_ == kScalePixels ? px : double(px) * TwipsPerPixelX(); }
 
-bool Canvas::Resize(int w, int h) {
+bool Canvas::Resize(int w, int h) { return ResizeImage(w, h, true); }
+
+bool Canvas::ResizeImage(int w, int h, bool keep) {
     w = std::max(w, 1);
     h = std::max(h, 1);
     // The window must never show an image of another size than its own.
-    if ((w != width_ || h != height_) && !NewImage(w, h, true)) return false;
+    if ((w != width_ || h != height_) && !NewImage(w, h, keep)) return false;
     if (hwnd_) {
         RECT outer{0, 0, w, h};
         ::AdjustWindowRectEx(&outer, static_cast<DWORD>(::GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
@@ -103,7 +105,8 @@ void Canvas::SetFont(const CanvasFont& font) {
 
 void Canvas::SetPicture(Picture picture) {
     picture_ = std::move(picture);
-    if (autoSize_) FitToPicture();
+    // Everything drawn goes: a new image of the picture's size need not keep the old one.
+    if (autoSize_ && !picture_.Empty()) ResizeImage(picture_.Width(), picture_.Height(), false);
     Cls();
 }
 
@@ -253,9 +256,12 @@ void Canvas::Print(const std::wstring& text) {
 }
 
 void Canvas::Cls() {
-    RECT all{0, 0, width_, height_};
-    Brush back(::CreateSolidBrush(backColor_));
-    ::FillRect(image_.get(), &all, back.get());
+    // The back colour shows only where the picture does not cover the image.
+    if (picture_.Width() < width_ || picture_.Height() < height_) {
+        RECT all{0, 0, width_, height_};
+        Brush back(::CreateSolidBrush(backColor_));
+        ::FillRect(image_.get(), &all, back.get());
+    }
     if (!picture_.Empty())
         picture_.Draw(image_.get(), 0, 0, picture_.Width(), picture_.Height(), 0, 0, picture_.Width(),
                       picture_.Height());

@@ -138,6 +138,7 @@ private:
     void Draw(const std::function<void(HDC)>& draw);
     void ApplyPenAndBrush(HDC dc, COLORREF line, LineKind kind, Pen& pen, Brush& brush) const;
     void FitToPicture();
+    bool ResizeImage(int widthPx, int heightPx, bool keep);
     bool NewImage(int w, int h, bool keep);
 
     Picture picture_;

@@ -1,5 +1,5 @@
-// Pictures: creation from bitmaps and device contexts, file loading through GDI+,
-// and 24-bit BMP output.
+// Pictures: creation from bitmaps and device contexts, file loading through GDI+ straight
+// into a DIB section, and 24-bit BMP output.
 #include "win/picture.h"
 
 #include "win/art_scale.h"
@@ -122,15 +122,49 @@ Picture Picture::FromResource(int id) { return FromResource(id, ScreenDpi()); }
 Picture Picture::Load(const std::wstring& path) {
     if (!EnsureGdiplus()) return {};
     Gdiplus::Bitmap image(path.c_str());
-    if (image.GetLastStatus() != Gdiplus::Ok) return {};
-    HBITMAP raw = nullptr;
-    if (image.GetHBITMAP(Gdiplus::Color(255, 255, 255), &raw) != Gdiplus::Ok || !raw) return {};
-    // GDI+ hands out a DIB section; draw it into a screen-compatible bitmap like every other picture.
-    Bitmap dib(raw);
-    const int w = static_cast<int>(image.GetWidth()), h = static_cast<int>(image.GetHeight());
-    MemoryDC src = CreateMemoryDC();
-    SelectScope select(src.get(), dib.get());
-    return FromDC(src.get(), 0, 0, w, h);
+    const UINT width = image.GetWidth(), height = image.GetHeight();
+    if (image.GetLastStatus() != Gdiplus::Ok || !width || !height) return {};
+
+    // The decoder converts straight into a top-down 32-bit DIB section: no bitmap of its own
+    // in between and no second copy. A picture with transparency comes premultiplied and is
+    // laid over white, as GDI+ itself does when it hands out a bitmap on a white background.
+    const Gdiplus::PixelFormat format = image.GetPixelFormat();
+    bool alpha = Gdiplus::IsAlphaPixelFormat(format);
+    if (!alpha && Gdiplus::IsIndexedPixelFormat(format)) {
+        // A GIF or an indexed PNG carries its transparency in the palette.
+        const INT paletteBytes = image.GetPaletteSize();
+        std::vector<uint8_t> palette(paletteBytes > 0 ? static_cast<size_t>(paletteBytes) : 0);
+        auto* colours = reinterpret_cast<Gdiplus::ColorPalette*>(palette.data());
+        alpha = !palette.empty() && image.GetPalette(colours, paletteBytes) == Gdiplus::Ok &&
+                (colours->Flags & Gdiplus::PaletteFlagsHasAlpha);
+    }
+    void* bits = nullptr;
+    Bitmap dib = CreateDib(static_cast<int>(width), static_cast<int>(height), 32, true, &bits);
+    if (!dib) return {};
+    const Gdiplus::Rect all(0, 0, static_cast<INT>(width), static_cast<INT>(height));
+    Gdiplus::BitmapData into{};
+    into.Width = width;
+    into.Height = height;
+    into.Stride = static_cast<INT>(width * 4);
+    into.PixelFormat = alpha ? PixelFormat32bppPARGB : PixelFormat32bppRGB;
+    into.Scan0 = bits;
+    if (image.LockBits(&all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf, into.PixelFormat,
+                       &into) != Gdiplus::Ok)
+        return {};
+    image.UnlockBits(&into);
+    auto* pixel = static_cast<uint32_t*>(bits);
+    const size_t count = static_cast<size_t>(width) * height;
+    if (alpha) {
+        // Over white: each premultiplied channel gains what the pixel lets through, 255 - alpha.
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t p = pixel[i], through = 255 - (p >> 24);
+            pixel[i] = (p & 0xFFFFFFu) + through * 0x010101u;
+        }
+    } else {
+        // The fourth byte is left undefined by the decoder; it is 0, as in a picture of 24-bit rows.
+        for (size_t i = 0; i < count; ++i) pixel[i] &= 0xFFFFFFu;
+    }
+    return FromBitmap(std::move(dib), true);
 }
 
 void Picture::Draw(HDC dc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight,

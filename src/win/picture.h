@@ -20,7 +20,8 @@ public:
     static Picture FromBitmap(Bitmap bitmap, bool dibRowsTopDown = false);
     // Copies the given area of a device context into a new screen-compatible picture.
     static Picture FromDC(HDC source, int x, int y, int width, int height, DWORD rop = SRCCOPY);
-    // Loads a JPEG, BMP, GIF or PNG file; the empty picture when it cannot be read.
+    // Loads a JPEG, BMP, GIF or PNG file as a top-down 32-bit DIB section, transparency laid
+    // over white; the empty picture when it cannot be read.
     static Picture Load(const std::wstring& path);
     // A picture the program carries (an IDB_* id of res/resource.h), in the drawn set that
     // suits `dpi` (ArtScalePercent): a top-down 32-bit DIB section whose pixels are exactly
