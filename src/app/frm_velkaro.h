@@ -36,8 +36,13 @@ public:
 
     void SetCaptureMode(int mode);
     // Runs CaptureAndDeliver unless a run is going on already (a hotkey held, or pressed again
-    // while the run waits for an overlay or the editor).
+    // while the run waits for an overlay or the editor); a refused trigger is told to
+    // TriggeredWhileBusy, which ends a countdown.
     void TriggerCapture();
+    // Runs CaptureLastRegion under the same guard.
+    void TriggerLastRegion();
+    // Runs DeliverFromHistory with the file under the same guard.
+    void TriggerFromHistory(const std::wstring& path);
     bool CaptureBusy() const { return captureBusy_; }
     // Stores the output switches, the preview switches and the counter (unload step 3).
     void StoreSwitches();
@@ -49,6 +54,9 @@ public:
 
     // The capture and the modules around the main window plug in here.
     std::function<void()> CaptureAndDeliver;
+    std::function<void()> CaptureLastRegion;
+    std::function<void(const std::wstring& path)> DeliverFromHistory;
+    std::function<void()> TriggeredWhileBusy;
     struct Hooks {
         std::function<void()> keyboardTick;      // TKeyboard, every 20 ms
         std::function<void(int vk)> keyPressed;  // a key pressed anywhere, at once
@@ -99,6 +107,7 @@ private:
     void ApplySkin();
     void PlaceWindow();
     bool QueryEndSession();
+    void RunGuarded(const std::function<void()>& run);
 
     win::Canvas* skin_ = nullptr;
     double scale_ = 1.0;  // the window's DPI relative to the 96-DPI layout

@@ -149,6 +149,9 @@ int Run() {
     WireMainWindow(form);
     WireEditor(form);
     form.CaptureAndDeliver = [] { CaptureAndDeliver(); };
+    form.CaptureLastRegion = [] { CaptureLastRegionAndDeliver(); };
+    form.DeliverFromHistory = [](const std::wstring& path) { DeliverPictureFile(path); };
+    form.TriggeredWhileBusy = [] { CaptureTriggeredAgain(); };
     form.HoldShell32(std::move(shell32));
     LoadSettings();
     form.SyncButtons();

@@ -23,17 +23,23 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "base/capture_settings.h"
 #include "base/messages.h"
+#include "base/settings.h"
 #include "base/state.h"
 #include "capture/capture.h"
 #include "capture/monitors.h"
 #include "image/alpha_dib_section.h"
 #include "image/dib_shadow_creator.h"
 #include "output/delivery.h"
+#include "output/history.h"
 #include "output/naming.h"
 #include "output/naming_app.h"
 #include "output/save.h"
+#include "shell/frm_countdown.h"
+#include "shell/keyboard.h"
 #include "shell/tray.h"
 #include "win/canvas.h"
 #include "win/file_dialog.h"
@@ -49,15 +55,23 @@ constexpr wchar_t kCaptureSoundType[] = L"CAPSOUND";
 constexpr wchar_t kBalloonTitle[] = L"Aufnahme erfolgreich!";
 constexpr wchar_t kNoCanvas[] = L"Objektvariable oder With-Blockvariable nicht festgelegt";
 constexpr wchar_t kOutOfMemory[] = L"Nicht genügend Speicher";
+constexpr wchar_t kNoLastRegion[] =
+    L"Es wurde noch kein Bereich aufgenommen. Nehmen Sie zuerst einen Bereich mit \"Auswahl\" auf.";
+constexpr wchar_t kHistoryFileUnreadable[] = L"Die Aufnahme aus dem Verlauf kann nicht geöffnet werden.";
+constexpr wchar_t kLastRegionOffScreen[] =
+    L"Der zuletzt aufgenommene Bereich liegt außerhalb des Bildschirms und kann nicht aufgenommen werden.";
 
 // Step numbers shown in the error message; tens, so that a step can be split later.
 enum Step : int {
+    kStepCountdown = 5,
     kStepPrepare = 10,
     kStepWindow = 20,
     kStepScreen = 30,
     kStepClient = 40,
     kStepObject = 50,
     kStepSelection = 60,
+    kStepLastRegion = 65,
+    kStepHistoryFile = 66,
     kStepShape = 70,
     kStepSound = 80,
     kStepPreview = 90,
@@ -276,6 +290,11 @@ void PutSelection(win::Canvas& canvas, const win::Picture& selection) {
     canvas.SetPicture(canvas.GetImage());
 }
 
+// The last selected region, kept for "Letzten Bereich aufnehmen".
+void StoreLastRegion(POINT at, const win::Picture& picture) {
+    SaveSetting(L"CapMode", L"LastRegion", RegionText({at.x, at.y, picture.Width(), picture.Height()}));
+}
+
 void CaptureSelectionMode(const CaptureRun& run) {
     win::Canvas& canvas = run.canvas();
     if (!Windows().showSelectionOverlay) throw RunCancelled{};
@@ -295,7 +314,92 @@ void CaptureSelectionMode(const CaptureRun& run) {
     if (!selection || selection->picture.Empty()) throw RunCancelled{};
     PutSelection(canvas, selection->picture);
     App().CapturedAt = selection->at;
+    StoreLastRegion(selection->at, selection->picture);
     canvas.Refresh();
+}
+
+// The stored region again, without the overlay. A region that no longer lies on the screen
+// (a monitor gone, another resolution) is not captured: the user is told, nothing is written.
+void CaptureLastRegionMode(win::Canvas& canvas) {
+    const std::optional<ScreenRegion> region = ParseRegion(GetSetting(L"CapMode", L"LastRegion"));
+    if (!region) {
+        ShowMessage(kNoLastRegion, MB_OK | MB_ICONINFORMATION);
+        throw RunCancelled{};
+    }
+    std::vector<ScreenRegion> monitors;
+    for (const MonitorInfo& m : App().Monitors)
+        monitors.push_back({m.bounds.left, m.bounds.top, m.bounds.right - m.bounds.left, m.bounds.bottom - m.bounds.top});
+    if (!RegionOnScreen(*region, monitors)) {
+        ShowMessage(kLastRegionOffScreen, MB_OK | MB_ICONEXCLAMATION);
+        throw RunCancelled{};
+    }
+    LetGoOfPreviousCapture(canvas);
+    const POINT at{static_cast<LONG>(region->x), static_cast<LONG>(region->y)};
+    const win::Picture picture = CaptureArea(nullptr, false, at.x, at.y, static_cast<int>(region->width),
+                                             static_cast<int>(region->height));
+    if (picture.Empty()) throw RunCancelled{};
+    PutSelection(canvas, picture);
+    App().CapturedAt = at;
+    canvas.Refresh();
+}
+
+// --- the countdown ------------------------------------------------------------------------
+
+// The countdown of a delayed capture while it runs; the trigger pressed again ends it.
+struct Countdown {
+    bool triggerLetGo = false;    // the keys of the trigger were seen up since the countdown began
+    bool triggeredAgain = false;  // and a trigger came after that
+};
+Countdown*& RunningCountdown() {
+    static Countdown* running = nullptr;
+    return running;
+}
+
+// Waits `seconds` before the capture with the countdown in the corner of the screen and in the
+// icon's tip. Escape, or the trigger pressed again once it was let go, ends the run without a
+// capture; the run then waits for those keys to go up, so that a key still held does not start
+// the next capture. The countdown is off the screen when this returns.
+void CountDown(const CaptureRun& run, int seconds) {
+    Countdown countdown;
+    RunningCountdown() = &countdown;
+    FrmCountdown window;
+    struct Cleanup {
+        FrmCountdown& window;
+        ~Cleanup() {
+            RunningCountdown() = nullptr;
+            window.CloseAndWaitForScreen(0);
+            SetTrayTip(L"");
+        }
+    } cleanup{window};
+
+    window.Open(seconds);
+    SetTrayTip(CountdownTip(seconds));
+    const ULONGLONG end = ::GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000;
+    bool cancelled = false;
+    run.WaitUntil([&] {
+        const ULONGLONG now = ::GetTickCount64();
+        if (now >= end) return true;
+        // A trigger that is held from the first press on asks again at every tick; only a new
+        // press after it was let go counts (CaptureTriggeredAgain).
+        if (!CaptureKeysHeld()) countdown.triggerLetGo = true;
+        if (::GetAsyncKeyState(VK_ESCAPE) < 0 || countdown.triggeredAgain) {
+            cancelled = true;
+            return true;
+        }
+        const int left = static_cast<int>((end - now + 999) / 1000);
+        if (left != window.Seconds()) {
+            window.SetSeconds(left);
+            SetTrayTip(CountdownTip(left));
+        }
+        return false;
+    });
+    if (cancelled) {
+        window.CloseAndWaitForScreen(0);
+        SetTrayTip(L"");
+        run.WaitUntil([] { return !CaptureKeysHeld() && ::GetAsyncKeyState(VK_ESCAPE) >= 0; });
+        throw RunCancelled{};
+    }
+    window.CloseAndWaitForScreen();
 }
 
 // --- the outputs --------------------------------------------------------------------------
@@ -398,23 +502,57 @@ void Deliver(const CaptureRun& run, bool deliver) {
     if (a.ShowAfterCapture) ShowMainWindow(true);
 }
 
-void Run(int& step) {
+// What a run captures: the current mode, the last selected region again, or (no capture) a
+// picture file of the history.
+enum class RunKind { Mode, LastRegion, HistoryFile };
+struct RunRequest {
+    RunKind kind = RunKind::Mode;
+    std::wstring file;  // for HistoryFile
+};
+
+// A picture of the history takes the place of a capture.
+void TakeHistoryFile(win::Canvas& canvas, const std::wstring& file) {
+    const win::Picture picture = win::Picture::Load(file);
+    if (picture.Empty()) {
+        ShowMessage(kHistoryFileUnreadable, MB_OK | MB_ICONEXCLAMATION);
+        throw RunCancelled{};
+    }
+    LetGoOfPreviousCapture(canvas);
+    PutSelection(canvas, picture);
+    canvas.Refresh();
+}
+
+void Run(int& step, const RunRequest& request) {
+    const RunKind kind = request.kind;
     AppState& a = App();
 
     step = kStepPrepare;
     if (!a.CapturedPic) Fail(kNoCanvas, step);
     const CaptureRun run(*a.CapturedPic);
     win::Canvas* canvas = &run.canvas();
+    // The delay comes first: the screen is taken, and frozen for the overlays, when it ends.
+    if (kind == RunKind::Mode && a.CaptureDelay > 0) {
+        step = kStepCountdown;
+        CountDown(run, a.CaptureDelay);
+        step = kStepPrepare;
+    }
     // The balloon of the previous capture must not be in this one.
     TakeDownTrayBalloon();
     if (run.CanvasGone()) throw RunCancelled{};
     canvas->SetAutoRedraw(true);
     canvas->SetScaleMode(win::kScalePixels);
     EnumerateMonitors(a.Monitors);
-    if (a.HideBeforeCapture) ShowMainWindow(false);
+    const bool capture = kind != RunKind::HistoryFile;
+    if (a.HideBeforeCapture && capture) ShowMainWindow(false);
 
     const std::wstring& mode = a.CaptureMode;
-    if (mode == kModeFenster) {
+    if (kind == RunKind::HistoryFile) {
+        step = kStepHistoryFile;
+        TakeHistoryFile(*canvas, request.file);
+    } else if (kind == RunKind::LastRegion) {
+        step = kStepLastRegion;
+        CaptureLastRegionMode(*canvas);
+    } else if (mode == kModeFenster) {
         step = kStepWindow;
         CaptureWindowMode(*canvas);
     } else if (mode == kModeBildschirm) {
@@ -432,11 +570,12 @@ void Run(int& step) {
     }
 
     step = kStepSound;
-    PlayCaptureSound();
+    if (capture) PlayCaptureSound();
 
     step = kStepPreview;
     bool deliver = true;
-    if (a.OutPreview && Windows().showPreview) {
+    // A picture of the history always opens in the editor.
+    if ((a.OutPreview || !capture) && Windows().showPreview) {
         Awaited<std::optional<win::Picture>> answered;
         Windows().showPreview(canvas->GetPicture(), answered.Callback());
         run.WaitUntil([&] { return answered.Arrived(); });
@@ -447,6 +586,27 @@ void Run(int& step) {
 
     step = kStepFile;
     Deliver(run, deliver);
+
+    // Kept in the history once it reached the outputs, after them: a failed write there stops
+    // none of them. A picture from the history is not kept again.
+    if (deliver && capture && a.HistoryOn && !run.CanvasGone()) AddToHistory(canvas->GetPicture(), a.HistoryMax);
+}
+
+void CaptureRunOf(const RunRequest& request) {
+    int step = 0;
+    try {
+        Run(step, request);
+        return;
+    } catch (const RunEnded& ended) {
+        ShowMessage(ended.description + L"\nActivate Cap\n Line: " + std::to_wstring(ended.step), MB_OK);
+    } catch (const RunCancelled&) {
+    } catch (const std::bad_alloc&) {
+        ShowMessage(std::wstring(kOutOfMemory) + L"\nActivate Cap\n Line: " + std::to_wstring(step), MB_OK);
+    } catch (const std::exception& e) {
+        ShowMessage(Widen(e.what()) + L"\nActivate Cap\n Line: " + std::to_wstring(step), MB_OK);
+    } catch (...) {
+        ShowMessage(L"Unbekannter Fehler\nActivate Cap\n Line: " + std::to_wstring(step), MB_OK);
+    }
 }
 
 }  // namespace
@@ -475,21 +635,15 @@ void PlayCaptureSound() {
     PlaySoundData(loaded ? ::LockResource(loaded) : nullptr, false);
 }
 
-void CaptureAndDeliver() {
-    int step = 0;
-    try {
-        Run(step);
-        return;
-    } catch (const RunEnded& ended) {
-        ShowMessage(ended.description + L"\nActivate Cap\n Line: " + std::to_wstring(ended.step), MB_OK);
-    } catch (const RunCancelled&) {
-    } catch (const std::bad_alloc&) {
-        ShowMessage(std::wstring(kOutOfMemory) + L"\nActivate Cap\n Line: " + std::to_wstring(step), MB_OK);
-    } catch (const std::exception& e) {
-        ShowMessage(Widen(e.what()) + L"\nActivate Cap\n Line: " + std::to_wstring(step), MB_OK);
-    } catch (...) {
-        ShowMessage(L"Unbekannter Fehler\nActivate Cap\n Line: " + std::to_wstring(step), MB_OK);
-    }
+void CaptureAndDeliver() { CaptureRunOf({RunKind::Mode}); }
+
+void CaptureLastRegionAndDeliver() { CaptureRunOf({RunKind::LastRegion}); }
+
+void DeliverPictureFile(const std::wstring& path) { CaptureRunOf({RunKind::HistoryFile, path}); }
+
+void CaptureTriggeredAgain() {
+    Countdown* countdown = RunningCountdown();
+    if (countdown && countdown->triggerLetGo) countdown->triggeredAgain = true;
 }
 
 }  // namespace velkaro

@@ -17,6 +17,14 @@ namespace velkaro {
 // One capture run on the application state. Started only through TriggerCapture, which keeps
 // a second run from starting while this one lasts. Never throws.
 void CaptureAndDeliver();
+// A run that captures the last region of "Auswahl" again, at once and without the overlay.
+void CaptureLastRegionAndDeliver();
+// A run on a picture file of the capture history: it opens in the preview editor, whose OK
+// delivers it through the outputs like a new capture. It is not kept in the history again.
+void DeliverPictureFile(const std::wstring& path);
+// A trigger refused because a run is going on: during the countdown of a delayed capture, a
+// new press of the trigger ends the run without a capture.
+void CaptureTriggeredAgain();
 
 // Plays the embedded capture sound (resource 101 of type "CAPSOUND") and returns when it has
 // finished. Errors are ignored.

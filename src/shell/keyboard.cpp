@@ -21,6 +21,11 @@ HotkeySettings HotkeySettingsFrom(const AppState& state) {
     return s;
 }
 
+bool CaptureKeysHeld(const KeyStateFunction& keyState) {
+    const HotkeySettings settings = HotkeySettingsFrom(App());
+    return EvaluateHotkeys(settings, [&keyState](int vk) { return keyState && keyState(vk) < 0; }).capture;
+}
+
 KeyboardWatcher::KeyboardWatcher(KeyboardActions actions, KeyStateFunction keyState)
     : actions_(std::move(actions)), keyState_(std::move(keyState)) {}
 
@@ -37,7 +42,11 @@ void KeyboardWatcher::Poll(int pressedKey) {
         });
     }
     if (decision.mode != 0 && actions_.setCaptureMode) actions_.setCaptureMode(decision.mode);
-    if (decision.capture && actions_.triggerCapture) actions_.triggerCapture();
+    if (decision.capture && decision.lastRegion) {
+        if (actions_.triggerLastRegion) actions_.triggerLastRegion();
+    } else if (decision.capture && actions_.triggerCapture) {
+        actions_.triggerCapture();
+    }
 }
 
 }  // namespace velkaro

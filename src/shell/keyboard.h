@@ -17,6 +17,7 @@ namespace velkaro {
 struct KeyboardActions {
     std::function<void(int mode)> setCaptureMode{};
     std::function<void()> triggerCapture{};
+    std::function<void()> triggerLastRegion{};  // Shift with the Print Screen trigger
 };
 KeyboardActions DefaultKeyboardActions();
 
@@ -26,6 +27,9 @@ using KeyStateFunction = std::function<SHORT(int virtualKey)>;
 // The hotkey part of the application state, as the rule reads it. The views point into
 // `state` and are valid while it is unchanged.
 HotkeySettings HotkeySettingsFrom(const AppState& state);
+
+// Whether a key combination that starts a capture is held down now (read with `keyState`).
+bool CaptureKeysHeld(const KeyStateFunction& keyState = ::GetAsyncKeyState);
 
 class KeyboardWatcher {
 public:
