@@ -99,6 +99,36 @@ std::wstring MessageText(HWND box) {
     return text;
 }
 
+// The program's windows and message texts, for a failure message.
+std::string Describe(const Program& p) {
+    std::string out;
+    for (HWND w = ::GetTopWindow(nullptr); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(w, &pid);
+        if (pid != p.id() || !::IsWindowVisible(w)) continue;
+        wchar_t name[128] = L"";
+        ::GetClassNameW(w, name, 128);
+        const std::wstring text = std::wstring(name) + L" " + MessageText(w);
+        char utf8[512] = "";
+        ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8, sizeof utf8, nullptr, nullptr);
+        out += std::string(utf8) + "\n";
+    }
+    return out;
+}
+
+// Taps `vk` until `shown`, and the tick at which the tap that did it went down (0: never). A run
+// ended by a key waits for the keys to go up before the next can start, so a key held until the
+// next countdown shows would never see it; a tap while that run still ends is let pass.
+template <class F>
+ULONGLONG TapUntil(WORD vk, F shown) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const ULONGLONG down = ::GetTickCount64();
+        PressKey(vk, 100);
+        if (PumpUntil(shown, 3000)) return down;
+    }
+    return 0;
+}
+
 class CaptureExtras : public testing::Test {
 protected:
     void SetUp() override {
@@ -138,15 +168,15 @@ TEST_F(CaptureExtras, DelayedCaptureCountsDownAndEscapeOrASecondPressCancels) {
     ASSERT_TRUE(PressKeyUntil(VK_ESCAPE, [&] { return countdown() == nullptr; }, 10000));
 
     // The trigger pressed again, after it was let go.
-    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return countdown() != nullptr; }, 10000));
+    ASSERT_NE(TapUntil(VK_SNAPSHOT, [&] { return countdown() != nullptr; }), 0u) << Describe(velkaro);
     ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return countdown() == nullptr; }, 10000));
 
     // Uninterrupted: the file comes after the delay. The next number proves that the two ended
     // countdowns wrote nothing.
     screen.BringToFront();
     RECT place{};
-    const ULONGLONG pressed = ::GetTickCount64();
-    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return countdown() != nullptr; }, 10000));
+    const ULONGLONG pressed = TapUntil(VK_SNAPSHOT, [&] { return countdown() != nullptr; });
+    ASSERT_NE(pressed, 0u) << Describe(velkaro);
     ASSERT_TRUE(::GetWindowRect(countdown(), &place));
     ASSERT_TRUE(WaitForOutput(L"Aufnahme007.png"));
     EXPECT_GE(::GetTickCount64() - pressed, 3000u);
@@ -171,18 +201,27 @@ TEST_F(CaptureExtras, ShiftPrintScreenTakesTheLastRegionAgain) {
     ASSERT_TRUE(velkaro.ok());
     PatternWindow screen;
 
-    // One selection with the real mouse.
-    bool overlay = false;
-    for (int attempt = 0; attempt < 3 && !overlay; ++attempt) {
-        screen.BringToFront();
-        overlay = PressKeyUntil(VK_SNAPSHOT, [&] { return velkaro.Window(kSelectionClass) != nullptr; }, 8000);
-    }
-    ASSERT_TRUE(overlay);
+    // One selection with the real mouse. A drag that reaches an overlay still setting itself up
+    // (a press taken as a click) leaves it open: Escape and another try.
     const POINT from{300, 200}, to{700, 500};
-    ASSERT_TRUE(uitest::MovePointerTo({from.x + 20, from.y + 20}));
-    ASSERT_TRUE(PumpUntil([&] { return ::WindowFromPoint(from) == velkaro.Window(kSelectionClass); }, 10000));
-    uitest::Drag(from, to, 8);
-    ASSERT_TRUE(WaitForOutput(L"Aufnahme007.png"));
+    bool selected = false;
+    for (int attempt = 0; attempt < 3 && !selected; ++attempt) {
+        screen.BringToFront();
+        if (!PressKeyUntil(VK_SNAPSHOT, [&] { return velkaro.Window(kSelectionClass) != nullptr; }, 8000)) continue;
+        ASSERT_TRUE(uitest::MovePointerTo({from.x + 20, from.y + 20}));
+        ASSERT_TRUE(PumpUntil([&] { return ::WindowFromPoint(from) == velkaro.Window(kSelectionClass); }, 10000));
+        uitest::MovePointerTo(from);
+        uitest::MouseButton(MOUSEEVENTF_LEFTDOWN);
+        Pump(100);
+        for (int i = 1; i <= 8; ++i) {
+            uitest::MovePointerTo({from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8});
+            Pump(20);
+        }
+        uitest::MouseButton(MOUSEEVENTF_LEFTUP);
+        selected = WaitForOutput(L"Aufnahme007.png", 10000);
+        if (!selected) PressKeyUntil(VK_ESCAPE, [&] { return velkaro.Window(kSelectionClass) == nullptr; }, 5000);
+    }
+    ASSERT_TRUE(selected);
     EXPECT_EQ(GetString(HKEY_CURRENT_USER, L"Software\\Velkaro\\CapMode", L"LastRegion"), L"300,200,400,300");
 
     // Shift+Print Screen: the same rectangle again, no overlay.
@@ -274,6 +313,14 @@ std::wstring LocalAppData() {
     return path;
 }
 
+// The history's own files: "Velkaro_<date>_<time>.png".
+std::vector<std::wstring> OwnFiles(const std::wstring& folder) {
+    std::vector<std::wstring> own;
+    for (const std::wstring& f : FilesIn(folder))
+        if (f.starts_with(L"Velkaro_") && f.ends_with(L".png")) own.push_back(f);
+    return own;
+}
+
 // The visible editor of the program, its size label and its delivery column.
 HWND Editor(const Program& p) { return p.Window(L"Velkaro.FrmVorschau"); }
 
@@ -302,13 +349,11 @@ TEST_F(CaptureExtras, HistoryKeepsEveryCaptureAndTheMenuOpensOneInTheEditor) {
         front.BringToFront();
         const std::wstring name = L"Aufnahme00" + std::to_wstring(7 + i) + L".png";
         ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return FileExists(out_ + L"\\" + name); })) << i;
-        ASSERT_TRUE(PumpUntil([&] { return FilesIn(history).size() == static_cast<size_t>(i + 1); }, 10000)) << i;
+        ASSERT_TRUE(PumpUntil([&] { return OwnFiles(history).size() == static_cast<size_t>(i + 1); }, 10000)) << i;
     }
-    for (const std::wstring& f : FilesIn(history)) {
-        EXPECT_TRUE(f.starts_with(L"Velkaro_") && f.ends_with(L".png"));
-        const Pixels kept = Decoded(history + L"\\" + f);
-        EXPECT_GE(kept.width, 200);
-    }
+    // Only the three pictures: the temporary file of each write is gone once it is in place.
+    ASSERT_TRUE(PumpUntil([&] { return FilesIn(history) == OwnFiles(history); }, 10000));
+    for (const std::wstring& f : OwnFiles(history)) EXPECT_GE(Decoded(history + L"\\" + f).width, 200) << f.size();
 
     // The icon's menu: "Letzte Aufnahmen" is the fourteenth item; its first entry the newest.
     ::PostMessageW(TrayHost(velkaro), WM_MOUSEMOVE, 2, WM_RBUTTONUP);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -63,7 +64,7 @@ protected:
         Clear(folder_);
     }
     void Put(const std::wstring& name, const std::string& bytes) {
-        std::ofstream(folder_ + L"\\" + name, std::ios::binary) << bytes;
+        std::ofstream(std::filesystem::path(folder_ + L"\\" + name), std::ios::binary) << bytes;
     }
     std::wstring folder_ = TempFolder(L"velkaro_history_test");
 };
@@ -111,7 +112,7 @@ TEST_F(History, OwnNamedFilesThatDoNotDecodeAreSkippedAndKept) {
 
 TEST_F(History, AWriteThatCannotBeMadeLeavesNothing) {
     // The folder's name is taken by a file: no folder, no file, an empty result.
-    std::ofstream(folder_, std::ios::binary) << "a file";
+    std::ofstream(std::filesystem::path(folder_), std::ios::binary) << "a file";
     EXPECT_TRUE(AddToHistory(Solid(8, 8, RGB(0, 0, 255)), 100).empty());
     EXPECT_TRUE(RecentHistory(10).empty());
     ::DeleteFileW(folder_.c_str());
