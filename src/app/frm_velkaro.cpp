@@ -248,11 +248,7 @@ void FrmVelkaro::SetCaptureMode(int mode) {
 }
 
 void FrmVelkaro::TriggerCapture() {
-    if (captureBusy_) {
-        if (TriggeredWhileBusy) TriggeredWhileBusy();
-        return;
-    }
-    RunGuarded(CaptureAndDeliver);
+    if (!captureBusy_) RunGuarded(CaptureAndDeliver);
 }
 
 void FrmVelkaro::TriggerLastRegion() {

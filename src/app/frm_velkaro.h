@@ -36,8 +36,7 @@ public:
 
     void SetCaptureMode(int mode);
     // Runs CaptureAndDeliver unless a run is going on already (a hotkey held, or pressed again
-    // while the run waits for an overlay or the editor); a refused trigger is told to
-    // TriggeredWhileBusy, which ends a countdown.
+    // while the run waits for an overlay or the editor).
     void TriggerCapture();
     // Runs CaptureLastRegion under the same guard.
     void TriggerLastRegion();
@@ -56,7 +55,6 @@ public:
     std::function<void()> CaptureAndDeliver;
     std::function<void()> CaptureLastRegion;
     std::function<void(const std::wstring& path)> DeliverFromHistory;
-    std::function<void()> TriggeredWhileBusy;
     struct Hooks {
         std::function<void()> keyboardTick;      // TKeyboard, every 20 ms
         std::function<void(int vk)> keyPressed;  // a key pressed anywhere, at once

@@ -151,7 +151,7 @@ int Run() {
     form.CaptureAndDeliver = [] { CaptureAndDeliver(); };
     form.CaptureLastRegion = [] { CaptureLastRegionAndDeliver(); };
     form.DeliverFromHistory = [](const std::wstring& path) { DeliverPictureFile(path); };
-    form.TriggeredWhileBusy = [] { CaptureTriggeredAgain(); };
+    SetCountdownKeyPresses(&form.keyPresses);
     form.HoldShell32(std::move(shell32));
     LoadSettings();
     form.SyncButtons();
@@ -176,6 +176,7 @@ int Run() {
     const int code = win::RunMessageLoop();
     frmMenu().hooks.openPicture = nullptr;
     SetAboutBoxUpdateCheck(nullptr);
+    SetCountdownKeyPresses(nullptr);
     frmMenu().Unload();
     return code;
 }

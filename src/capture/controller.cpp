@@ -345,47 +345,49 @@ void CaptureLastRegionMode(win::Canvas& canvas) {
 
 // --- the countdown ------------------------------------------------------------------------
 
-// The countdown of a delayed capture while it runs; the trigger pressed again ends it.
-struct Countdown {
-    bool triggerLetGo = false;    // the keys of the trigger were seen up since the countdown began
-    bool triggeredAgain = false;  // and a trigger came after that
-};
-Countdown*& RunningCountdown() {
-    static Countdown* running = nullptr;
-    return running;
+// The key presses the countdown listens to.
+const win::KeyPressHook*& KeyPresses() {
+    static const win::KeyPressHook* hook = nullptr;
+    return hook;
 }
 
+// Whether a new press ends the countdown: Escape, or the trigger pressed again.
+bool CancelsCountdown(const win::KeyPress& press) { return press.key == VK_ESCAPE || IsTriggerPress(press); }
+
 // Waits `seconds` before the capture with the countdown in the corner of the screen and in the
-// icon's tip. Escape, or the trigger pressed again once it was let go, ends the run without a
-// capture; the run then waits for those keys to go up, so that a key still held does not start
-// the next capture. The countdown is off the screen when this returns.
+// icon's tip. Escape, or the trigger pressed again, ends the run without a capture. The presses
+// come from the key hook, numbered as they happened: each one pressed after the countdown
+// began counts once, however short it was and however late this thread reads it, while the
+// press that started the run (counted before its key state showed it) and the auto-repeats of a
+// held trigger do not count at all. An ended run waits until the keys held at that moment have
+// gone up, so that a key still held does not start the next capture. The countdown is off the
+// screen when this returns.
 void CountDown(const CaptureRun& run, int seconds) {
-    Countdown countdown;
-    RunningCountdown() = &countdown;
     FrmCountdown window;
     struct Cleanup {
         FrmCountdown& window;
         ~Cleanup() {
-            RunningCountdown() = nullptr;
             window.CloseAndWaitForScreen(0);
             SetTrayTip(L"");
         }
     } cleanup{window};
 
+    const win::KeyPressHook* hook = KeyPresses();
+    uint32_t seen = hook ? hook->LatestPress() : 0;
     window.Open(seconds);
     SetTrayTip(CountdownTip(seconds));
     const ULONGLONG end = ::GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000;
     bool cancelled = false;
     run.WaitUntil([&] {
-        const ULONGLONG now = ::GetTickCount64();
-        if (now >= end) return true;
-        // A trigger that is held from the first press on asks again at every tick; only a new
-        // press after it was let go counts (CaptureTriggeredAgain).
-        if (!CaptureKeysHeld()) countdown.triggerLetGo = true;
-        if (::GetAsyncKeyState(VK_ESCAPE) < 0 || countdown.triggeredAgain) {
-            cancelled = true;
-            return true;
+        // The presses first: one made before the time was up counts even when read after it.
+        if (hook) {
+            for (const win::KeyPress& press : hook->PressesAfter(seen)) {
+                seen = press.number;
+                cancelled = cancelled || CancelsCountdown(press);
+            }
         }
+        const ULONGLONG now = ::GetTickCount64();
+        if (cancelled || now >= end) return true;
         const int left = static_cast<int>((end - now + 999) / 1000);
         if (left != window.Seconds()) {
             window.SetSeconds(left);
@@ -396,7 +398,19 @@ void CountDown(const CaptureRun& run, int seconds) {
     if (cancelled) {
         window.CloseAndWaitForScreen(0);
         SetTrayTip(L"");
-        run.WaitUntil([] { return !CaptureKeysHeld() && ::GetAsyncKeyState(VK_ESCAPE) >= 0; });
+        // Escape and the trigger keys that are down now, and how often each went up so far (read
+        // first: the hook counts a release after it marked the key up).
+        std::vector<std::pair<int, uint32_t>> held;
+        for (int key = 1; key < 256; ++key) {
+            if (key != VK_ESCAPE && !IsTriggerKey(key)) continue;
+            const uint32_t releases = hook->Releases(key);
+            if (hook->IsDown(key)) held.emplace_back(key, releases);
+        }
+        run.WaitUntil([&] {
+            for (const auto& [key, releases] : held)
+                if (hook->Releases(key) == releases) return false;
+            return true;
+        });
         throw RunCancelled{};
     }
     window.CloseAndWaitForScreen();
@@ -641,9 +655,6 @@ void CaptureLastRegionAndDeliver() { CaptureRunOf({RunKind::LastRegion}); }
 
 void DeliverPictureFile(const std::wstring& path) { CaptureRunOf({RunKind::HistoryFile, path}); }
 
-void CaptureTriggeredAgain() {
-    Countdown* countdown = RunningCountdown();
-    if (countdown && countdown->triggerLetGo) countdown->triggeredAgain = true;
-}
+void SetCountdownKeyPresses(const win::KeyPressHook* hook) { KeyPresses() = hook; }
 
 }  // namespace velkaro

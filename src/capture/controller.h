@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "win/key_hook.h"
 #include "win/picture.h"
 
 namespace velkaro {
@@ -22,9 +23,9 @@ void CaptureLastRegionAndDeliver();
 // A run on a picture file of the capture history: it opens in the preview editor, whose OK
 // delivers it through the outputs like a new capture. It is not kept in the history again.
 void DeliverPictureFile(const std::wstring& path);
-// A trigger refused because a run is going on: during the countdown of a delayed capture, a
-// new press of the trigger ends the run without a capture.
-void CaptureTriggeredAgain();
+// The key presses a delayed capture's countdown listens to: Escape, or the trigger pressed
+// again, ends the run without a capture. Without them (null) the countdown always runs out.
+void SetCountdownKeyPresses(const win::KeyPressHook* hook);
 
 // Plays the embedded capture sound (resource 101 of type "CAPSOUND") and returns when it has
 // finished. Errors are ignored.

@@ -26,6 +26,25 @@ bool CaptureKeysHeld(const KeyStateFunction& keyState) {
     return EvaluateHotkeys(settings, [&keyState](int vk) { return keyState && keyState(vk) < 0; }).capture;
 }
 
+bool IsTriggerPress(const win::KeyPress& press) {
+    const HotkeySettings settings = HotkeySettingsFrom(App());
+    const HotkeyDecision decision = EvaluateHotkeys(settings, [&press](int vk) {
+        return vk == press.key || (vk == kVkControl && press.ctrl) || (vk == kVkAlt && press.alt) ||
+               (vk == kVkShift && press.shift);
+    });
+    return decision.capture && !decision.lastRegion;
+}
+
+bool IsTriggerKey(int virtualKey) {
+    const HotkeySettings settings = HotkeySettingsFrom(App());
+    if (settings.printScreen && virtualKey == kVkPrintScreen) return true;
+    if (settings.single) return KeyCodeFromName(settings.singleKey.key) == virtualKey && virtualKey != 0;
+    if (settings.perMode)
+        for (const HotkeyCombination& row : settings.rows)
+            if (virtualKey != 0 && KeyCodeFromName(row.key) == virtualKey) return true;
+    return false;
+}
+
 KeyboardWatcher::KeyboardWatcher(KeyboardActions actions, KeyStateFunction keyState)
     : actions_(std::move(actions)), keyState_(std::move(keyState)) {}
 

@@ -9,6 +9,7 @@
 
 #include "base/state.h"
 #include "shell/hotkeys.h"
+#include "win/key_hook.h"
 
 namespace velkaro {
 
@@ -30,6 +31,11 @@ HotkeySettings HotkeySettingsFrom(const AppState& state);
 
 // Whether a key combination that starts a capture is held down now (read with `keyState`).
 bool CaptureKeysHeld(const KeyStateFunction& keyState = ::GetAsyncKeyState);
+// Whether a press the key hook saw, with the modifiers held at that moment, is a press of the
+// capture trigger (Shift with the Print Screen trigger, the last region again, is not).
+bool IsTriggerPress(const win::KeyPress& press);
+// Whether the key is the key of a capture combination (not one of its modifiers).
+bool IsTriggerKey(int virtualKey);
 
 class KeyboardWatcher {
 public:

@@ -116,19 +116,6 @@ std::string Describe(const Program& p) {
     return out;
 }
 
-// Taps `vk` until `shown`, and the tick at which the tap that did it went down (0: never). A run
-// ended by a key waits for the keys to go up before the next can start, so a key held until the
-// next countdown shows would never see it; a tap while that run still ends is let pass.
-template <class F>
-ULONGLONG TapUntil(WORD vk, F shown) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        const ULONGLONG down = ::GetTickCount64();
-        PressKey(vk, 100);
-        if (PumpUntil(shown, 3000)) return down;
-    }
-    return 0;
-}
-
 class CaptureExtras : public testing::Test {
 protected:
     void SetUp() override {
@@ -152,8 +139,13 @@ protected:
 };
 
 // A 3 s delay: the countdown shows in a corner at once, Escape or a second press of the trigger
-// ends it without a file, and an uninterrupted one gives its file no sooner than 3 s after the
-// press, with the screen in it as it was under the countdown.
+// ends it without a file, however short the press, and an uninterrupted one gives its file no
+// sooner than 3 s after the press, with the screen in it as it was under the countdown.
+//
+// Each countdown is started by holding the trigger until it shows, once the one before has gone
+// from the screen. A countdown that missed its cancelling press would have run out and captured
+// before the next can start: that next countdown showing while the folder is still empty proves
+// that the one before wrote nothing, whatever the speed of the machine.
 TEST_F(CaptureExtras, DelayedCaptureCountsDownAndEscapeOrASecondPressCancels) {
     StoreSetting(L"CapMode", L"Mode", L"2");  // Bildschirm
     StoreSetting(L"CapMode", L"Delay", L"3");
@@ -161,24 +153,33 @@ TEST_F(CaptureExtras, DelayedCaptureCountsDownAndEscapeOrASecondPressCancels) {
     ASSERT_TRUE(velkaro.ok());
     PatternWindow screen;
     const auto countdown = [&] { return velkaro.Window(kCountdownClass); };
+    // Down and up at once: the shortest press there is.
+    const auto tap = [](WORD vk) {
+        SendKey(vk, true);
+        SendKey(vk, false);
+    };
+    constexpr DWORD kHangGuard = 120000;  // only so that a hung program fails instead of stalling
 
     // Escape during the countdown.
-    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return countdown() != nullptr; }, 10000));
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return countdown() != nullptr; }, kHangGuard));
     EXPECT_NE(::GetForegroundWindow(), countdown());  // it never takes the focus
-    ASSERT_TRUE(PressKeyUntil(VK_ESCAPE, [&] { return countdown() == nullptr; }, 10000));
+    tap(VK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([&] { return countdown() == nullptr; }, kHangGuard));
 
-    // The trigger pressed again, after it was let go.
-    ASSERT_NE(TapUntil(VK_SNAPSHOT, [&] { return countdown() != nullptr; }), 0u) << Describe(velkaro);
-    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return countdown() == nullptr; }, 10000));
+    // The trigger pressed again.
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return countdown() != nullptr; }, kHangGuard)) << Describe(velkaro);
+    EXPECT_THAT(FilesIn(out_), ElementsAre()) << "Escape did not end the countdown";
+    tap(VK_SNAPSHOT);
+    ASSERT_TRUE(PumpUntil([&] { return countdown() == nullptr; }, kHangGuard));
 
-    // Uninterrupted: the file comes after the delay. The next number proves that the two ended
-    // countdowns wrote nothing.
+    // Uninterrupted: the file comes after the delay.
     screen.BringToFront();
+    const ULONGLONG pressed = ::GetTickCount64();
+    ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return countdown() != nullptr; }, kHangGuard)) << Describe(velkaro);
+    EXPECT_THAT(FilesIn(out_), ElementsAre()) << "the second press did not end the countdown";
     RECT place{};
-    const ULONGLONG pressed = TapUntil(VK_SNAPSHOT, [&] { return countdown() != nullptr; });
-    ASSERT_NE(pressed, 0u) << Describe(velkaro);
     ASSERT_TRUE(::GetWindowRect(countdown(), &place));
-    ASSERT_TRUE(WaitForOutput(L"Aufnahme007.png"));
+    ASSERT_TRUE(WaitForOutput(L"Aufnahme007.png", kHangGuard));
     EXPECT_GE(::GetTickCount64() - pressed, 3000u);
     EXPECT_EQ(countdown(), nullptr);
     EXPECT_THAT(FilesIn(out_), ElementsAre(L"Aufnahme007.png"));
