@@ -21,11 +21,6 @@ HotkeySettings HotkeySettingsFrom(const AppState& state) {
     return s;
 }
 
-bool CaptureKeysHeld(const KeyStateFunction& keyState) {
-    const HotkeySettings settings = HotkeySettingsFrom(App());
-    return EvaluateHotkeys(settings, [&keyState](int vk) { return keyState && keyState(vk) < 0; }).capture;
-}
-
 bool IsTriggerPress(const win::KeyPress& press) {
     const HotkeySettings settings = HotkeySettingsFrom(App());
     const HotkeyDecision decision = EvaluateHotkeys(settings, [&press](int vk) {

@@ -29,8 +29,6 @@ using KeyStateFunction = std::function<SHORT(int virtualKey)>;
 // `state` and are valid while it is unchanged.
 HotkeySettings HotkeySettingsFrom(const AppState& state);
 
-// Whether a key combination that starts a capture is held down now (read with `keyState`).
-bool CaptureKeysHeld(const KeyStateFunction& keyState = ::GetAsyncKeyState);
 // Whether a press the key hook saw, with the modifiers held at that moment, is a press of the
 // capture trigger (Shift with the Print Screen trigger, the last region again, is not).
 bool IsTriggerPress(const win::KeyPress& press);
