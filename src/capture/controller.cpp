@@ -378,6 +378,17 @@ void CountDown(const CaptureRun& run, int seconds) {
     SetTrayTip(CountdownTip(seconds));
     const ULONGLONG end = ::GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000;
     bool cancelled = false;
+    // Escape and the trigger keys down when the countdown was ended, and how often each had gone
+    // up by then (read first: the hook counts a release after it marked the key up). Taken at
+    // once, before the countdown leaves the screen, so that a press after it is not waited for.
+    std::vector<std::pair<int, uint32_t>> held;
+    const auto noteHeldKeys = [&] {
+        for (int key = 1; key < 256; ++key) {
+            if (key != VK_ESCAPE && !IsTriggerKey(key)) continue;
+            const uint32_t releases = hook->Releases(key);
+            if (hook->IsDown(key)) held.emplace_back(key, releases);
+        }
+    };
     run.WaitUntil([&] {
         // The presses first: one made before the time was up counts even when read after it.
         if (hook) {
@@ -385,6 +396,7 @@ void CountDown(const CaptureRun& run, int seconds) {
                 seen = press.number;
                 cancelled = cancelled || CancelsCountdown(press);
             }
+            if (cancelled) noteHeldKeys();
         }
         const ULONGLONG now = ::GetTickCount64();
         if (cancelled || now >= end) return true;
@@ -398,14 +410,6 @@ void CountDown(const CaptureRun& run, int seconds) {
     if (cancelled) {
         window.CloseAndWaitForScreen(0);
         SetTrayTip(L"");
-        // Escape and the trigger keys that are down now, and how often each went up so far (read
-        // first: the hook counts a release after it marked the key up).
-        std::vector<std::pair<int, uint32_t>> held;
-        for (int key = 1; key < 256; ++key) {
-            if (key != VK_ESCAPE && !IsTriggerKey(key)) continue;
-            const uint32_t releases = hook->Releases(key);
-            if (hook->IsDown(key)) held.emplace_back(key, releases);
-        }
         run.WaitUntil([&] {
             for (const auto& [key, releases] : held)
                 if (hook->Releases(key) == releases) return false;
