@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -225,15 +226,27 @@ TEST_F(CaptureExtras, ShiftPrintScreenTakesTheLastRegionAgain) {
     ASSERT_TRUE(selected);
     EXPECT_EQ(GetString(HKEY_CURRENT_USER, L"Software\\Velkaro\\CapMode", L"LastRegion"), L"300,200,400,300");
 
+    // Shift+Print Screen, held until what it starts is seen. The run of the first capture may
+    // still be ending when its file is there; a press it refuses starts nothing, not even later,
+    // so the press is made again. A press taken is never repeated: until its run has written or
+    // told, the program is busy and refuses the next one.
+    const auto shiftPrintScreenUntil = [&](const std::function<bool()>& started) {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            screen.BringToFront();
+            SendKey(VK_SHIFT, true);
+            const bool ok = PressKeyUntil(VK_SNAPSHOT, started, 8000);
+            SendKey(VK_SHIFT, false);
+            if (ok) return true;
+        }
+        return false;
+    };
+
     // Shift+Print Screen: the same rectangle again, no overlay.
     bool overlaySeen = false;
-    screen.BringToFront();
-    SendKey(VK_SHIFT, true);
-    const bool written = PressKeyUntil(VK_SNAPSHOT, [&] {
+    const bool written = shiftPrintScreenUntil([&] {
         overlaySeen = overlaySeen || velkaro.Window(kSelectionClass) != nullptr;
         return FileExists(out_ + L"\\Aufnahme008.png");
     });
-    SendKey(VK_SHIFT, false);
     ASSERT_TRUE(written);
     EXPECT_FALSE(overlaySeen);
     const Pixels again = Decoded(out_ + L"\\Aufnahme008.png");
@@ -250,10 +263,7 @@ TEST_F(CaptureExtras, ShiftPrintScreenTakesTheLastRegionAgain) {
                  {L"1,2,3", "noch kein Bereich"}};
     for (const auto& c : cases) {
         StoreSetting(L"CapMode", L"LastRegion", c.stored);
-        screen.BringToFront();
-        SendKey(VK_SHIFT, true);
-        const bool told = PressKeyUntil(VK_SNAPSHOT, [&] { return !velkaro.Dialogs().empty(); });
-        SendKey(VK_SHIFT, false);
+        const bool told = shiftPrintScreenUntil([&] { return !velkaro.Dialogs().empty(); });
         ASSERT_TRUE(told) << c.message;
         const HWND box = velkaro.Dialogs().front();
         const std::wstring text = MessageText(box);
