@@ -249,14 +249,25 @@ void FrmVelkaro::SetCaptureMode(int mode) {
 }
 
 void FrmVelkaro::TriggerCapture() {
-    if (captureBusy_) return;
+    if (!captureBusy_) RunGuarded(CaptureAndDeliver);
+}
+
+void FrmVelkaro::TriggerLastRegion() {
+    if (!captureBusy_) RunGuarded(CaptureLastRegion);
+}
+
+void FrmVelkaro::TriggerFromHistory(const std::wstring& path) {
+    if (!captureBusy_ && DeliverFromHistory) RunGuarded([&] { DeliverFromHistory(path); });
+}
+
+void FrmVelkaro::RunGuarded(const std::function<void()>& run) {
     captureBusy_ = true;
     // Whatever happens inside, the next hotkey press must capture again.
     struct ClearBusy {
         bool& busy;
         ~ClearBusy() { busy = false; }
     } clearBusy{captureBusy_};
-    if (CaptureAndDeliver) CaptureAndDeliver();
+    if (run) run();
 }
 
 void FrmVelkaro::ApplySkin() {
@@ -485,6 +496,14 @@ void SetCaptureMode(int mode) {
 
 void TriggerCapture() {
     if (g_main) g_main->TriggerCapture();
+}
+
+void TriggerLastRegionCapture() {
+    if (g_main) g_main->TriggerLastRegion();
+}
+
+void OpenCaptureFromHistory(const std::wstring& path) {
+    if (g_main) g_main->TriggerFromHistory(path);
 }
 
 HWND MainWindow() { return g_main ? g_main->hwnd() : nullptr; }

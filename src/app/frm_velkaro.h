@@ -40,6 +40,10 @@ public:
     // Runs CaptureAndDeliver unless a run is going on already (a hotkey held, or pressed again
     // while the run waits for an overlay or the editor).
     void TriggerCapture();
+    // Runs CaptureLastRegion under the same guard.
+    void TriggerLastRegion();
+    // Runs DeliverFromHistory with the file under the same guard.
+    void TriggerFromHistory(const std::wstring& path);
     bool CaptureBusy() const { return captureBusy_; }
     // Stores the output switches, the preview switches and the counter (unload step 3).
     void StoreSwitches();
@@ -56,6 +60,8 @@ public:
 
     // The capture and the modules around the main window plug in here.
     std::function<void()> CaptureAndDeliver;
+    std::function<void()> CaptureLastRegion;
+    std::function<void(const std::wstring& path)> DeliverFromHistory;
     struct Hooks {
         std::function<void()> keyboardTick;      // TKeyboard, every 20 ms
         std::function<void(int vk)> keyPressed;  // a key pressed anywhere, at once
@@ -108,6 +114,7 @@ private:
     bool QueryEndSession();
     // WM_CLOSE: the window's close, or a setup's request (kCloseForSetup).
     void Close(WPARAM wp, LPARAM lp);
+    void RunGuarded(const std::function<void()>& run);
 
     win::Canvas* skin_ = nullptr;
     double scale_ = 1.0;  // the window's DPI relative to the 96-DPI layout

@@ -159,6 +159,9 @@ int Run() {
     WireMainWindow(form);
     WireEditor(form);
     form.CaptureAndDeliver = [] { CaptureAndDeliver(); };
+    form.CaptureLastRegion = [] { CaptureLastRegionAndDeliver(); };
+    form.DeliverFromHistory = [](const std::wstring& path) { DeliverPictureFile(path); };
+    SetCountdownKeyPresses(&form.keyPresses);
     form.HoldShell32(std::move(shell32));
     LoadSettings();
     form.SyncButtons();
@@ -187,6 +190,7 @@ int Run() {
     const int code = win::RunMessageLoop();
     frmMenu().hooks.openPicture = nullptr;
     SetAboutBoxUpdateCheck(nullptr);
+    SetCountdownKeyPresses(nullptr);
     frmMenu().Unload();
     return code;
 }

@@ -41,6 +41,9 @@ struct HotkeyRow {
 struct AppState {
     std::wstring CaptureMode;  // empty until SetCaptureMode got a valid number
     bool CaptureMouse = false;
+    int CaptureDelay = 0;  // seconds between the trigger and the capture: 0, 3, 5 or 10
+    bool HistoryOn = false;  // every delivered capture is also kept in the history folder
+    int HistoryMax = 100;    // the history keeps this many, the newest
 
     bool OutFile = false, OutClipboard = false, OutWord = false, OutEmail = false, OutApplication = false,
          OutPreview = false;

@@ -23,17 +23,23 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "base/capture_settings.h"
 #include "base/messages.h"
+#include "base/settings.h"
 #include "base/state.h"
 #include "capture/capture.h"
 #include "capture/monitors.h"
 #include "image/alpha_dib_section.h"
 #include "image/dib_shadow_creator.h"
 #include "output/delivery.h"
+#include "output/history.h"
 #include "output/naming.h"
 #include "output/naming_app.h"
 #include "output/save.h"
+#include "shell/frm_countdown.h"
+#include "shell/keyboard.h"
 #include "shell/tray.h"
 #include "win/canvas.h"
 #include "win/file_dialog.h"
@@ -49,15 +55,23 @@ constexpr wchar_t kCaptureSoundType[] = L"CAPSOUND";
 constexpr wchar_t kBalloonTitle[] = L"Aufnahme erfolgreich!";
 constexpr wchar_t kNoCanvas[] = L"Objektvariable oder With-Blockvariable nicht festgelegt";
 constexpr wchar_t kOutOfMemory[] = L"Nicht genügend Speicher";
+constexpr wchar_t kNoLastRegion[] =
+    L"Es wurde noch kein Bereich aufgenommen. Nehmen Sie zuerst einen Bereich mit \"Auswahl\" auf.";
+constexpr wchar_t kHistoryFileUnreadable[] = L"Die Aufnahme aus dem Verlauf kann nicht geöffnet werden.";
+constexpr wchar_t kLastRegionOffScreen[] =
+    L"Der zuletzt aufgenommene Bereich liegt außerhalb des Bildschirms und kann nicht aufgenommen werden.";
 
 // Step numbers shown in the error message; tens, so that a step can be split later.
 enum Step : int {
+    kStepCountdown = 5,
     kStepPrepare = 10,
     kStepWindow = 20,
     kStepScreen = 30,
     kStepClient = 40,
     kStepObject = 50,
     kStepSelection = 60,
+    kStepLastRegion = 65,
+    kStepHistoryFile = 66,
     kStepShape = 70,
     kStepSound = 80,
     kStepPreview = 90,
@@ -276,6 +290,11 @@ void PutSelection(win::Canvas& canvas, const win::Picture& selection) {
     canvas.SetPicture(canvas.GetImage());
 }
 
+// The last selected region, kept for "Letzten Bereich aufnehmen".
+void StoreLastRegion(POINT at, const win::Picture& picture) {
+    SaveSetting(L"CapMode", L"LastRegion", RegionText({at.x, at.y, picture.Width(), picture.Height()}));
+}
+
 void CaptureSelectionMode(const CaptureRun& run) {
     win::Canvas& canvas = run.canvas();
     if (!Windows().showSelectionOverlay) throw RunCancelled{};
@@ -295,7 +314,110 @@ void CaptureSelectionMode(const CaptureRun& run) {
     if (!selection || selection->picture.Empty()) throw RunCancelled{};
     PutSelection(canvas, selection->picture);
     App().CapturedAt = selection->at;
+    StoreLastRegion(selection->at, selection->picture);
     canvas.Refresh();
+}
+
+// The stored region again, without the overlay. A region that no longer lies on the screen
+// (a monitor gone, another resolution) is not captured: the user is told, nothing is written.
+void CaptureLastRegionMode(win::Canvas& canvas) {
+    const std::optional<ScreenRegion> region = ParseRegion(GetSetting(L"CapMode", L"LastRegion"));
+    if (!region) {
+        ShowMessage(kNoLastRegion, MB_OK | MB_ICONINFORMATION);
+        throw RunCancelled{};
+    }
+    std::vector<ScreenRegion> monitors;
+    for (const MonitorInfo& m : App().Monitors)
+        monitors.push_back({m.bounds.left, m.bounds.top, m.bounds.right - m.bounds.left, m.bounds.bottom - m.bounds.top});
+    if (!RegionOnScreen(*region, monitors)) {
+        ShowMessage(kLastRegionOffScreen, MB_OK | MB_ICONEXCLAMATION);
+        throw RunCancelled{};
+    }
+    LetGoOfPreviousCapture(canvas);
+    const POINT at{static_cast<LONG>(region->x), static_cast<LONG>(region->y)};
+    const win::Picture picture = CaptureArea(nullptr, false, at.x, at.y, static_cast<int>(region->width),
+                                             static_cast<int>(region->height));
+    if (picture.Empty()) throw RunCancelled{};
+    PutSelection(canvas, picture);
+    App().CapturedAt = at;
+    canvas.Refresh();
+}
+
+// --- the countdown ------------------------------------------------------------------------
+
+// The key presses the countdown listens to.
+const win::KeyPressHook*& KeyPresses() {
+    static const win::KeyPressHook* hook = nullptr;
+    return hook;
+}
+
+// Whether a new press ends the countdown: Escape, or the trigger pressed again.
+bool CancelsCountdown(const win::KeyPress& press) { return press.key == VK_ESCAPE || IsTriggerPress(press); }
+
+// Waits `seconds` before the capture with the countdown in the corner of the screen and in the
+// icon's tip. Escape, or the trigger pressed again, ends the run without a capture. The presses
+// come from the key hook, numbered as they happened: each one pressed after the countdown
+// began counts once, however short it was and however late this thread reads it, while the
+// press that started the run (counted before its key state showed it) and the auto-repeats of a
+// held trigger do not count at all. An ended run waits until the keys held at that moment have
+// gone up, so that a key still held does not start the next capture. The countdown is off the
+// screen when this returns.
+void CountDown(const CaptureRun& run, int seconds) {
+    FrmCountdown window;
+    struct Cleanup {
+        FrmCountdown& window;
+        ~Cleanup() {
+            window.CloseAndWaitForScreen(0);
+            SetTrayTip(L"");
+        }
+    } cleanup{window};
+
+    const win::KeyPressHook* hook = KeyPresses();
+    uint32_t seen = hook ? hook->LatestPress() : 0;
+    window.Open(seconds);
+    SetTrayTip(CountdownTip(seconds));
+    const ULONGLONG end = ::GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000;
+    bool cancelled = false;
+    // Escape and the trigger keys down when the countdown was ended, and how often each had gone
+    // up by then (read first: the hook counts a release after it marked the key up). Taken at
+    // once, before the countdown leaves the screen, so that a press after it is not waited for.
+    std::vector<std::pair<int, uint32_t>> held;
+    const auto noteHeldKeys = [&] {
+        for (int key = 1; key < 256; ++key) {
+            if (key != VK_ESCAPE && !IsTriggerKey(key)) continue;
+            const uint32_t releases = hook->Releases(key);
+            if (hook->IsDown(key)) held.emplace_back(key, releases);
+        }
+    };
+    run.WaitUntil([&] {
+        // The presses first: one made before the time was up counts even when read after it.
+        if (hook) {
+            for (const win::KeyPress& press : hook->PressesAfter(seen)) {
+                seen = press.number;
+                cancelled = cancelled || CancelsCountdown(press);
+            }
+            if (cancelled) noteHeldKeys();
+        }
+        const ULONGLONG now = ::GetTickCount64();
+        if (cancelled || now >= end) return true;
+        const int left = static_cast<int>((end - now + 999) / 1000);
+        if (left != window.Seconds()) {
+            window.SetSeconds(left);
+            SetTrayTip(CountdownTip(left));
+        }
+        return false;
+    });
+    if (cancelled) {
+        window.CloseAndWaitForScreen(0);
+        SetTrayTip(L"");
+        run.WaitUntil([&] {
+            for (const auto& [key, releases] : held)
+                if (hook->Releases(key) == releases) return false;
+            return true;
+        });
+        throw RunCancelled{};
+    }
+    window.CloseAndWaitForScreen();
 }
 
 // --- the outputs --------------------------------------------------------------------------
@@ -398,23 +520,57 @@ void Deliver(const CaptureRun& run, bool deliver) {
     if (a.ShowAfterCapture) ShowMainWindow(true);
 }
 
-void Run(int& step) {
+// What a run captures: the current mode, the last selected region again, or (no capture) a
+// picture file of the history.
+enum class RunKind { Mode, LastRegion, HistoryFile };
+struct RunRequest {
+    RunKind kind = RunKind::Mode;
+    std::wstring file;  // for HistoryFile
+};
+
+// A picture of the history takes the place of a capture.
+void TakeHistoryFile(win::Canvas& canvas, const std::wstring& file) {
+    const win::Picture picture = win::Picture::Load(file);
+    if (picture.Empty()) {
+        ShowMessage(kHistoryFileUnreadable, MB_OK | MB_ICONEXCLAMATION);
+        throw RunCancelled{};
+    }
+    LetGoOfPreviousCapture(canvas);
+    PutSelection(canvas, picture);
+    canvas.Refresh();
+}
+
+void Run(int& step, const RunRequest& request) {
+    const RunKind kind = request.kind;
     AppState& a = App();
 
     step = kStepPrepare;
     if (!a.CapturedPic) Fail(kNoCanvas, step);
     const CaptureRun run(*a.CapturedPic);
     win::Canvas* canvas = &run.canvas();
+    // The delay comes first: the screen is taken, and frozen for the overlays, when it ends.
+    if (kind == RunKind::Mode && a.CaptureDelay > 0) {
+        step = kStepCountdown;
+        CountDown(run, a.CaptureDelay);
+        step = kStepPrepare;
+    }
     // The balloon of the previous capture must not be in this one.
     TakeDownTrayBalloon();
     if (run.CanvasGone()) throw RunCancelled{};
     canvas->SetAutoRedraw(true);
     canvas->SetScaleMode(win::kScalePixels);
     EnumerateMonitors(a.Monitors);
-    if (a.HideBeforeCapture) ShowMainWindow(false);
+    const bool capture = kind != RunKind::HistoryFile;
+    if (a.HideBeforeCapture && capture) ShowMainWindow(false);
 
     const std::wstring& mode = a.CaptureMode;
-    if (mode == kModeFenster) {
+    if (kind == RunKind::HistoryFile) {
+        step = kStepHistoryFile;
+        TakeHistoryFile(*canvas, request.file);
+    } else if (kind == RunKind::LastRegion) {
+        step = kStepLastRegion;
+        CaptureLastRegionMode(*canvas);
+    } else if (mode == kModeFenster) {
         step = kStepWindow;
         CaptureWindowMode(*canvas);
     } else if (mode == kModeBildschirm) {
@@ -432,11 +588,12 @@ void Run(int& step) {
     }
 
     step = kStepSound;
-    PlayCaptureSound();
+    if (capture) PlayCaptureSound();
 
     step = kStepPreview;
     bool deliver = true;
-    if (a.OutPreview && Windows().showPreview) {
+    // A picture of the history always opens in the editor.
+    if ((a.OutPreview || !capture) && Windows().showPreview) {
         Awaited<std::optional<win::Picture>> answered;
         Windows().showPreview(canvas->GetPicture(), answered.Callback());
         run.WaitUntil([&] { return answered.Arrived(); });
@@ -447,6 +604,27 @@ void Run(int& step) {
 
     step = kStepFile;
     Deliver(run, deliver);
+
+    // Kept in the history once it reached the outputs, after them: a failed write there stops
+    // none of them. A picture from the history is not kept again.
+    if (deliver && capture && a.HistoryOn && !run.CanvasGone()) AddToHistory(canvas->GetPicture(), a.HistoryMax);
+}
+
+void CaptureRunOf(const RunRequest& request) {
+    int step = 0;
+    try {
+        Run(step, request);
+        return;
+    } catch (const RunEnded& ended) {
+        ShowMessage(ended.description + L"\nActivate Cap\n Line: " + std::to_wstring(ended.step), MB_OK);
+    } catch (const RunCancelled&) {
+    } catch (const std::bad_alloc&) {
+        ShowMessage(std::wstring(kOutOfMemory) + L"\nActivate Cap\n Line: " + std::to_wstring(step), MB_OK);
+    } catch (const std::exception& e) {
+        ShowMessage(Widen(e.what()) + L"\nActivate Cap\n Line: " + std::to_wstring(step), MB_OK);
+    } catch (...) {
+        ShowMessage(L"Unbekannter Fehler\nActivate Cap\n Line: " + std::to_wstring(step), MB_OK);
+    }
 }
 
 }  // namespace
@@ -475,21 +653,12 @@ void PlayCaptureSound() {
     PlaySoundData(loaded ? ::LockResource(loaded) : nullptr, false);
 }
 
-void CaptureAndDeliver() {
-    int step = 0;
-    try {
-        Run(step);
-        return;
-    } catch (const RunEnded& ended) {
-        ShowMessage(ended.description + L"\nActivate Cap\n Line: " + std::to_wstring(ended.step), MB_OK);
-    } catch (const RunCancelled&) {
-    } catch (const std::bad_alloc&) {
-        ShowMessage(std::wstring(kOutOfMemory) + L"\nActivate Cap\n Line: " + std::to_wstring(step), MB_OK);
-    } catch (const std::exception& e) {
-        ShowMessage(Widen(e.what()) + L"\nActivate Cap\n Line: " + std::to_wstring(step), MB_OK);
-    } catch (...) {
-        ShowMessage(L"Unbekannter Fehler\nActivate Cap\n Line: " + std::to_wstring(step), MB_OK);
-    }
-}
+void CaptureAndDeliver() { CaptureRunOf({RunKind::Mode}); }
+
+void CaptureLastRegionAndDeliver() { CaptureRunOf({RunKind::LastRegion}); }
+
+void DeliverPictureFile(const std::wstring& path) { CaptureRunOf({RunKind::HistoryFile, path}); }
+
+void SetCountdownKeyPresses(const win::KeyPressHook* hook) { KeyPresses() = hook; }
 
 }  // namespace velkaro

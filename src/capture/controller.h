@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "win/key_hook.h"
 #include "win/picture.h"
 
 namespace velkaro {
@@ -17,6 +18,14 @@ namespace velkaro {
 // One capture run on the application state. Started only through TriggerCapture, which keeps
 // a second run from starting while this one lasts. Never throws.
 void CaptureAndDeliver();
+// A run that captures the last region of "Auswahl" again, at once and without the overlay.
+void CaptureLastRegionAndDeliver();
+// A run on a picture file of the capture history: it opens in the preview editor, whose OK
+// delivers it through the outputs like a new capture. It is not kept in the history again.
+void DeliverPictureFile(const std::wstring& path);
+// The key presses a delayed capture's countdown listens to: Escape, or the trigger pressed
+// again, ends the run without a capture. Without them (null) the countdown always runs out.
+void SetCountdownKeyPresses(const win::KeyPressHook* hook);
 
 // Plays the embedded capture sound (resource 101 of type "CAPSOUND") and returns when it has
 // finished. Errors are ignored.

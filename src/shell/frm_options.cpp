@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "../../res/layout.h"
+#include "base/capture_settings.h"
 #include "base/convert.h"
 #include "base/file_formats.h"
 #include "base/messages.h"
@@ -204,7 +205,9 @@ void FrmOptions::CreatePageAusgabe() {
 
 void FrmOptions::CreatePageAufnahme() {
     int y = kPageTop;
-    optDrucktaste = Option(1, idDrucktaste, L"Windows Drucktaste verwenden", kLeft, y, 380);
+    optDrucktaste = Option(1, idDrucktaste, L"Windows Drucktaste verwenden", kLeft, y, 220);
+    Label(1, L"Verzögerung", kLeft + 226, y, 78);
+    coDelay = List(1, idDelay, kLeft + 304, y, 84);
     optHotkey = Option(1, idHotkey, L"Hotkey für gewählten Modus verwenden", kLeft, y + 26, 380);
     optAuswahl = Option(1, idAuswahl, L"Hotkey pro Aufnahmemodus verwenden", kLeft, y + 88, 380);
     y += 54;
@@ -255,6 +258,12 @@ void FrmOptions::CreatePageOptionen() {
                                       L"Outlook ist Standard E-Mailprogramm (Ab Outlook 2000)"};
     HWND* const boxes[7] = {&ckHideWindow, &ckShowWindow, &ckTips, &ckMinimized, &ckAutostart, &ckSplash, &ckOutlook};
     for (int i = 0; i < 7; ++i) *boxes[i] = Check(2, idHideWindow + i, labels[i], kLeft, kPageTop + i * 32, 380);
+    const int y = kPageTop + 7 * 32;
+    ckVerlauf = Check(2, idVerlauf, L"Aufnahmen im Verlauf behalten", kLeft, y, 380);
+    Label(2, L"Höchstens", kLeft + 20, y + 30, 80);
+    TVerlaufMax = Text(2, idVerlaufMax, kLeft + 100, y + 30, 60, ES_NUMBER);
+    ::SendMessageW(TVerlaufMax, EM_LIMITTEXT, 6, 0);
+    Label(2, L"Aufnahmen", kLeft + 166, y + 30, 120);
     if (PortableMode()) DisableAutostartForPortable();
 }
 
@@ -302,6 +311,8 @@ void FrmOptions::Form_Load() {
     }
     AddKeyNames(coHKTaste);
     SelectListText(coHKTaste, L"F12");
+    for (int seconds : kDelayChoices) AddListEntries(coDelay, {DelayCaption(seconds).c_str()});
+    SelectListText(coDelay, DelayCaption(a.CaptureDelay));
     SCROLLINFO range{sizeof range, SIF_RANGE | SIF_PAGE, 1, 100, 0, 0, 0};
     ::SetScrollInfo(HScroll1, SB_CTL, &range, FALSE);
 
@@ -339,6 +350,8 @@ void FrmOptions::Form_Load() {
     };
     for (const auto& [box, on] : fromState) SetChecked(box, on);
     SelectListText(coHKTaste, a.HotkeyKey);
+    SetChecked(ckVerlauf, a.HistoryOn);
+    ::SetWindowTextW(TVerlaufMax, std::to_wstring(a.HistoryMax).c_str());
 
     // 4. The per-mode rows.
     for (int i = 0; i < 5; ++i) {
@@ -362,6 +375,15 @@ void FrmOptions::ShowPage(int page) {
 
 void FrmOptions::btnOK_Click() {
     AppState& a = App();
+    // A history that keeps nothing is asked for again before anything is stored.
+    const std::wstring historyMax = TextOf(TVerlaufMax);
+    const std::optional<int32_t> keep = ToInt32(historyMax);
+    if (!keep || *keep < 1) {
+        ShowPage(2);
+        ShowMessage(kHistoryMaxMessage, MB_OK);
+        ::SetFocus(TVerlaufMax);
+        return;
+    }
     // 1. A name is needed for automatic saves.
     if (TextOf(TFilename).empty()) ::SetWindowTextW(TFilename, L"Screenshot");
 
@@ -395,6 +417,15 @@ void FrmOptions::btnOK_Click() {
     StoreSwitch(a.AddDate, ckDatum, L"Formats", L"AddDate");
     StoreSwitch(a.StartMinimized, ckMinimized, L"WindowPos", L"StartMinimized");
     StoreSwitch(a.ShowSplash, ckSplash, L"WindowPos", L"ShowSplash");
+    StoreSwitch(a.HistoryOn, ckVerlauf, L"Verlauf", L"On");
+    a.HistoryMax = *keep;
+    SaveSetting(L"Verlauf", L"Max", std::to_wstring(a.HistoryMax));
+
+    const int delay = ListIndex(coDelay);
+    if (delay >= 0 && delay < static_cast<int>(std::size(kDelayChoices))) {
+        a.CaptureDelay = kDelayChoices[delay];
+        SaveSetting(L"CapMode", L"Delay", std::to_wstring(a.CaptureDelay));
+    }
 
     // 3. Activation mode; the keyboard watcher uses it from its next tick.
     if (Checked(optDrucktaste)) {

@@ -20,6 +20,8 @@ inline constexpr wchar_t kDuplicateHotkeysMessage[] =
 inline constexpr wchar_t kAutostartPortableTip[] =
     L"Nicht verfügbar in der portablen Version: Sie schreibt nichts außerhalb ihres Ordners, "
     L"auch nicht in die Registrierung.";
+inline constexpr wchar_t kHistoryMaxMessage[] =
+    L"Der Verlauf muss mindestens eine Aufnahme behalten. Bitte geben sie eine Anzahl ab 1 ein.";
 
 // Child-window ids of the controls, for the keyboard and for programs that look at the dialog.
 enum OptionsControl : UINT {
@@ -27,7 +29,9 @@ enum OptionsControl : UINT {
     idAufforderung,
     idDrucktaste = 1101, idHotkey, idAuswahl, idHKCtrl, idHKAlt, idHKTaste,
     idCtrl0 = 1111, idAlt0 = 1121, idTasten0 = 1131,  // + row
-    idHideWindow = 1201, idShowWindow, idTips, idMinimized, idAutostart, idSplash, idOutlook,
+    idDelay = 1141,
+    idHideWindow = 1201, idShowWindow, idTips, idMinimized, idAutostart, idSplash, idOutlook, idVerlauf,
+    idVerlaufMax,
 };
 
 class FrmOptions : public SkinnedForm {
@@ -51,12 +55,16 @@ public:
     HWND optDrucktaste = nullptr, optHotkey = nullptr, optAuswahl = nullptr, ckHKCtrl = nullptr, ckHKAlt = nullptr,
          coHKTaste = nullptr;
     std::array<HWND, 5> ckCtrl{}, ckAlt{}, cTasten{};
+    // "Verzögerung": the seconds between the trigger and the capture.
+    HWND coDelay = nullptr;
     // Under the key rows while a chosen key is Print Screen and Windows gives that key to its
     // snipping tool.
     HWND LDruckHinweis = nullptr;
     // Page "Optionen".
     HWND ckHideWindow = nullptr, ckShowWindow = nullptr, ckTips = nullptr, ckMinimized = nullptr,
          ckAutostart = nullptr, ckSplash = nullptr, ckOutlook = nullptr;
+    // The capture history: kept or not, and how many captures.
+    HWND ckVerlauf = nullptr, TVerlaufMax = nullptr;
 
     // The handlers, as the controls' events call them.
     void btnOK_Click();

@@ -1,5 +1,6 @@
 // The keyboard watcher's rule. The order of the checks is part of the behaviour: Print
-// Screen activation first, then the single hotkey, then the per-mode rows from the first.
+// Screen activation first (with Shift: the last region again), then the single hotkey, then
+// the per-mode rows from the first.
 #include "shell/hotkeys.h"
 
 namespace velkaro {
@@ -26,7 +27,7 @@ bool Matches(const HotkeyCombination& combo, bool ctrlDown, bool altDown, const 
 }  // namespace
 
 HotkeyDecision EvaluateHotkeys(const HotkeySettings& s, const KeyIsDown& isDown) {
-    if (s.printScreen && isDown(kVkPrintScreen)) return {.capture = true};
+    if (s.printScreen && isDown(kVkPrintScreen)) return {.capture = true, .lastRegion = isDown(kVkShift)};
 
     const bool altDown = isDown(kVkAlt);
     const bool ctrlDown = isDown(kVkControl);

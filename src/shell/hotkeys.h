@@ -12,6 +12,7 @@ namespace velkaro {
 inline constexpr int kVkPrintScreen = 44;
 inline constexpr int kVkControl = 17;
 inline constexpr int kVkAlt = 18;
+inline constexpr int kVkShift = 16;
 
 // Virtual-key code of a key name: "0" to "9", "F1" to "F12" and "Druck" (Print Screen).
 // Exact and case-sensitive; every other name gives 0, a key that never counts as down.
@@ -38,10 +39,12 @@ struct HotkeySettings {
 // 4 Auswahl).
 inline constexpr std::array<int, 5> kHotkeyRowModes{1, 5, 2, 3, 4};
 
-// What a tick asks for: first select `mode` (when not 0), then start a capture.
+// What a tick asks for: first select `mode` (when not 0), then start a capture; `lastRegion`:
+// the capture is of the last selected region again (Shift with the Print Screen trigger).
 struct HotkeyDecision {
     int mode = 0;
     bool capture = false;
+    bool lastRegion = false;
     bool operator==(const HotkeyDecision&) const = default;
 };
 

@@ -21,6 +21,25 @@ HotkeySettings HotkeySettingsFrom(const AppState& state) {
     return s;
 }
 
+bool IsTriggerPress(const win::KeyPress& press) {
+    const HotkeySettings settings = HotkeySettingsFrom(App());
+    const HotkeyDecision decision = EvaluateHotkeys(settings, [&press](int vk) {
+        return vk == press.key || (vk == kVkControl && press.ctrl) || (vk == kVkAlt && press.alt) ||
+               (vk == kVkShift && press.shift);
+    });
+    return decision.capture && !decision.lastRegion;
+}
+
+bool IsTriggerKey(int virtualKey) {
+    const HotkeySettings settings = HotkeySettingsFrom(App());
+    if (settings.printScreen && virtualKey == kVkPrintScreen) return true;
+    if (settings.single) return KeyCodeFromName(settings.singleKey.key) == virtualKey && virtualKey != 0;
+    if (settings.perMode)
+        for (const HotkeyCombination& row : settings.rows)
+            if (virtualKey != 0 && KeyCodeFromName(row.key) == virtualKey) return true;
+    return false;
+}
+
 KeyboardWatcher::KeyboardWatcher(KeyboardActions actions, KeyStateFunction keyState)
     : actions_(std::move(actions)), keyState_(std::move(keyState)) {}
 
@@ -37,7 +56,11 @@ void KeyboardWatcher::Poll(int pressedKey) {
         });
     }
     if (decision.mode != 0 && actions_.setCaptureMode) actions_.setCaptureMode(decision.mode);
-    if (decision.capture && actions_.triggerCapture) actions_.triggerCapture();
+    if (decision.capture && decision.lastRegion) {
+        if (actions_.triggerLastRegion) actions_.triggerLastRegion();
+    } else if (decision.capture && actions_.triggerCapture) {
+        actions_.triggerCapture();
+    }
 }
 
 }  // namespace velkaro

@@ -9,6 +9,7 @@
 
 #include "base/state.h"
 #include "shell/hotkeys.h"
+#include "win/key_hook.h"
 
 namespace velkaro {
 
@@ -17,6 +18,7 @@ namespace velkaro {
 struct KeyboardActions {
     std::function<void(int mode)> setCaptureMode{};
     std::function<void()> triggerCapture{};
+    std::function<void()> triggerLastRegion{};  // Shift with the Print Screen trigger
 };
 KeyboardActions DefaultKeyboardActions();
 
@@ -26,6 +28,12 @@ using KeyStateFunction = std::function<SHORT(int virtualKey)>;
 // The hotkey part of the application state, as the rule reads it. The views point into
 // `state` and are valid while it is unchanged.
 HotkeySettings HotkeySettingsFrom(const AppState& state);
+
+// Whether a press the key hook saw, with the modifiers held at that moment, is a press of the
+// capture trigger (Shift with the Print Screen trigger, the last region again, is not).
+bool IsTriggerPress(const win::KeyPress& press);
+// Whether the key is the key of a capture combination (not one of its modifiers).
+bool IsTriggerKey(int virtualKey);
 
 class KeyboardWatcher {
 public:

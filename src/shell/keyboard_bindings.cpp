@@ -6,7 +6,9 @@
 namespace velkaro {
 
 KeyboardActions DefaultKeyboardActions() {
-    return {.setCaptureMode = [](int mode) { SetCaptureMode(mode); }, .triggerCapture = [] { TriggerCapture(); }};
+    return {.setCaptureMode = [](int mode) { SetCaptureMode(mode); },
+            .triggerCapture = [] { TriggerCapture(); },
+            .triggerLastRegion = [] { TriggerLastRegionCapture(); }};
 }
 
 }  // namespace velkaro

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "base/actions.h"
+#include "base/capture_settings.h"
 #include "base/convert.h"
 #include "base/file_formats.h"
 #include "base/settings.h"
@@ -61,6 +62,9 @@ void LoadSettings() {
     SetCaptureMode(mode >= 1 && mode <= 5 ? mode : 1);
     // 2.-8. Switches.
     a.CaptureMouse = Switch(L"CapMode", L"MouseCap", L"0");
+    a.CaptureDelay = ParseDelaySeconds(GetSetting(L"CapMode", L"Delay", L"0"));
+    a.HistoryOn = Switch(L"Verlauf", L"On", L"0");
+    a.HistoryMax = ParseHistoryMax(GetSetting(L"Verlauf", L"Max", L"100"));
     a.StartMinimized = Switch(L"WindowPos", L"StartMinimized", L"0");
     a.ShowSplash = Switch(L"WindowPos", L"ShowSplash", L"1");
     a.OutPreview = Switch(L"Preview", L"Show", L"1");

@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "base/capture_settings.h"
 #include "base/convert.h"
 #include "base/file_formats.h"
 #include "base/settings.h"
@@ -62,7 +63,8 @@ constexpr HookItem kHookItems[] = {
     {mnu_Feedback, &MenuHooks::sendFeedback}, {mnuInfo, &MenuHooks::showAbout},
     {mnueinstellungen, &MenuHooks::showOptions}, {mnu_Open, &MenuHooks::openPicture},
     {mnu_Infos, &MenuHooks::showInfoBalloon}, {mnubeenden, &MenuHooks::unloadMainWindow},
-    {mnu_Anheften, &MenuHooks::pinLastCapture},
+    {mnu_Anheften, &MenuHooks::pinLastCapture}, {mnu_LetzterBereich, &MenuHooks::captureLastRegion},
+    {mnu_Verlaufsordner, &MenuHooks::openHistoryFolder},
 };
 
 struct UrlItem {
@@ -101,6 +103,9 @@ bool FrmMenu::Load() {
     AppendItem(ausgabe, mnu_Anwendung, L"In Standardanwendung öffnen");
     AppendItem(ausgabe, mnu_Vorschau, L"Vorschau anzeigen");
 
+    HMENU delay = ::CreatePopupMenu();
+    for (int i = 0; i < 4; ++i) AppendItem(delay, mnu_Delay0 + i, DelayCaption(kDelayChoices[i]).c_str());
+
     popExit_.reset(::CreatePopupMenu());
     HMENU m = popExit_.get();
     AppendItem(m, mnu_Tessarin, WebCaption().c_str());
@@ -115,8 +120,13 @@ bool FrmMenu::Load() {
     AppendSeparator(m);
     ::AppendMenuW(m, MF_POPUP, reinterpret_cast<UINT_PTR>(aufnahme), L"Aufnahme");
     ::AppendMenuW(m, MF_POPUP, reinterpret_cast<UINT_PTR>(ausgabe), L"Ausgabe");
+    ::AppendMenuW(m, MF_POPUP, reinterpret_cast<UINT_PTR>(delay), L"Verzögerung");
     AppendItem(m, mnu_Open, L"Bild öffnen...");
     AppendItem(m, mnu_Anheften, L"Letzte Aufnahme anheften");
+    AppendItem(m, mnu_LetzterBereich, L"Letzten Bereich aufnehmen");
+    recent_ = ::CreatePopupMenu();
+    ::AppendMenuW(m, MF_POPUP, reinterpret_cast<UINT_PTR>(recent_), L"Letzte Aufnahmen");
+    AppendItem(m, mnu_Verlaufsordner, L"Verlaufsordner öffnen");
     AppendSeparator(m);
     AppendItem(m, mnu_Infos, L"Infos anzeigen");
     AppendSeparator(m);
@@ -139,6 +149,8 @@ bool FrmMenu::Load() {
 void FrmMenu::Unload() { Destroy(); }
 
 void FrmMenu::OnDestroy() {
+    recent_ = nullptr;
+    recentShown_.clear();
     popExit_.reset();
     popup_.reset();
     optionen_.reset();
@@ -167,6 +179,26 @@ void FrmMenu::SetTrayMenuChecks() {
     Check(mnu_MouseCap, app.CaptureMouse);
     const bool canPin = hooks.hasLastCapture && hooks.hasLastCapture();
     ::EnableMenuItem(popExit_.get(), mnu_Anheften, MF_BYCOMMAND | (canPin ? MF_ENABLED : MF_GRAYED));
+    for (int i = 0; i < 4; ++i) Check(mnu_Delay0 + i, app.CaptureDelay == kDelayChoices[i]);
+    const bool hasRegion = hooks.hasLastRegion && hooks.hasLastRegion();
+    ::EnableMenuItem(popExit_.get(), mnu_LetzterBereich, MF_BYCOMMAND | (hasRegion ? MF_ENABLED : MF_GRAYED));
+    FillRecentCaptures();
+}
+
+void FrmMenu::FillRecentCaptures() {
+    while (::GetMenuItemCount(recent_) > 0) ::DeleteMenu(recent_, 0, MF_BYPOSITION);
+    recentShown_ = hooks.recentCaptures ? hooks.recentCaptures() : std::vector<RecentCapture>();
+    if (recentShown_.size() > static_cast<size_t>(kHistoryMenuItems)) recentShown_.resize(kHistoryMenuItems);
+    for (size_t i = 0; i < recentShown_.size(); ++i)
+        AppendItem(recent_, mnu_Verlauf0 + static_cast<UINT>(i), recentShown_[i].caption.c_str());
+    if (recentShown_.empty()) ::AppendMenuW(recent_, MF_STRING | MF_GRAYED, mnu_VerlaufLeer, L"Keine Aufnahmen");
+}
+
+void FrmMenu::RecentItem_Click(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= recentShown_.size()) return;
+    // A copy: opening the picture may show this menu's form again.
+    const std::wstring path = recentShown_[static_cast<size_t>(index)].path;
+    if (hooks.openCapture) hooks.openCapture(path);
 }
 
 void FrmMenu::SetFormatMenuChecks() {
@@ -274,6 +306,17 @@ bool FrmMenu::Invoke(UINT id) {
     case mnu_Preview_Hide:
         mnu_Preview_Hide_Click();
         return true;
+    case mnu_Verlauf0 + 0: case mnu_Verlauf0 + 1: case mnu_Verlauf0 + 2: case mnu_Verlauf0 + 3:
+    case mnu_Verlauf0 + 4: case mnu_Verlauf0 + 5: case mnu_Verlauf0 + 6: case mnu_Verlauf0 + 7:
+    case mnu_Verlauf0 + 8: case mnu_Verlauf0 + 9:
+        RecentItem_Click(static_cast<int>(id - mnu_Verlauf0));
+        return true;
+    case mnu_Delay0:
+    case mnu_Delay3:
+    case mnu_Delay5:
+    case mnu_Delay10:
+        DelayItem_Click(kDelayChoices[id - mnu_Delay0]);
+        return true;
     default:
         return false;
     }
@@ -341,6 +384,12 @@ void FrmMenu::SwitchItem_Click(UINT id, bool& value, const wchar_t* key) {
     value = !value;
     Check(id, value);
     SaveSetting(L"WindowPos", key, value ? L"1" : L"0");
+}
+
+void FrmMenu::DelayItem_Click(int seconds) {
+    for (int i = 0; i < 4; ++i) Check(mnu_Delay0 + i, kDelayChoices[i] == seconds);
+    App().CaptureDelay = seconds;
+    SaveSetting(L"CapMode", L"Delay", std::to_wstring(seconds));
 }
 
 void FrmMenu::mnu_Preview_Hide_Click() {

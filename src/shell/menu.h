@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "win/handles.h"
 #include "win/window.h"
@@ -28,6 +29,8 @@ enum MenuCommand : UINT {
     mnu_Infos,
     mnubeenden,
     mnu_Anheften,  // "Letzte Aufnahme anheften"
+    mnu_LetzterBereich,  // "Letzten Bereich aufnehmen"
+    mnu_Verlaufsordner,  // "Verlaufsordner öffnen"
     // popExit > Aufnahme
     mnu_Fenster = 200,
     mnu_Client,
@@ -51,6 +54,21 @@ enum MenuCommand : UINT {
     mnu_Einblenden,
     // mnu_Preview
     mnu_Preview_Hide = 600,
+    // popExit > Verzögerung: no delay, 3, 5, 10 seconds
+    mnu_Delay0 = 700,
+    mnu_Delay3,
+    mnu_Delay5,
+    mnu_Delay10,
+    // popExit > Letzte Aufnahmen: the newest captures of the history, newest first
+    mnu_Verlauf0 = 800,
+    mnu_VerlaufLeer = mnu_Verlauf0 + 10,  // "Keine Aufnahmen", greyed
+};
+inline constexpr int kHistoryMenuItems = 10;
+
+// One entry of "Letzte Aufnahmen".
+struct RecentCapture {
+    std::wstring caption;
+    std::wstring path;
 };
 
 // The main window's toggle buttons whose `Value` the menu items set.
@@ -70,6 +88,11 @@ struct MenuHooks {
     std::function<void()> showInfoBalloon{};  // "Infos anzeigen": the info balloon, staying until closed
     std::function<void()> pinLastCapture{};   // "Letzte Aufnahme anheften"
     std::function<bool()> hasLastCapture{};   // the item is greyed out while this is false or empty
+    std::function<void()> captureLastRegion{};  // "Letzten Bereich aufnehmen"
+    std::function<bool()> hasLastRegion{};      // the item is greyed out while this is false or empty
+    std::function<std::vector<RecentCapture>()> recentCaptures{};  // newest first, at most ten
+    std::function<void(const std::wstring& path)> openCapture{};   // an entry of "Letzte Aufnahmen"
+    std::function<void()> openHistoryFolder{};                      // "Verlaufsordner öffnen"
 };
 MenuHooks DefaultMenuHooks();
 
@@ -126,8 +149,13 @@ private:
     void FormatItem_Click(int format);  // its stored index
     void SwitchItem_Click(UINT id, bool& value, const wchar_t* key);
     void mnu_Preview_Hide_Click();
+    void DelayItem_Click(int seconds);
+    void FillRecentCaptures();
+    void RecentItem_Click(int index);
 
     win::Menu popExit_, popup_, optionen_, preview_;  // the submenus belong to popExit_
+    HMENU recent_ = nullptr;                           // "Letzte Aufnahmen", in popExit_
+    std::vector<RecentCapture> recentShown_;           // what its items stand for
 };
 
 // The program's one menu form with the default hooks; it is loaded at its first use.

@@ -1,7 +1,10 @@
 // The menu form's and the icon's links to the main window and the delivery actions. Kept
 // apart so that tests run the menus and the icon with their own hooks.
 #include "base/actions.h"
+#include "base/capture_settings.h"
+#include "base/settings.h"
 #include "output/delivery.h"
+#include "output/history.h"
 #include "shell/frm_options.h"
 #include "shell/frm_pin.h"
 #include "shell/frm_start.h"
@@ -23,6 +26,16 @@ MenuHooks DefaultMenuHooks() {
         .showInfoBalloon = [] { ShowInfoBalloon(BalloonTrigger::Menu); },
         .pinLastCapture = [] { PinLastCapture(); },
         .hasLastCapture = [] { return HasLastCapture(); },
+        .captureLastRegion = [] { TriggerLastRegionCapture(); },
+        .hasLastRegion = [] { return ParseRegion(GetSetting(L"CapMode", L"LastRegion")).has_value(); },
+        .recentCaptures =
+            [] {
+                std::vector<RecentCapture> items;
+                for (const HistoryEntry& e : RecentHistory(kHistoryMenuItems)) items.push_back({e.Caption(), e.path});
+                return items;
+            },
+        .openCapture = [](const std::wstring& path) { OpenCaptureFromHistory(path); },
+        .openHistoryFolder = [] { OpenHistoryFolder(MainWindow()); },
     };
 }
 

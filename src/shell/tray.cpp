@@ -87,6 +87,15 @@ bool TrayIcon::HideBalloon() {
     return true;
 }
 
+bool TrayIcon::SetTip(const std::wstring& tip) {
+    if (!IsAlive()) return false;
+    FillFixedText(data_.szTip, std::wstring_view(tip));
+    data_.uFlags = NIF_TIP;
+    const bool set = ::Shell_NotifyIconW(NIM_MODIFY, &data_) != FALSE;
+    data_.uFlags = kTrayFlagsAdded;
+    return set;
+}
+
 void TrayIcon::PicTray_MouseMove(UINT mouseMessage) {
     switch (mouseMessage) {
     case WM_MOUSEMOVE: {
@@ -200,6 +209,10 @@ void TakeDownTrayBalloon() {
         if (now != withBalloon && now == previous) return;
         previous = std::move(now);
     }
+}
+
+void SetTrayTip(const std::wstring& tip) {
+    if (g_current) g_current->SetTip(tip);
 }
 
 const NOTIFYICONDATAW* TrayIconData() { return g_current ? &g_current->Data() : nullptr; }

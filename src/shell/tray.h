@@ -49,6 +49,8 @@ public:
     // when it asked.
     bool HideBalloon();
     bool BalloonMayShow() const { return balloonShown_; }
+    // The icon's hover text; empty takes it away again (the icon has none of its own).
+    bool SetTip(const std::wstring& tip);
 
     const NOTIFYICONDATAW& Data() const { return data_; }
 
@@ -84,6 +86,9 @@ bool ShowTrayBalloon(const std::wstring& title, const std::wstring& message, DWO
 // returns once the screen shows what lies under it (at most half a second; at once when no
 // balloon of ours may be up).
 void TakeDownTrayBalloon();
+// The hover text of the icon that is currently added (the countdown of a delayed capture);
+// empty takes it away.
+void SetTrayTip(const std::wstring& tip);
 // The record of the icon that is currently added, or null.
 const NOTIFYICONDATAW* TrayIconData();
 

@@ -392,9 +392,9 @@ TEST_F(ShellE2E, AboutBoxAndTheInfoBalloonAfterRestingOnTheIcon) {
     }, 5000));
     ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(balloon); }, 12000));
 
-    // "Infos anzeigen" (the twelfth item, below the greyed "Letzte Aufnahme anheften"): it
-    // stays until "X".
-    TrayMenuItem(velkaro, 12);
+    // "Infos anzeigen" (the sixteenth item, below the greyed "Letzte Aufnahme anheften" and
+    // "Letzten Bereich aufnehmen" and the history's two items): it stays until "X".
+    TrayMenuItem(velkaro, 16);
     ASSERT_TRUE(PumpUntil([&] { return velkaro.Window(kTooltipClass) != nullptr; }, 5000));
     const HWND staying = velkaro.Window(kTooltipClass);
     Pump(7000);

@@ -45,8 +45,8 @@ HotkeySettings Single(bool ctrl, bool alt, const wchar_t* key) {
     return s;
 }
 
-constexpr int F12 = 123, Ctrl = kVkControl, Alt = kVkAlt, Print = kVkPrintScreen;
-constexpr HotkeyDecision None{}, Capture{.capture = true};
+constexpr int F12 = 123, Ctrl = kVkControl, Alt = kVkAlt, Print = kVkPrintScreen, Shift = kVkShift;
+constexpr HotkeyDecision None{}, Capture{.capture = true}, LastRegion{.capture = true, .lastRegion = true};
 
 TEST(EvaluateHotkeys, PrintScreenAndSingleHotkey) {
     HotkeySettings printScreen;
@@ -66,6 +66,10 @@ TEST(EvaluateHotkeys, PrintScreenAndSingleHotkey) {
         {"Print Screen activation", printScreen, Held({Print}), Capture},
         {"Print Screen with modifiers", printScreen, Held({Print, Ctrl, Alt}), Capture},
         {"Print Screen activation, other key", printScreen, Held({F12, Ctrl}), None},
+        {"Shift+Print Screen: the last region", printScreen, Held({Print, Shift}), LastRegion},
+        {"Shift alone", printScreen, Held({Shift}), None},
+        {"Shift+Ctrl+F12 is the single hotkey's capture", ctrlF12, Held({Ctrl, F12, Shift}), Capture},
+        {"Shift+Print Screen on the single hotkey Druck", druck, Held({Print, Shift}), Capture},
         {"Ctrl+F12", ctrlF12, Held({Ctrl, F12}), Capture},
         {"Ctrl+Alt+F12 on a hotkey without Alt", ctrlF12, Held({Ctrl, Alt, F12}), None},
         {"F12 alone", ctrlF12, Held({F12}), None},

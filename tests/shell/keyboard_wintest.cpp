@@ -193,6 +193,58 @@ TEST_F(KeyboardWatcherTest, AStalePressStartsNoCaptureAndAHeldKeyStillCaptures) 
     }
 }
 
+// The hook numbers each new press with the modifiers held at that moment; a key sent down again
+// while down (an auto-repeat) is no new press, and every release is counted. A press tells
+// whether it is the trigger pressed again, by the modifiers of its own moment.
+TEST_F(KeyboardWatcherTest, TheKeyHookLogsNewPressesWithTheirModifiers) {
+    KeyTarget target;
+    class Receiver : public win::Window {
+    public:
+        Receiver() {
+            RegisterClass({.name = L"VelkaroShellTestKeyLog"});
+            Create(L"VelkaroShellTestKeyLog", {.title = L"log"});
+        }
+    } receiver;
+    win::KeyPressHook hook;
+    ASSERT_TRUE(hook.Start(receiver.hwnd(), WM_APP + 20));
+    EXPECT_EQ(hook.LatestPress(), 0u);
+
+    shelltest::SendKey(VK_F12, true);
+    shelltest::SendKey(VK_F12, true);  // repeat
+    shelltest::SendKey(VK_F12, false);
+    shelltest::SendKey(VK_CONTROL, true);
+    shelltest::SendKey(VK_F12, true);
+    shelltest::SendKey(VK_F12, false);
+    shelltest::SendKey(VK_CONTROL, false);
+    shelltest::PumpFor(2000, [&] { return hook.LatestPress() >= 3 && !hook.IsDown(VK_LCONTROL) && !hook.IsDown(VK_CONTROL); });
+
+    const std::vector<win::KeyPress> presses = hook.PressesAfter(0);
+    ASSERT_EQ(presses.size(), 3u);
+    EXPECT_EQ(presses[0].key, VK_F12);
+    EXPECT_FALSE(presses[0].ctrl);
+    EXPECT_TRUE(presses[1].key == VK_CONTROL || presses[1].key == VK_LCONTROL) << presses[1].key;
+    EXPECT_EQ(presses[2].key, VK_F12);
+    EXPECT_TRUE(presses[2].ctrl);
+    EXPECT_FALSE(presses[2].alt || presses[2].shift);
+    for (size_t i = 0; i < presses.size(); ++i) EXPECT_EQ(presses[i].number, i + 1);
+    EXPECT_EQ(hook.PressesAfter(2).size(), 1u);
+    EXPECT_TRUE(hook.PressesAfter(3).empty());
+    EXPECT_EQ(hook.Releases(VK_F12), 2u);
+
+    App().HotkeySingle = true;
+    App().HotkeyCtrl = true;
+    App().HotkeyKey = L"F12";
+    EXPECT_FALSE(velkaro::IsTriggerPress(presses[0])) << "F12 without Ctrl";
+    EXPECT_FALSE(velkaro::IsTriggerPress(presses[1])) << "Ctrl alone";
+    EXPECT_TRUE(velkaro::IsTriggerPress(presses[2])) << "Ctrl + F12";
+    EXPECT_TRUE(velkaro::IsTriggerKey(VK_F12));
+    EXPECT_FALSE(velkaro::IsTriggerKey(VK_CONTROL));
+    App() = velkaro::AppState{};
+    App().HotkeyPrintScreen = true;
+    EXPECT_TRUE(velkaro::IsTriggerPress({.key = VK_SNAPSHOT}));
+    EXPECT_FALSE(velkaro::IsTriggerPress({.key = VK_SNAPSHOT, .shift = true})) << "the last region again";
+}
+
 TEST_F(KeyboardWatcherTest, SettingsAreReadFromTheStateAtEveryTick) {
     // Row flags: only "1" requires the modifier; any other text forbids it.
     UsePerModeDefaults();

@@ -43,6 +43,8 @@ protected:
     std::vector<std::wstring> calls;
     HWND mainWindow = nullptr;
     bool hasCapture = false;
+    bool hasRegion = false;
+    std::vector<RecentCapture> recent;
 
     MenuHooks Recording() {
         auto log = [this](const wchar_t* what) { return [this, what] { calls.push_back(what); }; };
@@ -57,7 +59,12 @@ protected:
                 .openPicture = log(L"open"),
                 .showInfoBalloon = log(L"infos"),
                 .pinLastCapture = log(L"pin"),
-                .hasLastCapture = [this] { return hasCapture; }};
+                .hasLastCapture = [this] { return hasCapture; },
+                .captureLastRegion = log(L"last region"),
+                .hasLastRegion = [this] { return hasRegion; },
+                .recentCaptures = [this] { return recent; },
+                .openCapture = [this](const std::wstring& path) { calls.push_back(L"open " + path); },
+                .openHistoryFolder = log(L"history folder")};
     }
 
     // Every checked item of the icon's menu, its submenus included.
@@ -78,14 +85,17 @@ TEST_F(MenuTest, CaptionsInDisplayOrder) {
               (std::vector<std::wstring>{L"www.velkaro.de", L"Online Hilfe", L"Nach Updates suchen...", L"Feedback senden",
                                          L"-", L"Über Velkaro...", L"-", L"Einstellungen",
                                          L"Fensterposition zurücksetzen", L"-", L"Aufnahme", L"Ausgabe",
-                                         L"Bild öffnen...", L"Letzte Aufnahme anheften", L"-", L"Infos anzeigen", L"-",
-                                         L"Beenden"}));
+                                         L"Verzögerung", L"Bild öffnen...", L"Letzte Aufnahme anheften",
+                                         L"Letzten Bereich aufnehmen", L"Letzte Aufnahmen", L"Verlaufsordner öffnen",
+                                         L"-", L"Infos anzeigen", L"-", L"Beenden"}));
     EXPECT_EQ(Captions(::GetSubMenu(form.popExit(), 10)),
               (std::vector<std::wstring>{L"Aktives Fenster", L"Fensterinnenbereich", L"Bildschirm", L"Objekte aufnehmen",
                                          L"Auswahl", L"-", L"Mauszeiger mit aufnehmen"}));
     EXPECT_EQ(Captions(::GetSubMenu(form.popExit(), 11)),
               (std::vector<std::wstring>{L"In Word einfügen", L"In Zwischenablage einfügen", L"Als Datei speichern",
                                          L"Per E-Mail versenden", L"In Standardanwendung öffnen", L"Vorschau anzeigen"}));
+    EXPECT_EQ(Captions(::GetSubMenu(form.popExit(), 12)),
+              (std::vector<std::wstring>{L"Keine", L"3 Sekunden", L"5 Sekunden", L"10 Sekunden"}));
     EXPECT_EQ(Captions(form.mnu_popup()), (std::vector<std::wstring>{L"JPG", L"BMP", L"PNG"}));
     EXPECT_EQ(Captions(form.mnu_Optionen_Pop()), (std::vector<std::wstring>{L"Velkaro vor der Aufnahme ausblenden",
                                                                             L"Velkaro nach der Aufnahme einblenden"}));
@@ -191,6 +201,71 @@ TEST_F(MenuTest, FormatMenuWritesTheFormat) {
     EXPECT_FALSE(Checked(form.mnu_popup(), mnu_bmp));
 }
 
+// "Verzögerung": one of four checked, taken over and stored at once; the checks follow the state
+// when the menu opens. "Letzten Bereich aufnehmen" is greyed while no region is stored.
+TEST_F(MenuTest, DelayItemsAndTheLastRegionItem) {
+    FrmMenu form(Recording());
+    const struct {
+        UINT id;
+        int seconds;
+    } delays[] = {{mnu_Delay5, 5}, {mnu_Delay10, 10}, {mnu_Delay3, 3}, {mnu_Delay0, 0}};
+    for (const auto& d : delays) {
+        form.Invoke(d.id);
+        EXPECT_EQ(App().CaptureDelay, d.seconds);
+        EXPECT_EQ(Stored(L"CapMode", L"Delay"), std::to_wstring(d.seconds));
+        for (UINT id : {mnu_Delay0, mnu_Delay3, mnu_Delay5, mnu_Delay10})
+            EXPECT_EQ(Checked(form.popExit(), id), id == d.id) << d.seconds;
+    }
+    App().CaptureDelay = 10;
+    form.SetTrayMenuChecks();
+    EXPECT_TRUE(Checked(form.popExit(), mnu_Delay10));
+    EXPECT_FALSE(Checked(form.popExit(), mnu_Delay0));
+
+    const auto greyed = [&] { return (::GetMenuState(form.popExit(), mnu_LetzterBereich, MF_BYCOMMAND) & MF_GRAYED) != 0; };
+    hasRegion = false;
+    form.SetTrayMenuChecks();
+    EXPECT_TRUE(greyed());
+    hasRegion = true;
+    form.SetTrayMenuChecks();
+    EXPECT_FALSE(greyed());
+}
+
+// "Letzte Aufnahmen" lists what the history offers when the menu opens, at most ten, and an
+// entry opens the file it was shown for; an empty history shows one greyed line.
+TEST_F(MenuTest, RecentCapturesFollowTheHistoryWhenTheMenuOpens) {
+    FrmMenu form(Recording());
+    HMENU sub = ::GetSubMenu(form.popExit(), 16);
+    form.SetTrayMenuChecks();
+    EXPECT_EQ(Captions(sub), (std::vector<std::wstring>{L"Keine Aufnahmen"}));
+    EXPECT_TRUE(::GetMenuState(sub, 0, MF_BYPOSITION) & MF_GRAYED);
+
+    for (int i = 0; i < 12; ++i) recent.push_back({L"12:00:" + std::to_wstring(10 + i), L"C:\\v\\" + std::to_wstring(i)});
+    form.SetTrayMenuChecks();
+    const std::vector<std::wstring> shown = Captions(sub);
+    ASSERT_EQ(shown.size(), 10u);
+    EXPECT_EQ(shown.front(), L"12:00:10");
+    EXPECT_EQ(shown.back(), L"12:00:19");
+    // Chosen after the history changed: the item still opens what it showed.
+    recent.erase(recent.begin());
+    form.Invoke(mnu_Verlauf0 + 2);
+    EXPECT_EQ(calls, (std::vector<std::wstring>{L"open C:\\v\\2"}));
+}
+
+// The program's own test of a stored region: a value that is no rectangle greys the item.
+TEST_F(MenuTest, LastRegionItemFollowsTheStoredValue) {
+    FrmMenu form(DefaultMenuHooks());
+    const struct {
+        const wchar_t* stored;
+        bool enabled;
+    } cases[] = {{L"10,20,300,200", true}, {L"1,2,3", false}, {L"0,0,0,0", false}, {L"9e99,0,10,10", false}};
+    for (const auto& c : cases) {
+        SaveSetting(L"CapMode", L"LastRegion", c.stored);
+        form.SetTrayMenuChecks();
+        EXPECT_EQ((::GetMenuState(form.popExit(), mnu_LetzterBereich, MF_BYCOMMAND) & MF_GRAYED) == 0, c.enabled)
+            << std::wstring(c.stored).size();
+    }
+}
+
 TEST_F(MenuTest, HideShowItemsToggleAndStoreAtOnce) {
     FrmMenu form(Recording());
     App().ShowAfterCapture = true;
@@ -235,6 +310,7 @@ TEST_F(MenuTest, ItemsThatOpenPagesWindowsOrEndTheProgram) {
         {mnuInfo, L"about"},                               {mnueinstellungen, L"options"},
         {mnu_Open, L"open"},                               {mnu_Infos, L"infos"},
         {mnubeenden, L"unload"},                           {mnu_Anheften, L"pin"},
+        {mnu_LetzterBereich, L"last region"},              {mnu_Verlaufsordner, L"history folder"},
     };
     for (const auto& item : items) {
         calls.clear();

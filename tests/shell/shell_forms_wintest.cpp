@@ -289,6 +289,41 @@ TEST_F(FormsTest, DuplicateRowsShowTheMessageAndKeepTheDialogOpen) {
     }
 }
 
+// "Verzögerung" on page "Aufnahme" and the history on page "Optionen": filled from the state,
+// stored and applied by OK. A history that keeps nothing is asked for again and nothing is
+// stored meanwhile.
+TEST_F(FormsTest, DelayAndHistoryAreChosenInTheOptions) {
+    App().CaptureDelay = 5;
+    App().HistoryOn = false;
+    App().HistoryMax = 100;
+    FrmOptions& d = OpenOptions();
+    EXPECT_EQ(ListTexts(d.coDelay), (std::vector<std::wstring>{L"Keine", L"3 Sekunden", L"5 Sekunden", L"10 Sekunden"}));
+    EXPECT_EQ(ListText(d.coDelay), L"5 Sekunden");
+    EXPECT_FALSE(Checked(d.ckVerlauf));
+    wchar_t max[16] = L"";
+    ::GetWindowTextW(d.TVerlaufMax, max, 16);
+    EXPECT_STREQ(max, L"100");
+
+    ::SendMessageW(d.coDelay, CB_SETCURSEL, 3, 0);
+    ASSERT_TRUE(PressPage(d, d.btnOptionen, 2));
+    ASSERT_TRUE(Click(d.ckVerlauf, [&] { return Checked(d.ckVerlauf); }));
+    ::SetWindowTextW(d.TVerlaufMax, L"0");
+    ASSERT_TRUE(Click(d.btnOK.hwnd(), [&] { return !messages.empty(); }));
+    EXPECT_EQ(messages, (std::vector<std::wstring>{kHistoryMaxMessage}));
+    EXPECT_EQ(OptionsDialog(), &d);
+    EXPECT_EQ(Stored(L"CapMode", L"Delay"), L"<none>");
+    EXPECT_EQ(Stored(L"Verlauf", L"On"), L"<none>");
+
+    ::SetWindowTextW(d.TVerlaufMax, L"25");
+    ASSERT_TRUE(Click(d.btnOK.hwnd(), [] { return OptionsDialog() == nullptr; }));
+    EXPECT_EQ(App().CaptureDelay, 10);
+    EXPECT_EQ(Stored(L"CapMode", L"Delay"), L"10");
+    EXPECT_TRUE(App().HistoryOn);
+    EXPECT_EQ(Stored(L"Verlauf", L"On"), L"1");
+    EXPECT_EQ(App().HistoryMax, 25);
+    EXPECT_EQ(Stored(L"Verlauf", L"Max"), L"25");
+}
+
 TEST_F(FormsTest, SingleHotkeyWithoutAKeyIsStoredAsF12) {
     App().HotkeyPrintScreen = true;
     FrmOptions& d = OpenOptions();
