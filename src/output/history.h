@@ -1,7 +1,7 @@
 // The capture history ("Verlauf"): with Verlauf / On, every capture that reached the outputs is
 // also kept as a PNG in %LOCALAPPDATA%\Velkaro\Verlauf (the portable copy: Daten\Verlauf beside
-// it), the newest Verlauf / Max of them. The
-// folder may hold other files; they are never listed and never deleted.
+// it), the newest Verlauf / Max of them. The folder may hold other files; they are never listed
+// and never deleted.
 #pragma once
 
 #include <windows.h>
