@@ -26,8 +26,10 @@ function(velkaro_delay_libraries out)
                 string(APPEND def "${name}\n")
             endforeach()
             file(WRITE ${dir}/${lib}.def "${def}")
-            execute_process(COMMAND ${MINGW_DLLTOOL} --input-def ${dir}/${lib}.def --dllname ${lib}.dll
-                                    --output-delaylib ${delay} RESULT_VARIABLE rc)
+            # dlltool names the library's own symbols after the path it is given: a name without a
+            # folder keeps the build's path out of the program.
+            execute_process(COMMAND ${MINGW_DLLTOOL} --input-def ${lib}.def --dllname ${lib}.dll
+                                    --output-delaylib lib${lib}_delay.a WORKING_DIRECTORY ${dir} RESULT_VARIABLE rc)
             if(NOT rc EQUAL 0)
                 message(FATAL_ERROR "Cannot make the delay-load library of ${lib}")
             endif()
