@@ -178,9 +178,9 @@ static int settle(Display* d, Window root, int sw, int sh, const Window* before,
     XDamageCreate(d, root, XDamageReportRawRectangles);
     KeyCode codes[4];
     int ncodes = 0;
-    char spec[128];
-    snprintf(spec, sizeof spec, "%s", keys);
-    for (char* name = strtok(spec, "+"); name && ncodes < 4; name = strtok(NULL, "+")) {
+    char keyList[128];
+    snprintf(keyList, sizeof keyList, "%s", keys);
+    for (char* name = strtok(keyList, "+"); name && ncodes < 4; name = strtok(NULL, "+")) {
         codes[ncodes] = XKeysymToKeycode(d, XStringToKeysym(name));
         if (!codes[ncodes++]) {
             fprintf(stderr, "no key %s\n", name);
