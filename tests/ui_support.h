@@ -58,10 +58,10 @@ inline void MouseButton(DWORD flags) {
     ::SendInput(1, &in, sizeof in);
 }
 
-// One button event at `p`: the event carries the position itself, so a pointer move the system
-// reports late (Wine's display driver echoes each SetCursorPos some time after it) cannot put the
-// press or release anywhere else.
-inline void MouseButton(DWORD flags, POINT p) {
+// A button event at `p` (MOUSEEVENTF_LEFTDOWN, ...) that carries the position itself, so that a
+// pointer move the system reports late (a display driver may echo a SetCursorPos some time after
+// it) cannot put the press or release anywhere else.
+inline INPUT MouseInputAt(DWORD flags, POINT p) {
     const LONG width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
     INPUT in{};
     in.type = INPUT_MOUSE;
@@ -69,6 +69,10 @@ inline void MouseButton(DWORD flags, POINT p) {
     in.mi.dx = (p.x * 65536 + width - 1) / width;
     in.mi.dy = (p.y * 65536 + height - 1) / height;
     in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    return in;
+}
+inline void MouseButton(DWORD flags, POINT p) {
+    INPUT in = MouseInputAt(flags, p);
     ::SendInput(1, &in, sizeof in);
 }
 
@@ -148,8 +152,8 @@ inline bool MovePointerTo(POINT p) {
 // wait in it for an up that is never sent. No button is pressed when the pointer did not arrive.
 inline bool ClickAt(POINT p) {
     if (!MovePointerTo(p)) return false;
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
-    MouseButton(MOUSEEVENTF_LEFTUP);
+    MouseButton(MOUSEEVENTF_LEFTDOWN, p);
+    MouseButton(MOUSEEVENTF_LEFTUP, p);
     return true;
 }
 
@@ -159,10 +163,7 @@ inline bool DoubleClickAt(POINT p) {
     if (!MovePointerTo(p)) return false;
     INPUT in[4]{};
     const DWORD flags[4] = {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
-    for (int i = 0; i < 4; ++i) {
-        in[i].type = INPUT_MOUSE;
-        in[i].mi.dwFlags = flags[i];
-    }
+    for (int i = 0; i < 4; ++i) in[i] = MouseInputAt(flags[i], p);
     return ::SendInput(4, in, sizeof in[0]) == 4;
 }
 
@@ -171,12 +172,15 @@ inline bool DoubleClickAt(POINT p) {
 // at the end. A step that never arrives ends the drag there, with the button let go.
 inline bool Drag(POINT from, POINT to, int steps = 4) {
     if (!MovePointerTo(from)) return false;
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    MouseButton(MOUSEEVENTF_LEFTDOWN, from);
     Pump(30);
     bool arrived = true;
-    for (int i = 1; i <= steps && arrived; ++i)
-        arrived = MovePointerTo({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
-    MouseButton(MOUSEEVENTF_LEFTUP);
+    POINT at = from;
+    for (int i = 1; i <= steps && arrived; ++i) {
+        const POINT step{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps};
+        if ((arrived = MovePointerTo(step))) at = step;
+    }
+    MouseButton(MOUSEEVENTF_LEFTUP, at);
     Pump(30);
     return arrived;
 }

@@ -207,6 +207,8 @@ TEST_F(CaptureExtras, ShiftPrintScreenTakesTheLastRegionAgain) {
     for (int attempt = 0; attempt < 3 && !selected; ++attempt) {
         screen.BringToFront();
         if (!PressKeyUntil(VK_SNAPSHOT, [&] { return velkaro.Window(kSelectionClass) != nullptr; }, 8000)) continue;
+        // A pointer moved before the overlay is found under it would be told to the window below.
+        ASSERT_TRUE(PumpUntil([&] { return ::WindowFromPoint(from) == velkaro.Window(kSelectionClass); }, 10000));
         ASSERT_TRUE(uitest::MovePointerTo({from.x + 20, from.y + 20}));
         ASSERT_TRUE(PumpUntil([&] { return ::WindowFromPoint(from) == velkaro.Window(kSelectionClass); }, 10000));
         uitest::MovePointerTo(from);

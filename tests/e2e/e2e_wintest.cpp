@@ -392,10 +392,13 @@ constexpr wchar_t kObjectClass[] = L"Velkaro.FrmCBM";
 // Print Screen until the overlay of class `name` shows. Without a window manager the system may
 // leave no window active once an overlay is gone, and a key pressed then reaches nobody: the
 // window in front is made active and the key pressed again.
+// It counts as open once the system finds it under the pointer's way (the middle of the screen):
+// a pointer moved before that would be told to the window below it.
 bool OpenOverlay(const Program& velkaro, TestWindow& front, const wchar_t* name) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         front.BringToFront();
-        if (PressKeyUntil(VK_SNAPSHOT, [&] { return velkaro.Window(name) != nullptr; }, 8000)) return true;
+        if (PressKeyUntil(VK_SNAPSHOT, [&] { return velkaro.Window(name) != nullptr; }, 8000))
+            return PumpUntil([&] { return ::WindowFromPoint(CentreOf(front.hwnd())) == velkaro.Window(name); }, 10000);
     }
     return false;
 }
