@@ -33,5 +33,5 @@ with open(path, "wb") as f:
     f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)))
     f.write(chunk(b"IDAT", b"".join(parts)) + chunk(b"IEND", b""))
 PY
-    wine "$build/bench/editor/editor_large_picture.exe" "$(winepath -w "$work/white.png")" 2>/dev/null | tr -d '\r' | tail -3
+    wine "$build/bench/editor/editor_large_picture.exe" "$(winepath -w "$work/white.png")" 2>&1 | grep -av -e ALSA -e fixme | tr -d '\r' | tail -4
 done

@@ -98,20 +98,24 @@ int wmain(int argc, wchar_t** argv) {
 
     FrmVorschau& editor = Vorschau();
     const ULONGLONG t0 = ::GetTickCount64(), cpu0 = ThreadCpuMs();
-    ULONGLONG loaded = 0, set = 0;
+    ULONGLONG loaded = 0, set = 0, loadedCpu = 0, setCpu = 0;
     if (std::getenv("VELKARO_BENCH_STAGES")) {
         // The steps of Open one by one: reading the file, the editor taking the picture, the paint.
         EditorPicture opened = LoadEditorPicture(file);
         loaded = ::GetTickCount64() - t0;
+        loadedCpu = ThreadCpuMs() - cpu0;
         if (!opened.picture.Empty()) editor.Set_Picture(std::exchange(opened.picture, {}));
         set = ::GetTickCount64() - t0;
+        setCpu = ThreadCpuMs() - cpu0;
     } else {
         editor.btnOpen_Click();
     }
     ::UpdateWindow(editor.hwnd());
     ::RedrawWindow(editor.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     const ULONGLONG took = ::GetTickCount64() - t0, cpu = ThreadCpuMs() - cpu0;
-    if (loaded) std::printf("stages: file read %llu ms, editor set %llu ms, painted %llu ms\n", loaded, set - loaded, took - set);
+    if (loaded)
+        std::printf("stages: file read %llu ms (cpu %llu), editor set %llu ms (cpu %llu), painted %llu ms (cpu %llu)\n", loaded,
+                    loadedCpu, set - loaded, setCpu - loadedCpu, took - set, cpu - setCpu);
     Settle(300);
     const double open = PrivateBytes();
     const int w = editor.picPaint().PixelWidth(), h = editor.picPaint().PixelHeight();

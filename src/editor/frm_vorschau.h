@@ -83,6 +83,7 @@ public:
     bool TakeCapture(const win::Picture& picture, Answer answer);
     void SetImageBuffer() override;
     void ResetImageBuffer();
+    void ResetImageBufferToPicture();
     void AdjustPaintResizeBox();
     void Form_Resize();
 

@@ -65,13 +65,32 @@ void FrmVorschau::Set_Picture(const win::Picture& picture) {
     loadedHeight_ = CanvasOuterHeight();
     loadedWidth_ = CanvasOuterWidth();
     // The undo ring starts here, once, with the new picture as its only slot.
-    ResetImageBuffer();
+    ResetImageBufferToPicture();
     Form_Resize();
     AdjustPaintResizeBox();
 }
 
 void FrmVorschau::ResetImageBuffer() {
     ring_.Reset(ImageOf(picPaint_));
+    optTools[kActionUndo].SetEnabled(false);
+    optTools[kActionRedo].SetEnabled(false);
+}
+
+void FrmVorschau::ResetImageBufferToPicture() {
+    // A new picture the canvas shows as it is (a top-down 32-bit DIB section of the canvas's
+    // size) is the first slot itself: its pixels are copied only when the ring first needs them,
+    // so a large picture opens without a copy for the ring.
+    const win::Picture& picture = picPaint_.GetPicture();
+    const win::DibPixels dib = win::DibPixelsOf(picture.Handle());
+    if (!picture.DibRowsTopDown() || !dib.bits || dib.bitCount != 32 || dib.stride != dib.width * 4 ||
+        dib.width != picPaint_.PixelWidth() || dib.height != picPaint_.PixelHeight()) {
+        ResetImageBuffer();
+        return;
+    }
+    ring_.Reset([picture, dib] {
+        const auto* bits = static_cast<const uint32_t*>(dib.bits);
+        return UndoImage{dib.width, dib.height, {bits, bits + static_cast<size_t>(dib.width) * dib.height}};
+    });
     optTools[kActionUndo].SetEnabled(false);
     optTools[kActionRedo].SetEnabled(false);
 }

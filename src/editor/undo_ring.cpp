@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace velkaro {
 
@@ -107,8 +108,14 @@ void UndoRing::Apply(UndoImage& image, const Delta& d, bool forward) {
 // --- the ring -------------------------------------------------------------------------------
 
 void UndoRing::Reset(UndoImage image) {
-    index_.Reset();
+    Reset(std::function<UndoImage()>());
     current_ = std::move(image);
+}
+
+void UndoRing::Reset(std::function<UndoImage()> source) {
+    index_.Reset();
+    current_ = {};
+    pending_ = std::move(source);
     for (auto& d : deltas_) d.reset();
     slotZero_.reset();
     std::fill(std::begin(written_), std::end(written_), false);
@@ -126,11 +133,16 @@ void UndoRing::KeepSlotZeroIfLeaving() {
     }
 }
 
-void UndoRing::Push(const UndoImage& image) {
+const UndoImage& UndoRing::Current() const {
+    if (pending_) current_ = std::exchange(pending_, nullptr)();
+    return current_;
+}
+
+void UndoRing::Push(UndoImage image) {
     KeepSlotZeroIfLeaving();
     const int slot = UndoRingIndex::Next(index_.Pos());
-    deltas_[slot] = Diff(current_, image);
-    current_ = image;
+    deltas_[slot] = Diff(Current(), image);
+    current_ = std::move(image);
     written_[slot] = true;
     counters_[slot] = counters_[index_.Pos()];
     index_.Push();
@@ -139,12 +151,14 @@ void UndoRing::Push(const UndoImage& image) {
 const UndoImage* UndoRing::Undo() {
     const int from = index_.Pos();
     if (!index_.Undo()) return nullptr;
+    Current();
     Apply(current_, *deltas_[from], false);
     return &current_;
 }
 
 const UndoImage* UndoRing::Redo() {
     if (!index_.Redo()) return nullptr;
+    Current();
     Apply(current_, *deltas_[index_.Pos()], true);
     return &current_;
 }
@@ -152,7 +166,7 @@ const UndoImage* UndoRing::Redo() {
 std::optional<UndoImage> UndoRing::Slot(int slot) const {
     if (slot < 0 || slot >= kUndoSlots || !written_[slot]) return std::nullopt;
     if (!index_.InChain(slot)) return slot == 0 ? slotZero_ : std::nullopt;
-    UndoImage image = current_;
+    UndoImage image = Current();
     const int oldest = index_.Oldest(), pos = index_.Pos();
     if (Distance(oldest, slot) <= Distance(oldest, pos)) {
         for (int s = pos; s != slot; s = UndoRingIndex::Previous(s)) Apply(image, *deltas_[s], false);

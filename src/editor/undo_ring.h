@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -52,12 +53,16 @@ class UndoRing {
 public:
     // Slot 0 = `image`, the only one.
     void Reset(UndoImage image);
+    // Slot 0 = what `source` gives, asked for only when the ring first needs the pixels (a push,
+    // undo, redo or a look at a slot). A new picture opens without a copy of its own this way;
+    // `source` must give the same pixels whenever it is asked.
+    void Reset(std::function<UndoImage()> source);
     // Records `image` as a new step.
-    void Push(const UndoImage& image);
+    void Push(UndoImage image);
     // The slot shown after the step, or nothing when there is nothing to undo / redo.
     const UndoImage* Undo();
     const UndoImage* Redo();
-    const UndoImage& Current() const { return current_; }
+    const UndoImage& Current() const;
     // The picture of slot `slot` as the slot holds it now (also a slot that redo can no longer
     // reach); nothing for a slot never written since the reset.
     std::optional<UndoImage> Slot(int slot) const;
@@ -83,7 +88,8 @@ private:
     void KeepSlotZeroIfLeaving();
 
     UndoRingIndex index_;
-    UndoImage current_;  // the picture of index_.Pos()
+    mutable UndoImage current_;  // the picture of index_.Pos(), once `pending_` has given it
+    mutable std::function<UndoImage()> pending_;
     std::vector<std::optional<Delta>> deltas_ = std::vector<std::optional<Delta>>(kUndoSlots);  // by slot
     std::optional<UndoImage> slotZero_;  // slot 0 once it fell out of the chain
     bool written_[kUndoSlots] = {};

@@ -28,25 +28,25 @@ bool Canvas::Create(const CanvasArgs& a) {
     DWORD style = (a.parent ? WS_CHILD : WS_POPUP) | WS_CLIPSIBLINGS | (a.border ? WS_BORDER : 0) |
                   (a.visible ? WS_VISIBLE : 0);
     backColor_ = a.backColor;
-    NewImage(std::max(a.width, 1), std::max(a.height, 1), false);
+    NewImage(std::max(a.width, 1), std::max(a.height, 1), ImageStart::Back);
     const int frame = a.border ? 2 : 0;
     return Window::Create(kClassName, {.style = style, .x = a.x, .y = a.y, .width = a.width + frame,
                                        .height = a.height + frame, .parent = a.parent, .id = a.id});
 }
 
-bool Canvas::NewImage(int w, int h, bool keep) {
+bool Canvas::NewImage(int w, int h, ImageStart start) {
     void* bits = nullptr;
     Bitmap bitmap = CreateDib(w, h, 32, /*topDown=*/true, &bits);
     if (!bitmap) return false;
     MemoryDC dc = CreateMemoryDC();
     if (!dc) return false;
     HGDIOBJ original = ::SelectObject(dc.get(), bitmap.get());
-    {
+    if (start != ImageStart::Uncleared) {
         Brush back(::CreateSolidBrush(backColor_));
         RECT all{0, 0, w, h};
         ::FillRect(dc.get(), &all, back.get());
     }
-    if (keep && image_) ::BitBlt(dc.get(), 0, 0, std::min(w, width_), std::min(h, height_), image_.get(), 0, 0, SRCCOPY);
+    if (start == ImageStart::KeepOld && image_) ::BitBlt(dc.get(), 0, 0, std::min(w, width_), std::min(h, height_), image_.get(), 0, 0, SRCCOPY);
     if (image_ && originalBitmap_) ::SelectObject(image_.get(), originalBitmap_);
     image_ = std::move(dc);
     imageBitmap_ = std::move(bitmap);
@@ -65,13 +65,13 @@ long Canvas::Height() const { return PixelsToTwipsY(height_); }
 int Canvas::ToPixels(double v) const { return scaleMode_ == kScalePixels ? Round(v) : Round(v / TwipsPerPixelX()); }
 double Canvas::FromPixels(int px) const { return scaleMode_ == kScalePixels ? px : double(px) * TwipsPerPixelX(); }
 
-bool Canvas::Resize(int w, int h) { return ResizeImage(w, h, true); }
+bool Canvas::Resize(int w, int h) { return ResizeImage(w, h, ImageStart::KeepOld); }
 
-bool Canvas::ResizeImage(int w, int h, bool keep) {
+bool Canvas::ResizeImage(int w, int h, ImageStart start) {
     w = std::max(w, 1);
     h = std::max(h, 1);
     // The window must never show an image of another size than its own.
-    if ((w != width_ || h != height_) && !NewImage(w, h, keep)) return false;
+    if ((w != width_ || h != height_) && !NewImage(w, h, start)) return false;
     if (hwnd_) {
         RECT outer{0, 0, w, h};
         ::AdjustWindowRectEx(&outer, static_cast<DWORD>(::GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
@@ -106,7 +106,8 @@ void Canvas::SetFont(const CanvasFont& font) {
 void Canvas::SetPicture(Picture picture) {
     picture_ = std::move(picture);
     // Everything drawn goes: a new image of the picture's size need not keep the old one.
-    if (autoSize_ && !picture_.Empty()) ResizeImage(picture_.Width(), picture_.Height(), false);
+    // The picture covers the whole image of its own size: Cls draws it over every pixel.
+    if (autoSize_ && !picture_.Empty()) ResizeImage(picture_.Width(), picture_.Height(), ImageStart::Uncleared);
     Cls();
 }
 

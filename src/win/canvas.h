@@ -138,8 +138,11 @@ private:
     void Draw(const std::function<void(HDC)>& draw);
     void ApplyPenAndBrush(HDC dc, COLORREF line, LineKind kind, Pen& pen, Brush& brush) const;
     void FitToPicture();
-    bool ResizeImage(int widthPx, int heightPx, bool keep);
-    bool NewImage(int w, int h, bool keep);
+    // What a new image starts with: the back colour, the old image over it, or nothing at all
+    // because the caller covers every pixel at once.
+    enum class ImageStart { Back, KeepOld, Uncleared };
+    bool ResizeImage(int widthPx, int heightPx, ImageStart start);
+    bool NewImage(int w, int h, ImageStart start);
 
     Picture picture_;
     MemoryDC image_;

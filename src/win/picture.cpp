@@ -1,5 +1,5 @@
-// Pictures: creation from bitmaps and device contexts, file loading through GDI+ straight
-// into a DIB section, and 24-bit BMP output.
+// Pictures: creation from bitmaps and device contexts, file loading through the Windows Imaging
+// Component straight into a DIB section, and 24-bit BMP output.
 #include "win/picture.h"
 
 #include "win/art_scale.h"
@@ -8,11 +8,13 @@
 #include "win/window.h"
 
 #include <gdiplus.h>
+#include <wincodec.h>
 #include <shlwapi.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <cstdio>
 #include <vector>
 
 namespace win {
@@ -119,51 +121,71 @@ Picture Picture::FromResource(int id, int dpi) {
 
 Picture Picture::FromResource(int id) { return FromResource(id, ScreenDpi()); }
 
-Picture Picture::Load(const std::wstring& path) {
-    if (!EnsureGdiplus()) return {};
-    Gdiplus::Bitmap image(path.c_str());
-    const UINT width = image.GetWidth(), height = image.GetHeight();
-    if (image.GetLastStatus() != Gdiplus::Ok || !width || !height) return {};
+namespace {
 
-    // The decoder converts straight into a top-down 32-bit DIB section: no bitmap of its own
-    // in between and no second copy. A picture with transparency comes premultiplied and is
-    // laid over white, as GDI+ itself does when it hands out a bitmap on a white background.
-    const Gdiplus::PixelFormat format = image.GetPixelFormat();
-    bool alpha = Gdiplus::IsAlphaPixelFormat(format);
-    if (!alpha && Gdiplus::IsIndexedPixelFormat(format)) {
-        // A GIF or an indexed PNG carries its transparency in the palette.
-        const INT paletteBytes = image.GetPaletteSize();
-        std::vector<uint8_t> palette(paletteBytes > 0 ? static_cast<size_t>(paletteBytes) : 0);
-        auto* colours = reinterpret_cast<Gdiplus::ColorPalette*>(palette.data());
-        alpha = !palette.empty() && image.GetPalette(colours, paletteBytes) == Gdiplus::Ok &&
-                (colours->Flags & Gdiplus::PaletteFlagsHasAlpha);
+// Copies `frame` into the rows of a top-down 32-bit DIB section, `width` pixels each, the fourth
+// byte 0. The opaque formats decoders give most (24-bit and 32-bit BGR) are taken as they are,
+// 24-bit rows widened here in bands; everything else goes through a converter to premultiplied
+// BGRA and is laid over white, as GDI+ does when it hands out a bitmap on a white background.
+bool CopyFrame(IWICImagingFactory& factory, IWICBitmapFrameDecode& frame, UINT width, UINT height, uint32_t* out) {
+    WICPixelFormatGUID format{};
+    if (FAILED(frame.GetPixelFormat(&format))) return false;
+    const size_t count = static_cast<size_t>(width) * height;
+    if (format == GUID_WICPixelFormat24bppBGR) {
+        const UINT stride = (width * 3 + 3) & ~3u;
+        const UINT band = std::max(1u, std::min(height, (1u << 22) / stride));
+        std::vector<BYTE> rows(static_cast<size_t>(stride) * band);
+        for (UINT top = 0; top < height; top += band) {
+            const UINT n = std::min(band, height - top);
+            const WICRect rect{0, static_cast<INT>(top), static_cast<INT>(width), static_cast<INT>(n)};
+            if (FAILED(frame.CopyPixels(&rect, stride, stride * n, rows.data()))) return false;
+            for (UINT y = 0; y < n; ++y) {
+                const BYTE* in = rows.data() + static_cast<size_t>(y) * stride;
+                uint32_t* row = out + static_cast<size_t>(top + y) * width;
+                for (UINT x = 0; x < width; ++x, in += 3) row[x] = in[0] | in[1] << 8 | in[2] << 16;
+            }
+        }
+        return true;
     }
+    const UINT stride = width * 4;
+    if (format == GUID_WICPixelFormat32bppBGR) {
+        if (FAILED(frame.CopyPixels(nullptr, stride, stride * height, reinterpret_cast<BYTE*>(out)))) return false;
+        for (size_t i = 0; i < count; ++i) out[i] &= 0xFFFFFFu;
+        return true;
+    }
+    ComPtr<IWICFormatConverter> converter;
+    if (FAILED(factory.CreateFormatConverter(converter.put())) ||
+        FAILED(converter->Initialize(&frame, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0,
+                                     WICBitmapPaletteTypeCustom)) ||
+        FAILED(converter->CopyPixels(nullptr, stride, stride * height, reinterpret_cast<BYTE*>(out))))
+        return false;
+    // Each premultiplied channel gains what the pixel lets through, 255 - alpha.
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t p = out[i], through = 255 - (p >> 24);
+        out[i] = (p & 0xFFFFFFu) + through * 0x010101u;
+    }
+    return true;
+}
+
+}  // namespace
+
+Picture Picture::Load(const std::wstring& path) {
+    // The Windows Imaging Component decodes straight into a top-down 32-bit DIB section: no
+    // bitmap of its own in between and no second copy.
+    ComApartment apartment;
+    ComPtr<IWICImagingFactory> factory;
+    if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(factory.put()))))
+        return {};
+    ComPtr<IWICBitmapDecoder> decoder;
+    ComPtr<IWICBitmapFrameDecode> frame;
+    UINT width = 0, height = 0;
+    if (FAILED(factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand,
+                                                  decoder.put())) ||
+        FAILED(decoder->GetFrame(0, frame.put())) || FAILED(frame->GetSize(&width, &height)) || !width || !height)
+        return {};
     void* bits = nullptr;
     Bitmap dib = CreateDib(static_cast<int>(width), static_cast<int>(height), 32, true, &bits);
-    if (!dib) return {};
-    const Gdiplus::Rect all(0, 0, static_cast<INT>(width), static_cast<INT>(height));
-    Gdiplus::BitmapData into{};
-    into.Width = width;
-    into.Height = height;
-    into.Stride = static_cast<INT>(width * 4);
-    into.PixelFormat = alpha ? PixelFormat32bppPARGB : PixelFormat32bppRGB;
-    into.Scan0 = bits;
-    if (image.LockBits(&all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf, into.PixelFormat,
-                       &into) != Gdiplus::Ok)
-        return {};
-    image.UnlockBits(&into);
-    auto* pixel = static_cast<uint32_t*>(bits);
-    const size_t count = static_cast<size_t>(width) * height;
-    if (alpha) {
-        // Over white: each premultiplied channel gains what the pixel lets through, 255 - alpha.
-        for (size_t i = 0; i < count; ++i) {
-            const uint32_t p = pixel[i], through = 255 - (p >> 24);
-            pixel[i] = (p & 0xFFFFFFu) + through * 0x010101u;
-        }
-    } else {
-        // The fourth byte is left undefined by the decoder; it is 0, as in a picture of 24-bit rows.
-        for (size_t i = 0; i < count; ++i) pixel[i] &= 0xFFFFFFu;
-    }
+    if (!dib || !CopyFrame(*factory.get(), *frame.get(), width, height, static_cast<uint32_t*>(bits))) return {};
     return FromBitmap(std::move(dib), true);
 }
 

@@ -77,7 +77,8 @@ UndoImage Edit(const UndoImage& in, std::mt19937& rng) {
 // can reach (at most eleven, the oldest dropped first) and the place in it. A step made at depth
 // d (steps since the reset) lives in slot d mod 11. After each action the shown picture and
 // every reachable slot equal the history's, and slot 0 keeps the last picture written to it
-// also once redo can no longer reach it.
+// also once redo can no longer reach it. Every other run starts from a source of the first
+// picture instead of the picture, which the ring asks once at most.
 TEST(UndoRing, MatchesAPlainHistoryOfWholeCopies) {
     struct Step {
         int depth;
@@ -87,7 +88,9 @@ TEST(UndoRing, MatchesAPlainHistoryOfWholeCopies) {
     for (int run = 0; run < 20; ++run) {
         UndoRing ring;
         const UndoImage start = Filled(24, 18, 0x808080);
-        ring.Reset(start);
+        int asked = 0;
+        if (run % 2) ring.Reset([&asked, start] { return ++asked, start; });
+        else ring.Reset(start);
         std::vector<Step> history{{0, start}};
         size_t at = 0;
         UndoImage slotZero = start;
@@ -124,7 +127,25 @@ TEST(UndoRing, MatchesAPlainHistoryOfWholeCopies) {
             for (const Step& h : history) EXPECT_EQ(ring.Slot(h.depth % 11), h.image) << where;
             EXPECT_EQ(ring.Slot(0), slotZero) << where;
         }
+        EXPECT_LE(asked, 1) << "run " << run;
     }
+}
+
+// A new picture given as a source costs no copy until the ring needs its pixels: the first step.
+TEST(UndoRing, ASourceIsAskedOnlyWhenTheFirstStepComes) {
+    UndoRing ring;
+    int asked = 0;
+    ring.Reset([&asked] { return ++asked, Filled(8, 6, 7); });
+    EXPECT_FALSE(ring.Index().CanUndo());
+    EXPECT_EQ(ring.Undo(), nullptr);
+    EXPECT_EQ(ring.Redo(), nullptr);
+    EXPECT_EQ(ring.DeltaBytes(), 0u);
+    EXPECT_EQ(asked, 0);
+    ring.Push(Filled(8, 6, 9));
+    EXPECT_EQ(asked, 1);
+    ASSERT_NE(ring.Undo(), nullptr);
+    EXPECT_EQ(ring.Current(), Filled(8, 6, 7));
+    EXPECT_EQ(asked, 1);
 }
 
 TEST(UndoRing, UndoAfterAResizeRestoresTheSize) {
