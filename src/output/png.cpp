@@ -2,9 +2,8 @@
 //
 // Stages, each named after what it produces:
 //   filtered rows   BGR(x) raster -> RGB rows (RGBA when the picture has transparency), each
-//                   with the filter (None, Sub, Up, Average,
-//                   Paeth) whose bytes cost the fewest bits by their own frequencies; a row
-//                   like the one above is Up at once
+//                   with the filter (None, Sub, Up, Average, Paeth) whose bytes cost the
+//                   fewest bits by their own frequencies; a row like the one above is Up at once
 //   segments        the filtered data cut into pieces of a fixed size, each compressed on its
 //                   own with the 32 KB before it as dictionary, so threads share the work and
 //                   the file does not depend on how many there are
