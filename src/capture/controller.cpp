@@ -2,7 +2,8 @@
 // to the last output.
 //
 // A run prepares the capture canvas, takes the picture in the current mode, turns the pixels
-// outside a shaped window white through the drop-shadow class, plays the capture sound, waits
+// outside a shaped window white through the drop-shadow class (the picture keeps them, and the
+// shadow, transparent for PNG and the clipboard's PNG and V5 DIB), plays the capture sound, waits
 // for the preview editor when it is on, and then runs the outputs in their fixed order on the
 // same picture: file, Word, clipboard, e-mail, default application. The balloon and the final
 // show of the main window close the run. Everything happens on the user-interface thread; the
@@ -32,6 +33,7 @@
 #include "capture/capture.h"
 #include "capture/monitors.h"
 #include "image/alpha_dib_section.h"
+#include "image/alpha_pixels.h"
 #include "image/dib_shadow_creator.h"
 #include "output/delivery.h"
 #include "output/history.h"
@@ -148,10 +150,43 @@ void ShowMainWindow(bool show) {
 
 // Turns the key-colour pixels of the canvas's picture white: the drop shadow with no blur,
 // no offset and (for "Fenster") no opacity keys them out, and the keyed picture is blended
-// onto the canvas's white background.
+// onto the canvas's white background. The picture keeps the blend before the white as its
+// transparency, for the formats that hold it (PNG, the clipboard's PNG and V5 DIB).
 void FinishShape(win::Canvas& canvas, bool transparentShadow) {
     DrawWithShadow(canvas, canvas.GetPicture(),
-                   {.keyColour = static_cast<int32_t>(KeyColour), .opacity = transparentShadow ? 0 : 128});
+                   {.keyColour = static_cast<int32_t>(KeyColour),
+                    .opacity = transparentShadow ? 0 : 128,
+                    .keepTransparency = true});
+}
+
+// The picture's pixels as 0x00RRGGBB words, rows top-down; empty when they cannot be read.
+std::vector<uint32_t> PixelsOf(const win::Picture& picture) {
+    const int w = picture.Width(), h = picture.Height();
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    win::WindowDC screen(nullptr);
+    if (pixels.empty() || ::GetDIBits(screen, picture.Handle(), 0, static_cast<UINT>(h), pixels.data(), &info,
+                                      DIB_RGB_COLORS) != h)
+        return {};
+    return pixels;
+}
+
+// The editor shows and edits the picture on white. What it hands back keeps the capture's
+// transparency where it left the pixels as they were; a pixel it changed is opaque. A picture
+// of another size (cut, resized) has none.
+win::Picture WithTransparencyKept(const win::Picture& shown, win::Picture edited) {
+    const auto& before = shown.Transparency();
+    if (!before || edited.Width() != shown.Width() || edited.Height() != shown.Height()) return edited;
+    const std::vector<uint32_t> was = PixelsOf(shown), is = PixelsOf(edited);
+    if (was.empty() || was.size() != is.size()) return edited;
+    auto kept = std::make_shared<win::TransparentPixels>();
+    kept->width = edited.Width();
+    kept->height = edited.Height();
+    kept->argb.resize(is.size());
+    CarryTransparency(was.data(), is.data(), before->argb.data(), kept->argb.data(), is.size());
+    if (!HasTransparency(kept->argb.data(), kept->argb.size())) return edited;
+    return edited.WithTransparency(std::move(kept));
 }
 
 // One answer a run waits for. The callback handed to the window shares the slot, so that an
@@ -595,11 +630,12 @@ void Run(int& step, const RunRequest& request) {
     // A picture of the history always opens in the editor.
     if ((a.OutPreview || !capture) && Windows().showPreview) {
         Awaited<std::optional<win::Picture>> answered;
-        Windows().showPreview(canvas->GetPicture(), answered.Callback());
+        const win::Picture shown = canvas->GetPicture();
+        Windows().showPreview(shown, answered.Callback());
         run.WaitUntil([&] { return answered.Arrived(); });
         std::optional<win::Picture> edited = answered.Take();
         deliver = edited.has_value();
-        if (edited) canvas->SetPictureFitted(std::move(*edited));
+        if (edited) canvas->SetPictureFitted(WithTransparencyKept(shown, std::move(*edited)));
     }
 
     step = kStepFile;

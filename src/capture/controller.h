@@ -1,7 +1,8 @@
 // The capture controller: one run from the key press to the last output. It takes the picture
-// in the current mode, whitens what lies outside a shaped window, plays the capture sound, lets
-// the preview editor have its say, and then hands the picture to every output that is switched
-// on, always in the order file, Word, clipboard, e-mail, default application.
+// in the current mode, whitens what lies outside a shaped window (kept transparent for the
+// formats that hold transparency), plays the capture sound, lets the preview editor have its
+// say, and then hands the picture to every output that is switched on, always in the order
+// file, Word, clipboard, e-mail, default application.
 #pragma once
 
 #include <windows.h>

@@ -68,6 +68,36 @@ void PreMultiplyAlpha(const PixelView& px) {
     }
 }
 
+std::vector<uint32_t> StraightPixels(const PixelView& premultiplied, int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0) return {};
+    std::vector<uint32_t> out(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    const int32_t w = std::min(width, premultiplied.Empty() ? 0 : premultiplied.width);
+    const int32_t h = std::min(height, premultiplied.Empty() ? 0 : premultiplied.height);
+    for (int32_t y = 0; y < h; ++y) {
+        const uint8_t* p = premultiplied.At(0, y);
+        uint32_t* row = out.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+        for (int32_t x = 0; x < w; ++x, p += 4) {
+            const uint32_t a = p[3];
+            if (a == 0) continue;
+            const auto straight = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+            row[x] = a << 24 | straight(p[2]) << 16 | straight(p[1]) << 8 | straight(p[0]);
+        }
+    }
+    return out;
+}
+
+bool HasTransparency(const uint32_t* argb, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (argb[i] < 0xFF000000u) return true;
+    return false;
+}
+
+void CarryTransparency(const uint32_t* before, const uint32_t* after, const uint32_t* argb, uint32_t* out,
+                       size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        out[i] = ((before[i] ^ after[i]) & 0xFFFFFFu) == 0 ? argb[i] : 0xFF000000u | (after[i] & 0xFFFFFFu);
+}
+
 void SetAlpha(const PixelView& px, bool opaque) {
     uint8_t* const end = px.bits + px.ByteCount();
     for (uint8_t* p = px.bits; p != end; p += 4) p[3] = opaque ? 255 : 0;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace velkaro {
 
@@ -96,6 +97,26 @@ ShadowLayout LayoutShadow(int32_t sourceWidth, int32_t sourceHeight, const Shado
 // work does not grow with M. False when an opacity outside 0..255 would give a byte outside
 // 0..255; the pass stops there.
 bool ShadowPass(const PixelView& src, const PixelView& dst, const ShadowParams& p);
+
+// --- the transparency a capture keeps ---------------------------------------------------
+//
+// Pictures that hold transparency are straight (not premultiplied) 0xAARRGGBB words, rows
+// top-down, as PNG files and 32-bit DIBs with an alpha mask store them.
+
+// The top-left width x height of a premultiplied buffer as straight words: a colour c of a pixel
+// with alpha a > 0 becomes c * 255 / a rounded (255 at most); a pixel of alpha 0 becomes 0. An
+// area beyond the buffer is transparent.
+std::vector<uint32_t> StraightPixels(const PixelView& premultiplied, int32_t width, int32_t height);
+
+// True when some pixel is not opaque.
+bool HasTransparency(const uint32_t* argb, size_t count);
+
+// The transparency of a picture carried over to an edited copy of the same size. `before` and
+// `after` are what the picture showed before and after the edit (0x00RRGGBB, the top byte not
+// read), `argb` its transparent form before. A pixel the edit left as it was keeps its
+// transparent form; a changed one is opaque in its new colour.
+void CarryTransparency(const uint32_t* before, const uint32_t* after, const uint32_t* argb, uint32_t* out,
+                       size_t count);
 
 // --- the editor's lightening brush ---------------------------------------------------------
 

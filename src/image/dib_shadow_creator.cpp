@@ -104,8 +104,20 @@ void DrawWithShadow(win::Canvas& canvas, const win::Picture& picture, const Shad
     shadow.SetShadowColor(0);
     shadow.CreateShadow();
 
-    if (const auto result = shadow.DibResult()) result->AlphaPaintPicture(canvas.hDC(), 0, 0, -1, -1, 0, 0, 255);
-    canvas.SetPicture(canvas.GetImage());
+    const auto result = shadow.DibResult();
+    if (result) result->AlphaPaintPicture(canvas.hDC(), 0, 0, -1, -1, 0, 0, 255);
+    win::Picture blended = canvas.GetImage();
+    // The canvas shows the blend from its top-left corner; where the blend does not reach, the
+    // background shows, and nothing is kept.
+    const int width = canvas.PixelWidth(), height = canvas.PixelHeight();
+    if (look.keepTransparency && result && result->Width() >= width && result->Height() >= height) {
+        auto kept = std::make_shared<win::TransparentPixels>();
+        kept->width = width;
+        kept->height = height;
+        kept->argb = StraightPixels(result->Pixels(), width, height);
+        if (HasTransparency(kept->argb.data(), kept->argb.size())) blended = blended.WithTransparency(std::move(kept));
+    }
+    canvas.SetPicture(std::move(blended));
 }
 
 }  // namespace velkaro

@@ -69,6 +69,9 @@ struct ShadowLook {
     int32_t offsetY = 0;
     int32_t matrixSize = 0;
     int32_t opacity = 128;
+    // The canvas's new picture also carries the blend as it was before it met the background,
+    // when some of it is transparent (win::Picture::Transparency).
+    bool keepTransparency = false;
 };
 
 // Replaces the canvas's picture by `picture` with its shadow, blended onto the canvas's

@@ -68,23 +68,48 @@ win::GlobalMemory PngClipboardData(const win::Picture& picture) {
     return GlobalCopy(file.data(), file.size());
 }
 
-// A V5 header (sRGB, the screen's resolution) and 24-bit rows bottom-up.
+// The V5 header both forms share: sRGB and the screen's resolution.
+BITMAPV5HEADER DibV5Header(int width, int height, WORD bitCount, size_t imageBytes) {
+    BITMAPV5HEADER header{};
+    header.bV5Size = sizeof(BITMAPV5HEADER);
+    header.bV5Width = width;
+    header.bV5Height = height;  // bottom-up
+    header.bV5Planes = 1;
+    header.bV5BitCount = bitCount;
+    header.bV5Compression = BI_RGB;
+    header.bV5SizeImage = static_cast<DWORD>(imageBytes);
+    const LONG perMetre = static_cast<LONG>(win::ScreenDpi() * 10000.0 / 254.0 + 0.5);
+    header.bV5XPelsPerMeter = header.bV5YPelsPerMeter = perMetre;
+    header.bV5CSType = 0x73524742;  // LCS_sRGB, 'sRGB' (the header's multi-character constant warns)
+    header.bV5Intent = LCS_GM_IMAGES;
+    return header;
+}
+
+// A picture with transparency: 32-bit rows bottom-up, straight alpha in the top byte as the
+// masks say, the form programs that paste with transparency read.
+win::GlobalMemory TransparentDibV5(const win::TransparentPixels& t) {
+    const size_t w = static_cast<size_t>(t.width), h = static_cast<size_t>(t.height), stride = w * 4;
+    std::vector<uint8_t> data(sizeof(BITMAPV5HEADER) + stride * h);
+    BITMAPV5HEADER header = DibV5Header(t.width, t.height, 32, stride * h);
+    header.bV5Compression = BI_BITFIELDS;
+    header.bV5RedMask = 0x00FF0000;
+    header.bV5GreenMask = 0x0000FF00;
+    header.bV5BlueMask = 0x000000FF;
+    header.bV5AlphaMask = 0xFF000000;
+    std::memcpy(data.data(), &header, sizeof header);
+    for (size_t y = 0; y < h; ++y)
+        std::memcpy(data.data() + sizeof header + (h - 1 - y) * stride, t.argb.data() + y * w, stride);
+    return GlobalCopy(data.data(), data.size());
+}
+
+// A V5 header and 24-bit rows bottom-up; 32-bit rows with alpha for a picture with transparency.
 win::GlobalMemory DibV5ClipboardData(const win::Picture& picture) {
+    if (const auto& t = picture.Transparency()) return TransparentDibV5(*t);
     const int w = picture.Width(), h = picture.Height();
     const size_t stride = ((static_cast<size_t>(w) * 24 + 31) / 32) * 4;
     std::vector<uint8_t> data(sizeof(BITMAPV5HEADER) + stride * static_cast<size_t>(h));
-    auto* header = reinterpret_cast<BITMAPV5HEADER*>(data.data());
-    header->bV5Size = sizeof(BITMAPV5HEADER);
-    header->bV5Width = w;
-    header->bV5Height = h;
-    header->bV5Planes = 1;
-    header->bV5BitCount = 24;
-    header->bV5Compression = BI_RGB;
-    header->bV5SizeImage = static_cast<DWORD>(stride * static_cast<size_t>(h));
-    const LONG perMetre = static_cast<LONG>(win::ScreenDpi() * 10000.0 / 254.0 + 0.5);
-    header->bV5XPelsPerMeter = header->bV5YPelsPerMeter = perMetre;
-    header->bV5CSType = 0x73524742;  // LCS_sRGB, 'sRGB' (the header's multi-character constant warns)
-    header->bV5Intent = LCS_GM_IMAGES;
+    const BITMAPV5HEADER header = DibV5Header(w, h, 24, stride * static_cast<size_t>(h));
+    std::memcpy(data.data(), &header, sizeof header);
     // GetDIBits fills rows of the depth a BITMAPINFOHEADER asks for.
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);

@@ -31,7 +31,8 @@ std::wstring OutlookMailBody();
 // --- clipboard ----------------------------------------------------------------------------
 // Empties the clipboard and puts a copy of `picture` on it as CF_BITMAP, as the PNG file's
 // bytes in the registered format "PNG", and as CF_DIBV5 with the screen's resolution. `owner`
-// becomes the clipboard owner (a window is needed for SetClipboardData to keep the data).
+// becomes the clipboard owner (a window is needed for SetClipboardData to keep the data). The
+// PNG and the V5 DIB of a picture with transparency keep it; the bitmap shows it on white.
 void CopyToClipboard(const win::Picture& picture, HWND owner);
 // The same for the picture of CapturedPic.
 void CopyToClipboard(HWND owner);

@@ -1,9 +1,9 @@
 // cPng, the PNG writer behind every PNG file and every PNG on the clipboard.
 //
 // Stages, each named after what it produces:
-//   filtered rows   BGR(x) raster -> RGB rows, each with the filter (None, Sub, Up, Average,
-//                   Paeth) whose bytes cost the fewest bits by their own frequencies; a row
-//                   like the one above is Up at once
+//   filtered rows   BGR(x) raster -> RGB rows (RGBA when the picture has transparency), each
+//                   with the filter (None, Sub, Up, Average, Paeth) whose bytes cost the
+//                   fewest bits by their own frequencies; a row like the one above is Up at once
 //   segments        the filtered data cut into pieces of a fixed size, each compressed on its
 //                   own with the 32 KB before it as dictionary, so threads share the work and
 //                   the file does not depend on how many there are
@@ -738,9 +738,9 @@ void WriteBlocks(const std::uint8_t* data, cPng::Segment& s, bool last) {
 // --- row filters -------------------------------------------------------------------------------
 //
 // A filter predicts each byte from the byte one pixel to its left (a), the byte above (b) and
-// the byte above that one's left (c), and writes the difference. The rows are read with three
-// zero bytes in front, the pixel left of the first one, so the first pixel needs no case of
-// its own. A row takes the filter whose bytes would cost the fewest bits by their own
+// the byte above that one's left (c), and writes the difference. The rows are read with zero
+// bytes in front, the pixel left of the first one, so the first pixel needs no case of its
+// own. A row takes the filter whose bytes would cost the fewest bits by their own
 // frequencies: unlike the smallest sum of magnitudes, that also rewards rows made of a few
 // values that are not small, as the flat colours and anti-aliased edges of screens are.
 
@@ -750,8 +750,10 @@ inline std::uint8_t PaethPredictor(int a, int b, int c) {
 }
 
 // Byte i of the row under every filter, out[f] the one of filter f.
-inline void FilterByte(const std::uint8_t* cur, const std::uint8_t* up, std::size_t i, std::uint8_t* const* out) {
-    const int x = cur[i], a = cur[i - 3], b = up[i], c = up[i - 3];
+// `bpp` is the bytes of a pixel, 3 or 4.
+inline void FilterByte(const std::uint8_t* cur, const std::uint8_t* up, std::size_t i, std::size_t bpp,
+                       std::uint8_t* const* out) {
+    const int x = cur[i], a = cur[i - bpp], b = up[i], c = up[i - bpp];
     out[png::kNone][i] = static_cast<std::uint8_t>(x);
     out[png::kSub][i] = static_cast<std::uint8_t>(x - a);
     out[png::kUp][i] = static_cast<std::uint8_t>(x - b);
@@ -790,11 +792,13 @@ inline __m128i Paeth16(__m128i a, __m128i b, __m128i c) {
 #endif
 
 // The row under every filter at once: out[f] receives the n bytes of filter f.
-void FilterRow(const std::uint8_t* cur, const std::uint8_t* up, std::size_t n, std::uint8_t* const* out) {
+void FilterRow(const std::uint8_t* cur, const std::uint8_t* up, std::size_t n, std::size_t bpp,
+               std::uint8_t* const* out) {
     std::size_t i = 0;
 #ifdef VELKARO_PNG_SSE2
     for (; i + 16 <= n; i += 16) {
-        const __m128i x = Load128(cur + i), a = Load128(cur + i - 3), b = Load128(up + i), c = Load128(up + i - 3);
+        const __m128i x = Load128(cur + i), a = Load128(cur + i - bpp), b = Load128(up + i),
+                      c = Load128(up + i - bpp);
         Store128(out[png::kNone] + i, x);
         Store128(out[png::kSub] + i, _mm_sub_epi8(x, a));
         Store128(out[png::kUp] + i, _mm_sub_epi8(x, b));
@@ -802,7 +806,7 @@ void FilterRow(const std::uint8_t* cur, const std::uint8_t* up, std::size_t n, s
         Store128(out[png::kPaeth] + i, _mm_sub_epi8(x, Paeth16(a, b, c)));
     }
 #endif
-    for (; i < n; ++i) FilterByte(cur, up, i, out);
+    for (; i < n; ++i) FilterByte(cur, up, i, bpp, out);
 }
 
 // Base-2 logarithms in 1/256 bit: the exponent from the bit width, the fraction from a table of
@@ -857,6 +861,17 @@ private:
     std::array<std::array<std::uint32_t, 256>, 4> counts_{};
 };
 
+// Whether some pixel's alpha byte is below 255.
+bool HasTransparentPixel(const cPng::Source& src) {
+    const std::ptrdiff_t stride = src.stride ? src.stride : static_cast<std::ptrdiff_t>(src.width) * 4;
+    for (long y = 0; y < src.height; ++y) {
+        const std::uint8_t* row = src.bits + y * stride;
+        for (long x = 0; x < src.width; ++x)
+            if (row[4 * x + 3] != 255) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 cPng::cPng() = default;
@@ -881,6 +896,15 @@ void cPng::FilterRows(const Source& src, long fromRow, long toRow) {
         const std::uint8_t* in = src.bits + memoryRow * stride;
         const int bpp = src.bytesPerPixel;
         long x = 0;
+        if (channels_ == 4) {
+            // Blue, green, red, alpha words to red, green, blue, alpha.
+            for (; x < src.width; ++x, in += 4, out += 4) {
+                const std::uint32_t p = Load32(in);
+                const std::uint32_t rgba = ((p >> 16) & 0xFF) | (p & 0xFF00FF00u) | ((p & 0xFF) << 16);
+                std::memcpy(out, &rgba, 4);
+            }
+            return;
+        }
         // Four pixels at a time through 32-bit words: each read as blue, green, red (and one
         // byte more), turned into red, green, blue, and the four packed into three words. A
         // 3-byte pixel's word reaches into the next pixel, so the last one is left to the loop
@@ -909,7 +933,7 @@ void cPng::FilterRows(const Source& src, long fromRow, long toRow) {
             out[0] = png::kUp;
             std::memset(out + 1, 0, n);
         } else {
-            FilterRow(cur, up, n, trial);
+            FilterRow(cur, up, n, channels_, trial);
             int best = 0;
             std::uint64_t bestBits = UINT64_MAX;
             for (int f = 0; f < 5; ++f) {
@@ -933,8 +957,9 @@ cPng::Result cPng::Encode(const Source& src, std::vector<std::uint8_t>& out) {
         (src.bytesPerPixel != 3 && src.bytesPerPixel != 4))
         return Result::TooLarge;
     const std::size_t width = static_cast<std::size_t>(src.width), height = static_cast<std::size_t>(src.height);
-    if (width > (SIZE_MAX - 1) / 3) return Result::TooLarge;
-    rowBytes_ = width * 3 + 1;
+    channels_ = src.alpha && src.bytesPerPixel == 4 && HasTransparentPixel(src) ? 4 : 3;
+    if (width > (SIZE_MAX - 1) / channels_) return Result::TooLarge;
+    rowBytes_ = width * channels_ + 1;
     if (height > memoryLimit_ / rowBytes_) return Result::TooLarge;
     try {
         const std::size_t total = rowBytes_ * height;
@@ -1018,7 +1043,8 @@ void cPng::Assemble(const Source& src, std::vector<std::uint8_t>& out) const {
     begin("IHDR");
     put32(static_cast<std::uint32_t>(src.width));
     put32(static_cast<std::uint32_t>(src.height));
-    out.insert(out.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, adaptive filters, no interlace
+    // 8 bits, RGB (2) or RGB with alpha (6), deflate, adaptive filters, no interlace.
+    out.insert(out.end(), {8, static_cast<std::uint8_t>(channels_ == 4 ? 6 : 2), 0, 0, 0});
     end();
     begin("sRGB");
     out.push_back(0);  // perceptual

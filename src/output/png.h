@@ -1,5 +1,5 @@
-// cPng: the program's own PNG writer. 8-bit RGB without alpha, a filter chosen for every
-// row, and a DEFLATE stream of its own (LZ77 over hash chains, Huffman codes made for each
+// cPng: the program's own PNG writer. 8-bit RGB, or RGB with alpha for a picture with
+// transparency, a filter chosen for every row, and a DEFLATE stream of its own (LZ77 over hash chains, Huffman codes made for each
 // block), built in memory. Portable.
 #pragma once
 
@@ -35,14 +35,17 @@ public:
     };
     enum class RowOrder { BottomUp, TopDown };
 
-    // Blue, green, red pixels with 3 or 4 bytes each (the fourth byte is not read), as a DIB
-    // holds them. A stride of 0: rows padded to 4 bytes.
+    // Blue, green, red pixels with 3 or 4 bytes each, as a DIB holds them. The fourth byte is
+    // read only with `alpha`: then it is the pixel's straight (not premultiplied) alpha, and the
+    // file has an alpha channel when some pixel is not opaque. A stride of 0: rows padded to
+    // 4 bytes.
     struct Source {
         const std::uint8_t* bits = nullptr;
         long width = 0, height = 0;
         int bytesPerPixel = 4;
         RowOrder order = RowOrder::TopDown;
         std::ptrdiff_t stride = 0;
+        bool alpha = false;
     };
 
     cPng();
@@ -79,7 +82,8 @@ private:
     int dpiX_ = 0, dpiY_ = 0;
     int workers_ = 0;
     std::size_t memoryLimit_ = kDefaultMemoryLimit;
-    std::size_t rowBytes_ = 0;                // filter byte plus 3 bytes a pixel
+    std::size_t channels_ = 3;                // RGB, or RGBA for a picture with transparency
+    std::size_t rowBytes_ = 0;                // filter byte plus `channels_` bytes a pixel
     std::vector<std::uint8_t> filtered_;      // the zlib stream's uncompressed data
     std::vector<Segment> segments_;
 };

@@ -128,6 +128,12 @@ cPng::Result EncodePng(const win::Picture& picture, std::vector<std::uint8_t>& o
     if (picture.Empty()) return cPng::Result::Empty;
     cPng& png = PngEncoder();
     png.SetDpi(win::ScreenDpi(), win::ScreenDpi());
+    // A picture with transparency is written from its pixels before they met the white.
+    if (const auto& t = picture.Transparency()) {
+        return png.Encode({reinterpret_cast<const uint8_t*>(t->argb.data()), t->width, t->height, 4,
+                           cPng::RowOrder::TopDown, static_cast<std::ptrdiff_t>(t->width) * 4, true},
+                          out);
+    }
     cPng::Result result = cPng::Result::TooLarge;  // no 32-bit copy: there was no memory for one
     WithBgra32(picture, [&](const uint8_t* bits, long w, long h, bool topDown, long stride) {
         result = png.Encode({bits, w, h, 4, topDown ? cPng::RowOrder::TopDown : cPng::RowOrder::BottomUp, stride}, out);

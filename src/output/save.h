@@ -48,7 +48,8 @@ using FileWriter = std::function<bool(const std::wstring& path)>;
 SaveResult WriteFileReplacing(const std::wstring& target, const FileWriter& write);
 
 // The picture as a PNG file in memory, with the screen's DPI in its pHYs chunk: Encoded, Empty,
-// or TooLarge when it does not fit in memory or in PNG's limits.
+// or TooLarge when it does not fit in memory or in PNG's limits. A picture with transparency
+// keeps it (RGB with alpha); any other is RGB.
 cPng::Result EncodePng(const win::Picture& picture, std::vector<std::uint8_t>& out);
 // The encoder behind every PNG file and clipboard copy (its buffers are kept between pictures).
 cPng& PngEncoder();

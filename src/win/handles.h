@@ -109,6 +109,14 @@ struct FileTraits {
     static void close(type h) { ::CloseHandle(h); }
 };
 
+// A search begun with FindFirstFileW.
+struct FindTraits {
+    using type = HANDLE;
+    static constexpr HandleKind kind = HandleKind::Other;
+    static type invalid() { return INVALID_HANDLE_VALUE; }
+    static void close(type h) { ::FindClose(h); }
+};
+
 struct GlobalTraits {
     using type = HGLOBAL;
     static constexpr HandleKind kind = HandleKind::Other;
@@ -144,6 +152,7 @@ using Hook = Unique<NullTraits<HHOOK, ::UnhookWindowsHookEx, HandleKind::User>>;
 using Module = Unique<NullTraits<HMODULE, ::FreeLibrary, HandleKind::Other>>;
 using Handle = Unique<NullTraits<HANDLE, ::CloseHandle, HandleKind::Other>>;
 using File = Unique<FileTraits>;
+using FindHandle = Unique<FindTraits>;
 using RegKey = Unique<RegKeyTraits>;
 using GlobalMemory = Unique<GlobalTraits>;
 using LocalMemory = Unique<LocalTraits>;

@@ -71,6 +71,14 @@ Picture Picture::FromBitmap(Bitmap bitmap, bool dibRowsTopDown) {
     return p;
 }
 
+Picture Picture::WithTransparency(std::shared_ptr<const TransparentPixels> transparency) const {
+    Picture p = *this;
+    const bool fits = transparency && transparency->width == Width() && transparency->height == Height() &&
+                      transparency->argb.size() == static_cast<size_t>(Width()) * static_cast<size_t>(Height());
+    p.transparency_ = fits ? std::move(transparency) : nullptr;
+    return p;
+}
+
 Picture Picture::FromDC(HDC source, int x, int y, int width, int height, DWORD rop) {
     if (width <= 0 || height <= 0) return {};
     Bitmap bitmap = CreateScreenBitmap(width, height);

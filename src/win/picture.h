@@ -4,12 +4,22 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "win/handles.h"
 
 namespace win {
+
+// The transparency of a picture whose own pixels are composed onto white (a captured window
+// cut out along its shape, with its shadow): the same picture before it met the white, as
+// straight (not premultiplied) 0xAARRGGBB words, rows top-down.
+struct TransparentPixels {
+    int width = 0, height = 0;
+    std::vector<uint32_t> argb;
+};
 
 class Picture {
 public:
@@ -39,6 +49,12 @@ public:
     // bitmap may take new ones.
     bool SoleHolder() const { return data_ && data_.use_count() == 1; }
 
+    // The same picture (the bitmap shared) carrying `transparency`, which must have its size;
+    // formats that hold transparency write it, everything else keeps the pixels on white.
+    Picture WithTransparency(std::shared_ptr<const TransparentPixels> transparency) const;
+    // Null for a picture without transparency.
+    const std::shared_ptr<const TransparentPixels>& Transparency() const { return transparency_; }
+
     // Writes a 24-bit BMP file. False when the picture is empty or the file cannot be written.
     bool SaveBmp(const std::wstring& path) const;
     // Draws the picture into `dc` (BitBlt or StretchBlt with COLORONCOLOR).
@@ -53,6 +69,7 @@ private:
         bool dibRowsTopDown = false;
     };
     std::shared_ptr<const Data> data_;
+    std::shared_ptr<const TransparentPixels> transparency_;
 };
 
 // BitBlt for large reads from a screen or window context, in bands of rows of under 400 KB each.

@@ -267,6 +267,68 @@ TEST_F(Controller, PreviewDecidesWhetherAndWhatTheOutputsReceive) {
     EXPECT_THAT(messages_, IsEmpty());
 }
 
+// The editor shows the capture of a shaped window on white. What its OK hands back keeps the
+// transparency where the editor left the pixels as they were and is opaque where it drew; a
+// picture of another size (cut, resized) has none.
+TEST_F(Controller, TheEditedPictureKeepsTheTransparencyWhereTheEditorLeftThePixels) {
+    capture_test::PatternWindow target;
+    ASSERT_TRUE(target.Open(130, 90, 120, 80));
+    ::SetWindowRgn(target.hwnd(), ::CreateEllipticRgn(0, 0, 120, 80), TRUE);
+    ::SetForegroundWindow(target.hwnd());
+    capture_test::Settle();
+    win::Region shape(::CreateRectRgn(0, 0, 0, 0));
+    ASSERT_NE(::GetWindowRgn(target.hwnd(), shape.get()), ERROR);
+    App().CaptureMode = kModeFenster;
+    App().OutPreview = true;
+    App().FileFormat = L"PNG";
+
+    // The editor's stroke: a black bar over the top-left corner, outside the ellipse, and into it.
+    const RECT bar{0, 0, 40, 12};
+    bool resize = false;
+    std::unique_ptr<Later> editor;
+    SetCaptureWindows({.showPreview = [&](const win::Picture& picture, PreviewAnswered answer) {
+        const int w = resize ? 60 : picture.Width(), h = resize ? 40 : picture.Height();
+        win::Bitmap bitmap = win::CreateScreenBitmap(w, h);
+        win::MemoryDC dc = win::CreateMemoryDC();
+        {
+            win::SelectScope select(dc.get(), bitmap.get());
+            picture.Draw(dc.get(), 0, 0, w, h, 0, 0, w, h);
+            win::Brush black(::CreateSolidBrush(RGB(0, 0, 0)));
+            ::FillRect(dc.get(), &bar, black.get());
+        }
+        editor = std::make_unique<Later>(20, [answer, edited = win::Picture::FromBitmap(std::move(bitmap))] {
+            answer(edited);
+        });
+    }});
+
+    CaptureAndDeliver();
+    ASSERT_THAT(FilesIn(out_), ElementsAre(L"Bild1.png"));
+    const Pixels kept = DecodedArgb(out_ + L"\\Bild1.png");
+    ASSERT_EQ(kept.width, 120);
+    ASSERT_EQ(kept.height, 80);
+    int wrong = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const POINT p{x, y};
+            const uint32_t expected = ::PtInRect(&bar, p)                ? 0xFF000000u
+                                      : ::PtInRegion(shape.get(), x, y) ? 0xFF000000u | capture_test::PatternAt(x, y)
+                                                                         : 0u;
+            wrong += kept.at(x, y) != expected;
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(kept.at(119, 0), 0u);  // a corner the editor did not touch
+
+    resize = true;
+    ::SetForegroundWindow(target.hwnd());
+    CaptureAndDeliver();
+    const Pixels cut = DecodedArgb(out_ + L"\\Bild2.png");
+    ASSERT_EQ(cut.width, 60);
+    ASSERT_FALSE(::PtInRegion(shape.get(), 0, 20));
+    EXPECT_EQ(cut.at(0, 20), 0xFFFFFFFFu) << "outside the shape on white";
+    EXPECT_TRUE(std::ranges::all_of(cut.data, [](uint32_t v) { return v >> 24 == 255; }));
+    EXPECT_THAT(messages_, IsEmpty());
+}
+
 TEST_F(Controller, OverlayModesEndQuietlyWhenCancelledAndDeliverWhatTheSelectionLeft) {
     // Without overlays, and with overlays cancelled: no sound, no output, no balloon.
     for (const wchar_t* mode : {kModeObjekt, kModeAuswahl}) {

@@ -8,6 +8,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -276,27 +278,232 @@ TEST_F(CaptureExtras, ShiftPrintScreenTakesTheLastRegionAgain) {
     }
 }
 
+std::wstring LocalAppData() {
+    wchar_t path[MAX_PATH] = L"";
+    ::SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path);
+    return path;
+}
+
+// The history's own files: "Velkaro_<date>_<time>.png".
+std::vector<std::wstring> OwnFiles(const std::wstring& folder) {
+    std::vector<std::wstring> own;
+    for (const std::wstring& f : FilesIn(folder))
+        if (f.starts_with(L"Velkaro_") && f.ends_with(L".png")) own.push_back(f);
+    return own;
+}
+
 // Stored values that are none of the known forms: the program starts and captures at once, as
-// with the defaults (no countdown).
+// with the defaults (no countdown); the history, switched on, keeps every capture as with its
+// limit of 100 (a limit taken as 0 or less would delete them); and Shift+Print Screen finds no
+// last region stored.
 TEST_F(CaptureExtras, HostileStoredValuesBehaveAsTheDefaults) {
+    const std::wstring history = LocalAppData() + L"\\Velkaro\\Verlauf";
+    for (const std::wstring& f : FilesIn(history)) ::DeleteFileW((history + L"\\" + f).c_str());
+    StoreSetting(L"Verlauf", L"On", L"1");
     const struct {
         const wchar_t *delay, *region, *max;
     } cases[] = {{L"-1", L"1,2,3", L"0"}, {L"abc", L"0,0,0,0", L"-5"}, {L"99999", L"9e99,0,10,10", L"x"}};
     int number = 7;
     for (const auto& c : cases) {
+        SCOPED_TRACE(number);
         StoreSetting(L"CapMode", L"Mode", L"2");
         StoreSetting(L"CapMode", L"Delay", c.delay);
         StoreSetting(L"CapMode", L"LastRegion", c.region);
         StoreSetting(L"Verlauf", L"Max", c.max);
         Program velkaro;
         ASSERT_TRUE(velkaro.ok());
-        const std::wstring name = L"Aufnahme00" + std::to_wstring(number++) + L".png";
+        const std::wstring name = L"Aufnahme00" + std::to_wstring(number) + L".png";
         bool countdownSeen = false;
         ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] {
             countdownSeen = countdownSeen || velkaro.Windows(kCountdownClass, false).size() > 0;
             return FileExists(out_ + L"\\" + name);
         }));
         EXPECT_FALSE(countdownSeen);
+        const size_t kept = static_cast<size_t>(number - 6);
+        EXPECT_TRUE(PumpUntil([&] { return OwnFiles(history).size() == kept; }, 10000)) << OwnFiles(history).size();
+        ASSERT_TRUE(velkaro.Settled());
+
+        // No last region: Shift+Print Screen says so, and writes nothing.
+        bool told = false;
+        for (int attempt = 0; attempt < 4 && !told; ++attempt) {
+            SendKey(VK_SHIFT, true);
+            told = PressKeyUntil(VK_SNAPSHOT, [&] { return !velkaro.Dialogs().empty(); }, 8000);
+            SendKey(VK_SHIFT, false);
+        }
+        ASSERT_TRUE(told);
+        const std::wstring text = MessageText(velkaro.Dialogs().front());
+        EXPECT_NE(text.find(L"noch kein Bereich"), std::wstring::npos);
+        ::PostMessageW(velkaro.Dialogs().front(), WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(PumpUntil([&] { return velkaro.Dialogs().empty(); }, 10000));
+        ASSERT_TRUE(velkaro.Settled());
+        EXPECT_EQ(FilesIn(out_).size(), kept);
+        ++number;
+    }
+}
+
+// --- windows with real transparency ---------------------------------------------------------
+
+// What a capture of a shaped window must keep: the pattern opaque inside the window's shape,
+// and outside it alpha 0, but for the shadow of "Objekt", which falls two rows below the shape
+// at the alpha the shadow's settings give it there (opacity 128, no blur: (255 div 1) * 128
+// div 255 = 128), black. Straight 0xAARRGGBB words.
+Pixels ShapedExpectation(HWND window, int width, int height, bool objectShadow) {
+    win::Region shape(::CreateRectRgn(0, 0, 0, 0));
+    EXPECT_NE(::GetWindowRgn(window, shape.get()), ERROR) << "the window has no shape";
+    const auto inside = [&](int x, int y) { return ::PtInRegion(shape.get(), x, y) != FALSE; };
+    Pixels p{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint32_t& v = p.data[static_cast<size_t>(y) * width + x];
+            if (inside(x, y)) v = 0xFF000000u | ToRgbWord(PatternColour(x, y));
+            else if (objectShadow && y >= 2 && inside(x, y - 2)) v = 0x80000000u;
+            else v = 0;
+        }
+    return p;
+}
+
+// The same composed onto white, as JPEG and BMP show it (and as they showed it before PNG kept
+// the transparency): colour * alpha / 255 + 255 - alpha.
+Pixels OnWhite(const Pixels& argb) {
+    Pixels p{argb.width, argb.height, {}};
+    for (const uint32_t v : argb.data) {
+        const uint32_t a = v >> 24;
+        uint32_t out = 0;
+        for (int shift : {0, 8, 16}) out |= (((v >> shift) & 0xFF) * a / 255 + 255 - a) << shift;
+        p.data.push_back(out);
+    }
+    return p;
+}
+
+// Differing pixels, with the first few named.
+std::string Differences(const Pixels& got, const Pixels& expected) {
+    if (got.width != expected.width || got.height != expected.height)
+        return "size " + std::to_string(got.width) + "x" + std::to_string(got.height);
+    size_t count = 0;
+    std::string first;
+    for (int y = 0; y < got.height; ++y)
+        for (int x = 0; x < got.width; ++x)
+            if (got.at(x, y) != expected.at(x, y) && ++count <= 3) {
+                char line[96];
+                std::snprintf(line, sizeof line, " (%d,%d) %08x not %08x", x, y, got.at(x, y), expected.at(x, y));
+                first += line;
+            }
+    return count ? std::to_string(count) + " pixels differ:" + first : std::string();
+}
+
+class ShapedCapture : public CaptureExtras {
+protected:
+    // A popup that paints the pattern, its shape set by a region made for its size.
+    struct Shaped {
+        Shaped(int x, int y, int width, int height, HRGN region) : window(WS_POPUP, x, y, width, height) {
+            ::SetWindowRgn(window.hwnd(), region, TRUE);
+            ::InvalidateRect(window.hwnd(), nullptr, TRUE);
+            window.BringToFront();
+        }
+        PatternWindow window;
+    };
+
+    // The name of the file the next capture writes, once it is there.
+    std::wstring NextFile(const std::function<bool()>& start) const {
+        const std::vector<std::wstring> before = FilesIn(out_);
+        std::wstring found;
+        const auto written = [&] {
+            for (const std::wstring& f : FilesIn(out_))
+                if (std::find(before.begin(), before.end(), f) == before.end() && !f.starts_with(L"~")) found = f;
+            return !found.empty();
+        };
+        if (!start()) return {};
+        PumpUntil(written, 30000);
+        return found;
+    }
+};
+
+// Mode "Fenster" with PNG files and the clipboard: a rounded rectangle and an ellipse keep
+// alpha 0 outside their shape in the file and in the clipboard's PNG and V5 DIB, their pixels
+// inside opaque and exactly the window's; the clipboard's plain bitmap shows them on white.
+// Mode "Objekt" keeps the shadow at the alpha of its own settings; its JPEG shows all of it on
+// white, as before.
+TEST_F(ShapedCapture, PngAndTheClipboardKeepWhatLiesOutsideTheShapeTransparent) {
+    StoreSetting(L"Ausgabe", L"Clipboard", L"1");
+    const UINT pngFormat = ::RegisterClipboardFormatW(L"PNG");
+    const auto emptyClipboard = [] {
+        ASSERT_TRUE(PumpUntil([] { return ::OpenClipboard(nullptr) != FALSE; }, 5000));
+        ::EmptyClipboard();
+        ::CloseClipboard();
+    };
+    // Print Screen held until the save has begun: a key still held when the run ends would
+    // start the next capture.
+    const auto press = [&](PatternWindow& front) {
+        front.BringToFront();
+        const size_t count = FilesIn(out_).size();
+        return PressKeyUntil(VK_SNAPSHOT, [&] { return FilesIn(out_).size() > count; });
+    };
+    {
+        StoreSetting(L"CapMode", L"Mode", L"1");  // Fenster
+        Program velkaro;
+        ASSERT_TRUE(velkaro.ok());
+        struct Case {
+            const char* name;
+            int width, height;
+            HRGN region;
+        } cases[] = {{"rounded", 256, 192, ::CreateRoundRectRgn(0, 0, 257, 193, 48, 48)},
+                     {"ellipse", 240, 160, ::CreateEllipticRgn(0, 0, 240, 160)}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            Shaped shaped(320, 240, c.width, c.height, c.region);
+            ASSERT_EQ(::GetForegroundWindow(), shaped.window.hwnd());
+            emptyClipboard();
+            const std::wstring name = NextFile([&] { return press(shaped.window); });
+            ASSERT_FALSE(name.empty());
+            const Pixels expected = ShapedExpectation(shaped.window.hwnd(), c.width, c.height, false);
+            EXPECT_EQ(Differences(DecodedArgb(out_ + L"\\" + name), expected), "");
+
+            ASSERT_TRUE(PumpUntil([&] { return ::IsClipboardFormatAvailable(pngFormat) != FALSE; }, 10000));
+            ASSERT_TRUE(PumpUntil([] { return ::OpenClipboard(nullptr) != FALSE; }, 5000));
+            const std::vector<uint8_t> png = ClipboardBytes(pngFormat), dib = ClipboardBytes(CF_DIBV5);
+            const HBITMAP bitmap = static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP));
+            const Pixels plain = bitmap ? PixelsOf(bitmap, c.width, c.height) : Pixels{};
+            ::CloseClipboard();
+            EXPECT_EQ(Differences(DecodeArgbBytes(png.data(), png.size()), expected), "") << "the clipboard's PNG";
+            EXPECT_EQ(Differences(ArgbOfDibV5(dib), expected), "") << "the clipboard's V5 DIB";
+            EXPECT_EQ(Differences(plain, OnWhite(expected)), "") << "the clipboard's bitmap";
+        }
+    }
+
+    // "Objekt": the window picked with the mouse, its shadow kept; then the same as JPEG.
+    StoreSetting(L"CapMode", L"Mode", L"3");
+    StoreSetting(L"Ausgabe", L"Clipboard", L"0");
+    for (const wchar_t* format : {L"2", L"0"}) {
+        StoreSetting(L"Formats", L"Format", format);
+        Program velkaro;
+        ASSERT_TRUE(velkaro.ok());
+        Shaped shaped(320, 240, 240, 160, ::CreateEllipticRgn(0, 0, 240, 160));
+        const POINT centre{320 + 120, 240 + 80};
+        const std::wstring name = NextFile([&] {
+            bool open = false;
+            for (int attempt = 0; attempt < 3 && !open; ++attempt) {
+                shaped.window.BringToFront();
+                open = PressKeyUntil(VK_SNAPSHOT, [&] { return velkaro.Window(L"Velkaro.FrmCBM") != nullptr; }, 8000);
+            }
+            if (!open) return false;
+            uitest::MovePointerTo({centre.x - 40, centre.y - 30});
+            uitest::MovePointerTo(centre);
+            if (!PumpUntil([&] { return ::WindowFromPoint(centre) == velkaro.Window(L"Velkaro.FrmCBM"); }, 10000))
+                return false;
+            uitest::MouseButton(MOUSEEVENTF_LEFTDOWN);
+            Pump(50);
+            uitest::MouseButton(MOUSEEVENTF_LEFTUP);
+            return true;
+        });
+        ASSERT_FALSE(name.empty()) << Describe(velkaro);
+        const Pixels expected = ShapedExpectation(shaped.window.hwnd(), 240, 160, true);
+        if (format == std::wstring(L"2")) {
+            EXPECT_TRUE(name.ends_with(L".png"));
+            EXPECT_EQ(Differences(DecodedArgb(out_ + L"\\" + name), expected), "");
+        } else {
+            EXPECT_TRUE(name.ends_with(L".jpg"));
+            EXPECT_GE(Psnr(Decoded(out_ + L"\\" + name), OnWhite(expected)), 45.0);
+        }
     }
 }
 
@@ -317,20 +524,6 @@ void Tap(WORD vk) {
     Pump(60);
 }
 
-std::wstring LocalAppData() {
-    wchar_t path[MAX_PATH] = L"";
-    ::SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path);
-    return path;
-}
-
-// The history's own files: "Velkaro_<date>_<time>.png".
-std::vector<std::wstring> OwnFiles(const std::wstring& folder) {
-    std::vector<std::wstring> own;
-    for (const std::wstring& f : FilesIn(folder))
-        if (f.starts_with(L"Velkaro_") && f.ends_with(L".png")) own.push_back(f);
-    return own;
-}
-
 // The visible editor of the program, its size label and its delivery column.
 HWND Editor(const Program& p) { return p.Window(L"Velkaro.FrmVorschau"); }
 
@@ -344,7 +537,8 @@ std::wstring SizeLabel(HWND editor) {
 
 // With the history on, three captures give three files in the history folder; "Letzte
 // Aufnahmen" in the icon's menu, chosen with the keyboard, opens the newest in the editor, whose
-// OK delivers it like a new capture (without a fourth file in the history).
+// OK delivers it like a new capture (without a fourth file in the history); the oldest is the
+// menu's third entry.
 TEST_F(CaptureExtras, HistoryKeepsEveryCaptureAndTheMenuOpensOneInTheEditor) {
     const std::wstring history = LocalAppData() + L"\\Velkaro\\Verlauf";
     for (const std::wstring& f : FilesIn(history)) ::DeleteFileW((history + L"\\" + f).c_str());
@@ -398,6 +592,25 @@ TEST_F(CaptureExtras, HistoryKeepsEveryCaptureAndTheMenuOpensOneInTheEditor) {
     EXPECT_EQ(delivered.data, PatternRegion(0, 0, 240, 120).data);
     ASSERT_TRUE(velkaro.Settled());
     EXPECT_EQ(FilesIn(history).size(), 3u);
+
+    // The menu lists them newest first: its third entry is the first capture.
+    ::PostMessageW(TrayHost(velkaro), WM_MOUSEMOVE, 2, WM_RBUTTONUP);
+    ASSERT_TRUE(PumpUntil([] { return ::FindWindowW(L"#32768", nullptr) != nullptr; }, 5000));
+    Pump(200);
+    for (int i = 0; i < 14; ++i) Tap(VK_DOWN);
+    Tap(VK_RIGHT);
+    Pump(200);
+    Tap(VK_DOWN);
+    Tap(VK_DOWN);
+    Tap(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return Editor(velkaro) != nullptr; }, 20000));
+    EXPECT_TRUE(PumpUntil([&] { return SizeLabel(Editor(velkaro)) == L"Breite/Höhe: 200 X 100 Pixel"; }, 10000));
+    // Closed without OK: nothing is delivered.
+    ::PostMessageW(Editor(velkaro), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return Editor(velkaro) == nullptr; }, 10000));
+    ASSERT_TRUE(velkaro.Settled());
+    EXPECT_THAT(FilesIn(out_), testing::UnorderedElementsAre(L"Aufnahme007.png", L"Aufnahme008.png",
+                                                             L"Aufnahme009.png", L"Aufnahme010.png"));
 }
 
 }  // namespace

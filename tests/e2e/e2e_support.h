@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -142,6 +145,48 @@ inline Pixels DecodeBytes(const void* data, size_t size) {
     return PixelsOf(raw, static_cast<int>(image.GetWidth()), static_cast<int>(image.GetHeight()));
 }
 
+// A picture file held in memory with its transparency, as the system's decoder reads it:
+// straight 0xAARRGGBB words, rows top-down. Empty when it does not decode.
+inline Pixels DecodeArgbBytes(const void* data, size_t size) {
+    if (!win::EnsureGdiplus() || !data || !size) return {};
+    win::GlobalMemory memory(::GlobalAlloc(GMEM_MOVEABLE, size));
+    void* target = memory ? ::GlobalLock(memory.get()) : nullptr;
+    if (!target) return {};
+    std::memcpy(target, data, size);
+    ::GlobalUnlock(memory.get());
+    win::ComPtr<IStream> stream;
+    if (FAILED(::CreateStreamOnHGlobal(memory.get(), FALSE, stream.put()))) return {};
+    Gdiplus::Bitmap image(stream.get());
+    const int w = static_cast<int>(image.GetWidth()), h = static_cast<int>(image.GetHeight());
+    if (image.GetLastStatus() != Gdiplus::Ok || w <= 0 || h <= 0) return {};
+    Pixels p{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h)};
+    const Gdiplus::Rect all(0, 0, w, h);
+    Gdiplus::BitmapData into{};
+    into.Width = static_cast<UINT>(w);
+    into.Height = static_cast<UINT>(h);
+    into.Stride = w * 4;
+    into.PixelFormat = PixelFormat32bppARGB;
+    into.Scan0 = p.data.data();
+    if (image.LockBits(&all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf, PixelFormat32bppARGB,
+                       &into) != Gdiplus::Ok)
+        return {};
+    image.UnlockBits(&into);
+    return p;
+}
+
+// The same for a file, once it reads whole (see Decoded).
+inline Pixels DecodedArgb(const std::wstring& path) {
+    Pixels p;
+    PumpUntil(
+        [&] {
+            std::ifstream in(std::filesystem::path(path), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            return (p = DecodeArgbBytes(bytes.data(), bytes.size())).width > 0;
+        },
+        5000);
+    return p;
+}
+
 // The bytes of a clipboard format; the clipboard must be open. Empty when it is not there.
 inline std::vector<uint8_t> ClipboardBytes(UINT format) {
     const HANDLE data = ::GetClipboardData(format);
@@ -172,6 +217,25 @@ inline Pixels PixelsOfDibV5(const std::vector<uint8_t>& dib, LONG* pelsPerMetre 
             p.data[static_cast<size_t>(y) * w + x] = (uint32_t{px[2]} << 16) | (uint32_t{px[1]} << 8) | px[0];
         }
     }
+    return p;
+}
+
+// The picture of a CF_DIBV5 of 32-bit rows bottom-up with its alpha (BI_BITFIELDS, alpha in
+// the top byte): straight 0xAARRGGBB words, rows top-down; empty pixels for anything else.
+inline Pixels ArgbOfDibV5(const std::vector<uint8_t>& dib) {
+    if (dib.size() < sizeof(BITMAPV5HEADER)) return {};
+    BITMAPV5HEADER h;
+    std::memcpy(&h, dib.data(), sizeof h);
+    if (h.bV5Size != sizeof h || h.bV5Height <= 0 || h.bV5BitCount != 32 || h.bV5Compression != BI_BITFIELDS ||
+        h.bV5RedMask != 0xFF0000 || h.bV5GreenMask != 0xFF00 || h.bV5BlueMask != 0xFF || h.bV5AlphaMask != 0xFF000000u)
+        return {};
+    const int w = h.bV5Width, ht = h.bV5Height;
+    const size_t stride = static_cast<size_t>(w) * 4;
+    if (dib.size() < sizeof h + stride * ht) return {};
+    Pixels p{w, ht, std::vector<uint32_t>(static_cast<size_t>(w) * ht)};
+    for (int y = 0; y < ht; ++y)
+        std::memcpy(&p.data[static_cast<size_t>(y) * w], dib.data() + sizeof h + stride * static_cast<size_t>(ht - 1 - y),
+                    stride);
     return p;
 }
 
@@ -216,12 +280,11 @@ inline bool FileExists(const std::wstring& path) {
 inline std::vector<std::wstring> FilesIn(const std::wstring& folder) {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW data;
-    HANDLE find = ::FindFirstFileW((folder + L"\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
+    const win::FindHandle find(::FindFirstFileW((folder + L"\\*").c_str(), &data));
+    if (!find) return names;
     do {
         if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(data.cFileName);
-    } while (::FindNextFileW(find, &data));
-    ::FindClose(find);
+    } while (::FindNextFileW(find.get(), &data));
     return names;
 }
 

@@ -5,6 +5,7 @@
 
 #include "pixel_buffer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -272,6 +273,66 @@ TEST(ShadowPass, ResultsWiderThan8192Pixels) {
     ASSERT_TRUE(ShadowPass(src.view, dst.view, p));
     EXPECT_EQ(dst.Bgra(8995, 2), (std::array<int, 4>{255, 255, 255, 255}));
     EXPECT_EQ(dst.Bgra(8994, 2)[3], 0);
+}
+
+// The blend a capture keeps as its transparency: premultiplied bytes back to straight colours
+// (rounded, so that composing onto white again gives the bytes the capture showed), the
+// transparent pixels 0, and what lies beyond the buffer transparent.
+TEST(Transparency, StraightPixelsUndoThePremultiplication) {
+    Buffer b(3, 2);
+    b.Set(0, 0, {10, 20, 30, 255});  // opaque: unchanged
+    b.Set(1, 0, {0, 0, 0, 128});     // the capture's shadow: black at 128
+    b.Set(2, 0, {50, 100, 64, 128});  // 50 * 255 / 128 = 99.6, 100 -> 199.2, 64 -> 127.5 (up)
+    b.Set(0, 1, {7, 7, 7, 0});       // transparent: nothing of its colour is kept
+    b.Set(1, 1, {200, 200, 200, 100});  // more than alpha allows: capped
+    b.Set(2, 1, {1, 2, 3, 1});
+    const std::vector<uint32_t> px = StraightPixels(b.view, 4, 3);
+    ASSERT_EQ(px.size(), 12u);
+    EXPECT_EQ(px[0], 0xFF1E140Au);
+    EXPECT_EQ(px[1], 0x80000000u);
+    EXPECT_EQ(px[2], 0x8080C764u);
+    EXPECT_EQ(px[3], 0u);  // beyond the buffer's width
+    EXPECT_EQ(px[4], 0u);
+    EXPECT_EQ(px[5], 0x64FFFFFFu);
+    EXPECT_EQ(px[6], 0x01FFFFFFu);
+    for (size_t i = 7; i < 12; ++i) EXPECT_EQ(px[i], 0u) << i;  // and beyond its height
+
+    // Every alpha and colour: straight c' = round(c * 255 / a), and c' * a / 255 gives c again.
+    Buffer all(256, 256);
+    for (int a = 0; a < 256; ++a)
+        for (int c = 0; c <= a; ++c) all.Set(c, a, {c, c, c, a});
+    const std::vector<uint32_t> straight = StraightPixels(all.view, 256, 256);
+    for (int a = 1; a < 256; ++a)
+        for (int c = 0; c <= a; ++c) {
+            const uint32_t p = straight[static_cast<size_t>(a) * 256 + c];
+            ASSERT_EQ(p >> 24, static_cast<uint32_t>(a));
+            const uint32_t s = p & 0xFF;
+            ASSERT_EQ(s, std::min(255u, (static_cast<uint32_t>(c) * 255 + a / 2) / a)) << a << " " << c;
+            ASSERT_EQ((s * a + 127) / 255, static_cast<uint32_t>(c)) << a << " " << c;
+        }
+    EXPECT_TRUE(StraightPixels(b.view, 0, 5).empty());
+}
+
+TEST(Transparency, HasTransparencyLooksAtAlphaOnly) {
+    const std::vector<uint32_t> opaque = {0xFF000000u, 0xFFFFFFFFu, 0xFF123456u};
+    EXPECT_FALSE(HasTransparency(opaque.data(), opaque.size()));
+    EXPECT_FALSE(HasTransparency(opaque.data(), 0));
+    for (const uint32_t seeThrough : {0u, 0x00FFFFFFu, 0x80000000u, 0xFEFFFFFFu}) {
+        std::vector<uint32_t> px = opaque;
+        px.push_back(seeThrough);
+        EXPECT_TRUE(HasTransparency(px.data(), px.size())) << std::hex << seeThrough;
+    }
+}
+
+// After the editor: pixels it left as they were keep their transparent form, changed ones are
+// opaque in their new colour; the byte above the colour is not part of it.
+TEST(Transparency, CarriedOverWhereTheEditLeftThePixels) {
+    const std::vector<uint32_t> before = {0xFFFFFF, 0x7F7F7F, 0x123456, 0xFFFFFF, 0x7F7F7F};
+    const std::vector<uint32_t> after = {0xFFFFFF, 0xFF000000u | 0x7F7F7F, 0x123456, 0x00FF00, 0x7F7F7E};
+    const std::vector<uint32_t> argb = {0x00000000, 0x80000000, 0xFF123456, 0x00000000, 0x80000000};
+    std::vector<uint32_t> out(5, 0xDEADBEEF);
+    CarryTransparency(before.data(), after.data(), argb.data(), out.data(), out.size());
+    EXPECT_EQ(out, (std::vector<uint32_t>{0x00000000, 0x80000000, 0xFF123456, 0xFF00FF00, 0xFF7F7F7E}));
 }
 
 TEST(Lightening, SplitAndLighten) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/e2e_support.h"
 #include "output/history.h"
 #include "win/handles.h"
 #include "win/picture.h"
@@ -23,15 +24,9 @@ std::wstring TempFolder(const wchar_t* name) {
     return std::wstring(path) + name;
 }
 
+// The folder's files in name order, which is the order of their times for the history's own.
 std::vector<std::wstring> Files(const std::wstring& folder) {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW data;
-    HANDLE find = ::FindFirstFileW((folder + L"\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(data.cFileName);
-    } while (::FindNextFileW(find, &data));
-    ::FindClose(find);
+    std::vector<std::wstring> names = e2e::FilesIn(folder);
     std::ranges::sort(names);
     return names;
 }

@@ -267,6 +267,115 @@ TEST(PngEncoder, FileDoesNotDependOnTheNumberOfThreads) {
     }
 }
 
+// The picture as libpng reads it with alpha, top-down R, G, B, A.
+bool DecodeRgbaWithLibpng(const std::vector<std::uint8_t>& file, long& width, long& height,
+                          std::vector<std::uint8_t>& rgba) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return false;
+    image.format = PNG_FORMAT_RGBA;
+    rgba.assign(PNG_IMAGE_SIZE(image), 0);
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) return false;
+    width = image.width;
+    height = image.height;
+    return true;
+}
+
+// A captured window with its shape and shadow, as straight B, G, R, A: transparent outside an
+// ellipse, the hard shadow at alpha 128 two rows below it, the picture opaque inside.
+std::vector<std::uint8_t> ShapedCapture(const Image& img) {
+    std::vector<std::uint8_t> bgra = ToBgra(img);
+    const auto inside = [&](long x, long y) {
+        const double dx = (x + 0.5 - img.width / 2.0) / (img.width / 2.0), dy = (y + 0.5 - img.height / 2.0) / (img.height / 2.0);
+        return dx * dx + dy * dy <= 1.0;
+    };
+    for (long y = 0; y < img.height; ++y)
+        for (long x = 0; x < img.width; ++x) {
+            std::uint8_t* p = &bgra[(static_cast<std::size_t>(y) * img.width + x) * 4];
+            if (inside(x, y)) p[3] = 255;
+            else if (y >= 2 && inside(x, y - 2)) p[0] = p[1] = p[2] = 0, p[3] = 128;
+            else p[0] = p[1] = p[2] = p[3] = 0;
+        }
+    return bgra;
+}
+
+// A picture with transparency is RGB with alpha (colour type 6) that libpng reads back to
+// exactly its pixels, whatever the threads; told that it has alpha but opaque everywhere, it is
+// the RGB file of the same pixels byte for byte; and without `alpha` the fourth byte is never
+// read.
+TEST(PngEncoder, TransparencyIsWrittenAsRgbaOnlyWhenSomePixelIsNotOpaque) {
+    std::vector<Image> pictures;
+    pictures.push_back(testimages::Screenshot(301, 203));
+    pictures.push_back(testimages::Noise(37, 29));
+    pictures.push_back(testimages::Screenshot(1280, 1500));  // several segments and filter parts
+    for (const Image& img : pictures) {
+        SCOPED_TRACE(img.name + " " + std::to_string(img.width));
+        const std::vector<std::uint8_t> shaped = ShapedCapture(img);
+        std::vector<std::uint8_t> first;
+        for (const int workers : {1, 3}) {
+            cPng encoder;
+            encoder.SetWorkers(workers);
+            std::vector<std::uint8_t> file;
+            ASSERT_EQ(encoder.Encode({shaped.data(), img.width, img.height, 4, cPng::RowOrder::TopDown, 0, true}, file),
+                      cPng::Result::Encoded);
+            if (first.empty()) first = file;
+            EXPECT_TRUE(file == first);
+        }
+        const std::vector<Chunk> chunks = Chunks(first);
+        ASSERT_FALSE(chunks.empty());
+        EXPECT_EQ(chunks[0].data[9], 6);  // colour type: RGB with alpha
+        const std::size_t rowBytes = static_cast<std::size_t>(img.width) * 4 + 1;
+        EXPECT_EQ(Inflate(chunks, rowBytes * img.height).size(), rowBytes * img.height);
+
+        long w = 0, h = 0;
+        std::vector<std::uint8_t> rgba;
+        ASSERT_TRUE(DecodeRgbaWithLibpng(first, w, h, rgba));
+        ASSERT_EQ(w, img.width);
+        ASSERT_EQ(h, img.height);
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < shaped.size(); i += 4)
+            wrong += rgba[i] != shaped[i + 2] || rgba[i + 1] != shaped[i + 1] || rgba[i + 2] != shaped[i] ||
+                     rgba[i + 3] != shaped[i + 3];
+        EXPECT_EQ(wrong, 0u);
+
+        // The same rows bottom-up, with a stride of their own.
+        std::vector<std::uint8_t> bottomUp(shaped.size() + static_cast<std::size_t>(img.height) * 8, 0);
+        const std::size_t stride = static_cast<std::size_t>(img.width) * 4 + 8;
+        for (long y = 0; y < img.height; ++y)
+            std::memcpy(&bottomUp[static_cast<std::size_t>(img.height - 1 - y) * stride],
+                        &shaped[static_cast<std::size_t>(y) * img.width * 4], static_cast<std::size_t>(img.width) * 4);
+        cPng encoder;
+        std::vector<std::uint8_t> fromBottomUp;
+        ASSERT_EQ(encoder.Encode({bottomUp.data(), img.width, img.height, 4, cPng::RowOrder::BottomUp,
+                                  static_cast<std::ptrdiff_t>(stride), true},
+                                 fromBottomUp),
+                  cPng::Result::Encoded);
+        EXPECT_TRUE(fromBottomUp == first);
+
+        // Opaque everywhere: RGB, the same file as without alpha.
+        std::vector<std::uint8_t> opaque = ToBgra(img);
+        for (std::size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+        std::vector<std::uint8_t> withAlpha, without;
+        ASSERT_EQ(encoder.Encode({opaque.data(), img.width, img.height, 4, cPng::RowOrder::TopDown, 0, true}, withAlpha),
+                  cPng::Result::Encoded);
+        ASSERT_EQ(encoder.Encode({opaque.data(), img.width, img.height, 4, cPng::RowOrder::TopDown, 0}, without),
+                  cPng::Result::Encoded);
+        EXPECT_TRUE(withAlpha == without);
+        EXPECT_EQ(Chunks(withAlpha)[0].data[9], 2);
+        // Without `alpha`, the transparent picture's fourth bytes are not read: its RGB file.
+        std::vector<std::uint8_t> ignored;
+        ASSERT_EQ(encoder.Encode({shaped.data(), img.width, img.height, 4, cPng::RowOrder::TopDown, 0}, ignored),
+                  cPng::Result::Encoded);
+        EXPECT_EQ(Chunks(ignored)[0].data[9], 2);
+        std::vector<std::uint8_t> rgb;
+        ASSERT_TRUE(DecodeWithLibpng(ignored, w, h, rgb));
+        wrong = 0;
+        for (std::size_t i = 0, j = 0; i < shaped.size(); i += 4, j += 3)
+            wrong += rgb[j] != shaped[i + 2] || rgb[j + 1] != shaped[i + 1] || rgb[j + 2] != shaped[i];
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
 TEST(PngEncoder, WithoutDpiThereIsNoPhysChunk) {
     const Image img = testimages::Gradients(20, 10);
     const auto dib = testimages::ToDib(img);

@@ -1,6 +1,8 @@
 // The handle owners: release exactly once, moves, out-parameters, scoped selection.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "win/handles.h"
 
 namespace {
@@ -47,6 +49,27 @@ TEST(Handles, OutParameterIsCounted) {
     const long others = win::LiveHandles(win::HandleKind::Other);
     key.reset();
     EXPECT_EQ(win::LiveHandles(win::HandleKind::Other), others - 1);
+}
+
+// A search's owner ends the search once, also after a move; a search that found nothing owns
+// nothing.
+TEST(Handles, FindHandleEndsTheSearch) {
+    wchar_t folder[MAX_PATH];
+    ASSERT_GT(::GetSystemDirectoryW(folder, MAX_PATH), 0u);
+    const long others = win::LiveHandles(win::HandleKind::Other);
+    WIN32_FIND_DATAW data;
+    win::FindHandle find(::FindFirstFileW((std::wstring(folder) + L"\\*").c_str(), &data));
+    ASSERT_TRUE(find);
+    EXPECT_EQ(win::LiveHandles(win::HandleKind::Other), others + 1);
+    EXPECT_TRUE(::FindNextFileW(find.get(), &data));
+    win::FindHandle moved(std::move(find));
+    EXPECT_FALSE(find);
+    moved.reset();
+    EXPECT_EQ(win::LiveHandles(win::HandleKind::Other), others);
+
+    const win::FindHandle none(::FindFirstFileW(L"C:\\velkaro-no-such-folder\\*", &data));
+    EXPECT_FALSE(none);
+    EXPECT_EQ(win::LiveHandles(win::HandleKind::Other), others);
 }
 
 TEST(Handles, SelectScopePutsThePreviousObjectBack) {
