@@ -5,7 +5,7 @@
 #define IDB_EDITOR_TOOL_BASE 300
 #define IDB_EDITOR_ACTION_BASE 340
 
-inline constexpr int kEditorToolPictureCount = 30;
+inline constexpr int kEditorToolPictureCount = 32;
 inline constexpr int kEditorToolPictureSize = 16;
 inline constexpr int kEditorActionPictureSize = 32;
 

@@ -81,6 +81,8 @@ BottomBarLayout LayoutBottomBar(Size inner, bool dpi96) {
     const long sliderLeft = kPaletteLeft + kPaletteWidth + 300;
     l.slider = {sliderLeft, l.shadowPanelTop + 200, kSliderWidth, kSliderHeight};
     l.shadowLabel = {sliderLeft + 90, l.shadowPanelTop, kShadowLabelWidth, kLabelHeight};
+    // Left of the size label, in the middle of the bar's height.
+    l.imageRowTop = l.top + ((dpi96 ? kHeight96 : kHeightOther) - kToolButtonHeight) / 2;
     return l;
 }
 

@@ -93,6 +93,7 @@ struct BottomBarLayout {
     TwipsBox sizeLabel, fileNameLabel, fileName, formatLabel, format, dragBox;
     TwipsBox palette, slider, shadowLabel;  // the panel above the bar
     long shadowPanelTop = 0;                // the top of the panel around the slider
+    long imageRowTop = 0;  // the picture's own buttons at the foot of the tool bar's column
 };
 BottomBarLayout LayoutBottomBar(Size inner, bool dpi96);
 

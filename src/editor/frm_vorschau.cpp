@@ -159,6 +159,7 @@ bool FrmVorschau::Load() {
 
     if (ToolFactory()) tools_ = ToolFactory()(*this);
     AddViewTools(tools_, *this);
+    AddPictureActions();
     Form_Resize();
     return true;
 }
@@ -173,6 +174,7 @@ bool FrmVorschau::OnCreate() {
     MakeFonts();
     backBrush_.reset(::CreateSolidBrush(kPanel));
     CreateControls();
+    WatchShortcutKeys();
     return true;
 }
 
@@ -422,6 +424,7 @@ bool FrmVorschau::OnClose() {
 }
 
 void FrmVorschau::OnDestroy() {
+    StopShortcutKeys();
     GiveAnswer();
     delivery_.ReleaseWord();
     for (auto& tool : tools_) tool.reset();
@@ -482,6 +485,9 @@ LRESULT FrmVorschau::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         }
         break;
     }
+    case kMsgShortcut:
+        RunShortcut(static_cast<int>(wp), static_cast<int>(lp));
+        return 0;
     case WM_CTLCOLORSTATIC: {
         HDC dc = reinterpret_cast<HDC>(wp);
         ::SetTextColor(dc, RGB(30, 36, 56));
