@@ -21,6 +21,7 @@
 #include "editor/tool_index.h"
 #include "ui_support.h"
 #include "win/file_dialog.h"
+#include "win/timer.h"
 
 namespace velkaro {
 namespace {
@@ -426,6 +427,103 @@ TEST_F(EditorKeysTest, TurnAndMirrorThroughTheMenuEachOneUndoStep) {
     TurnByMenu(e, 1);
     EXPECT_FLOAT_EQ(e.Zoom(), 1.0f);
     EXPECT_EQ(ShotOf(canvas), TurnedRight(original));
+    Chord({VK_CONTROL}, 'Z');
+    EXPECT_EQ(ShotOf(canvas), original);
+    EXPECT_TRUE(messages_.empty());
+}
+
+// Keys queued behind a click on "Größe ändern": the dialog reads them once it is up. The
+// dialog opens with the width selected.
+void ResizeByDialog(FrmVorschau& e, const std::vector<std::pair<std::vector<WORD>, WORD>>& chords) {
+    RECT r{};
+    ::GetWindowRect(e.optTools[kActionResize].hwnd(), &r);
+    MoveTo({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    buttontest::SendMouse(MOUSEEVENTF_LEFTDOWN);
+    buttontest::SendMouse(MOUSEEVENTF_LEFTUP);
+    for (const auto& [modifiers, key] : chords) {
+        for (WORD m : modifiers) buttontest::Key(m, false);
+        buttontest::Key(key, false);
+        buttontest::Key(key, true);
+        for (WORD m : modifiers) buttontest::Key(m, true);
+    }
+    AwaitInput();
+    Settle(550);
+}
+
+UndoImage Checkerboard(int w, int h) {
+    UndoImage board{w, h, {}};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) board.pixels.push_back((x + y) % 2 ? 0xFFFFFFu : 0u);
+    return board;
+}
+
+TEST_F(EditorKeysTest, ResizeInPercentAveragesAndBadInputChangesNothing) {
+    FrmVorschau& e = Open(64, 48);
+    win::Canvas& canvas = e.picPaint();
+    // A checkerboard of single pixels, drawn as a step of its own.
+    const UndoImage board = Checkerboard(64, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) canvas.PSet(x, y, board.pixels[static_cast<size_t>(y) * 64 + x] ? RGB(255, 255, 255) : 0);
+    e.SetImageBuffer();
+    const Shot original = ShotOf(canvas);
+    ASSERT_EQ(original.pixels, board.pixels);
+
+    // Bad input: the dialog says what is wrong in its own words and stays; Abbrechen then
+    // leaves the picture as it was.
+    struct Bad {
+        const char* typed;
+        std::vector<std::pair<std::vector<WORD>, WORD>> keys;
+        const wchar_t* message;
+    } bad[] = {
+        {"0", {{{}, '0'}}, L"Bitte geben sie für Breite und Höhe ganze Zahlen ab 1 ein."},
+        {"-5", {{{}, VK_OEM_MINUS}, {{}, '5'}}, L"Bitte geben sie für Breite und Höhe ganze Zahlen ab 1 ein."},
+        {"abc", {{{}, 'A'}, {{}, 'B'}, {{}, 'C'}}, L"Bitte geben sie für Breite und Höhe ganze Zahlen ab 1 ein."},
+        {"nothing", {{{}, VK_DELETE}}, L"Bitte geben sie für Breite und Höhe ganze Zahlen ab 1 ein."},
+        {"40000", {{{}, '4'}, {{}, '0'}, {{}, '0'}, {{}, '0'}, {{}, '0'}},
+         L"So groß kann die Vorschau kein Bild halten: höchstens 32767 Pixel je Seite und 33554432 Pixel insgesamt."},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.typed);
+        std::wstring shown;
+        // Once the dialog shows its message, the message is read and Escape pressed.
+        win::Timer watch([&] {
+            HWND dialog = ::FindWindowW(L"Velkaro.FrmGroesse", nullptr);
+            if (!dialog || !shown.empty()) return;
+            shown = uitest::TextOf(::GetDlgItem(dialog, 106));
+            if (!shown.empty()) buttontest::Key(VK_ESCAPE, false), buttontest::Key(VK_ESCAPE, true);
+        });
+        watch.Start(30);
+        auto keys = b.keys;
+        keys.push_back({{}, VK_RETURN});
+        ResizeByDialog(e, keys);
+        ASSERT_TRUE(PumpFor([] { return !::FindWindowW(L"Velkaro.FrmGroesse", nullptr); }, 5000));
+        watch.Stop();
+        EXPECT_EQ(shown, b.message);
+        EXPECT_EQ(ShotOf(canvas), original);
+        EXPECT_EQ(Steps(e), 1);
+        EXPECT_TRUE(::IsWindowEnabled(e.hwnd()));
+    }
+
+    // 50 % of each side, in percent with the aspect ratio kept: the width typed, the height
+    // following. Every new pixel is the grey of two black and two white ones.
+    // Tab to the unit, the arrow key to "Prozent", back to the width.
+    ResizeByDialog(e, {{{}, VK_TAB}, {{}, VK_TAB}, {{}, VK_DOWN}, {{VK_SHIFT}, VK_TAB}, {{VK_SHIFT}, VK_TAB},
+                       {{}, '5'}, {{}, '0'}, {{}, VK_RETURN}});
+    ASSERT_EQ(canvas.PixelWidth(), 32);
+    ASSERT_EQ(canvas.PixelHeight(), 24);
+    EXPECT_EQ(uitest::TextOf(e.LSize), L"Breite/Höhe: 32 X 24 Pixel");
+    for (uint32_t p : Pixels(canvas))
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(static_cast<int>((p >> (8 * c)) & 0xFF), 128, 1);
+    EXPECT_EQ(Steps(e), 2);
+    Chord({VK_CONTROL}, 'Z');
+    EXPECT_EQ(ShotOf(canvas), original);
+
+    // In pixels, both sides typed with the aspect ratio off: 100 x 30, enlarged smoothly.
+    ResizeByDialog(e, {{{}, VK_TAB}, {{}, VK_TAB}, {{}, VK_TAB}, {{}, VK_SPACE}, {{VK_SHIFT}, VK_TAB},
+                       {{VK_SHIFT}, VK_TAB}, {{VK_SHIFT}, VK_TAB}, {{}, '1'}, {{}, '0'}, {{}, '0'}, {{}, VK_TAB},
+                       {{}, '3'}, {{}, '0'}, {{}, VK_RETURN}});
+    EXPECT_EQ(canvas.PixelWidth(), 100);
+    EXPECT_EQ(canvas.PixelHeight(), 30);
     Chord({VK_CONTROL}, 'Z');
     EXPECT_EQ(ShotOf(canvas), original);
     EXPECT_TRUE(messages_.empty());
