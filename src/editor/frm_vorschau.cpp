@@ -245,15 +245,15 @@ void FrmVorschau::CreateDeliveryColumn() {
     };
     static constexpr Delivery kDeliveries[kDeliveryButtons] = {
         {L"Bild Datei öffnen", kPicEdOpen, &FrmVorschau::btnOpen_Click},
-        {L"Bilddatei speichern unter...", kPicEdSave, &FrmVorschau::btnSave_Click},
+        {L"Bilddatei speichern unter... (Strg+S)", kPicEdSave, &FrmVorschau::btnSave_Click},
         {L"Bild in Word einfügen", kPicEdWord, &FrmVorschau::bWord_Click},
         {L"Bild in Zwischenablage kopieren", kPicEdClipboard, &FrmVorschau::bClipboard_Click},
         {L"Bild in Standardverzeichnis speichern", kPicEdDatei, &FrmVorschau::bDatei_Click},
         {L"Bild per E-Mail versenden", kPicEdEmail, &FrmVorschau::btnEmail_Click},
         {L"Mit Standardanwendung öffnen", kPicEdAnwendung, &FrmVorschau::bAnwendung_Click},
         {L"Anheften", kPicEdPin, &FrmVorschau::bPin_Click},
-        {L"Schließen und verwerfen", kPicEdCancel, &FrmVorschau::btnCancel_Click},
-        {L"Aufnahme übernehmen", kPicEdOk, &FrmVorschau::btnOK_Click},
+        {L"Schließen und verwerfen (Esc)", kPicEdCancel, &FrmVorschau::btnCancel_Click},
+        {L"Aufnahme übernehmen (Eingabe)", kPicEdOk, &FrmVorschau::btnOK_Click},
     };
     const auto buttons = DeliveryButtons();
     for (int i = 0; i < kDeliveryButtons; ++i) {

@@ -918,14 +918,15 @@ TEST_F(EditorTest, ToolSeamFiltersAndForwardsCanvasInput) {
 TEST_F(EditorTest, ToolBarGridAndTooltips) {
     FrmVorschau& e = Open(64, 48);
     const std::pair<int, const wchar_t*> tips[] = {
-        {kToolPicker, L"Farbe wählen"}, {kToolPen, L"Malstift"}, {kToolSpecialFill, L"Spezialfüllung/Verwischen"},
-        {kToolZoom, L"Zoom in/Klick auf Bild/Zoom Out,CTRL + Klick"}, {kActionUndo, L"Rückgängig"},
-        {kActionInsertSymbol, L"Symbol einfügen"}, {kToolSelect, L""}, {kToolBrush, L""},
-        {kToolRedact, L"Schwärzen"}, {kToolPixelate, L"Verpixeln"}, {kToolHighlighter, L"Textmarker"},
-        {kToolNumber, L"Nummerierung"}};
+        {kToolPicker, L"Farbe wählen"}, {kToolPen, L"Malstift (P)"}, {kToolSpecialFill, L"Spezialfüllung/Verwischen"},
+        {kToolZoom, L"Zoom in/Klick auf Bild/Zoom Out,CTRL + Klick"}, {kActionUndo, L"Rückgängig (Strg+Z)"},
+        {kActionInsertSymbol, L"Symbol einfügen"}, {kToolSelect, L"Auswahl (S)"}, {kToolBrush, L""},
+        {kToolRedact, L"Schwärzen (X)"}, {kToolPixelate, L"Verpixeln (B)"}, {kToolHighlighter, L"Textmarker (H)"},
+        {kToolNumber, L"Nummerierung (N)"}, {kActionRotate, L"Drehen/Spiegeln"}, {kActionResize, L"Größe ändern"}};
     for (const auto& [index, tip] : tips) EXPECT_EQ(e.optTools[index].ToolTipText(), tip) << index;
-    EXPECT_EQ(e.btnOK.ToolTipText(), L"Aufnahme übernehmen");
-    EXPECT_EQ(e.btnCancel.ToolTipText(), L"Schließen und verwerfen");
+    EXPECT_EQ(e.btnOK.ToolTipText(), L"Aufnahme übernehmen (Eingabe)");
+    EXPECT_EQ(e.btnCancel.ToolTipText(), L"Schließen und verwerfen (Esc)");
+    EXPECT_EQ(e.btnSave.ToolTipText(), L"Bilddatei speichern unter... (Strg+S)");
     EXPECT_EQ(e.bPin.ToolTipText(), L"Anheften");
     // Grid: 0 / 15 in the first row, 18 / 19 in the last, columns 30 and 435 twips.
     auto at = [&](int index) {
@@ -985,6 +986,19 @@ TEST_F(EditorTest, ToolBarGridAndTooltips) {
         EXPECT_EQ(shown, tool == kToolPixelate ? 1 : 2);
     }
     EXPECT_LE(win::PixelsToTwipsY(inWindow(e.btnOK.hwnd()).bottom), barTop);
+    // The picture's own buttons sit in the bottom bar under the left column, left of the size
+    // label, below every option panel.
+    const RECT label = inWindow(e.LSize);
+    for (int action : {kActionRotate, kActionResize}) {
+        SCOPED_TRACE(action);
+        const RECT r = inWindow(e.optTools[action].hwnd());
+        EXPECT_TRUE(::IsWindowVisible(e.optTools[action].hwnd()));
+        EXPECT_GE(win::PixelsToTwipsY(r.top), barTop);
+        EXPECT_LE(r.bottom, client.bottom);
+        EXPECT_LE(r.right, label.left);
+        for (HWND panel : {e.fraOptDot.hwnd(), e.fraOptFill.hwnd(), e.fraBrush.hwnd()})
+            EXPECT_GE(r.top, inWindow(panel).bottom);
+    }
 }
 
 TEST(EditorMessages, ShowErrorTexts) {
