@@ -12,6 +12,6 @@ inline constexpr int kEditorActionPictureSize = 32;
 // The delivery column's pictures (new ones at the end; the column's order is the editor's).
 enum EditorActionPicture : int {
     kPicEdOpen, kPicEdSave, kPicEdWord, kPicEdClipboard, kPicEdDatei, kPicEdEmail, kPicEdAnwendung,
-    kPicEdCancel, kPicEdOk, kPicEdPin,
+    kPicEdCancel, kPicEdOk, kPicEdPin, kPicEdPrint,
     kEditorActionPictureCount
 };

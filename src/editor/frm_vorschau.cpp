@@ -27,6 +27,7 @@
 #include "editor/frm_vorschau_parts.h"
 #include "editor/mod_general.h"
 #include "editor/tool_table.h"
+#include "output/print.h"
 #include "shell/frm_pin.h"
 #include "shell/menu.h"
 #include "win/timer.h"
@@ -232,9 +233,9 @@ void FrmVorschau::CreateCanvas() {
     fraScroll = ::CreateWindowExW(0, WC_STATICW, L"", WS_CHILD, 0, 0, 1, 1, me, nullptr, win::Instance(), nullptr);
 }
 
-std::array<dcButton*, 10> FrmVorschau::DeliveryButtons() {
-    static_assert(kDeliveryButtons == 10);
-    return {&btnOpen, &btnSave, &bWord, &bClipboard, &bDatei, &btnEmail, &bAnwendung, &bPin, &btnCancel, &btnOK};
+std::array<dcButton*, 11> FrmVorschau::DeliveryButtons() {
+    static_assert(kDeliveryButtons == 11 && kOkButton == 9);
+    return {&btnOpen, &btnSave, &bWord, &bClipboard, &bDatei, &btnEmail, &bAnwendung, &bPin, &btnCancel, &btnOK, &btnPrint};
 }
 
 void FrmVorschau::CreateDeliveryColumn() {
@@ -254,6 +255,7 @@ void FrmVorschau::CreateDeliveryColumn() {
         {L"Anheften", kPicEdPin, &FrmVorschau::bPin_Click},
         {L"Schließen und verwerfen (Esc)", kPicEdCancel, &FrmVorschau::btnCancel_Click},
         {L"Aufnahme übernehmen (Eingabe)", kPicEdOk, &FrmVorschau::btnOK_Click},
+        {L"Drucken (Strg+P)", kPicEdPrint, &FrmVorschau::bPrint_Click},
     };
     const auto buttons = DeliveryButtons();
     for (int i = 0; i < kDeliveryButtons; ++i) {
@@ -533,6 +535,13 @@ void FrmVorschau::bPin_Click() {
     POINT corner{0, 0};
     ::ClientToScreen(picPaint_.hwnd(), &corner);
     PinPicture(std::move(picture), corner);
+}
+
+void FrmVorschau::bPrint_Click() {
+    if (picPaint_.GetPicture().Empty()) return;
+    picPaint_DblClick();
+    // While zoomed the canvas shows an enlargement; the picture itself is the 100 % image.
+    PrintPictureOnPage(hwnd_, zoom_ == 1.0f ? CanvasImage() : unzoomed_);
 }
 
 void FrmVorschau::btnOK_Click() {

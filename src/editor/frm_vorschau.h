@@ -110,6 +110,8 @@ public:
     void bPin_Click();
     void btnCancel_Click();
     void btnOK_Click();
+    // "Drucken": the picture (at 100 %) through the print dialog.
+    void bPrint_Click();
     void sldShadowInt_Released(int value);
 
     // --- the picture's own actions -------------------------------------------------------------
@@ -162,8 +164,8 @@ public:
     FillTypePanel fraOptFill;
     BrushPanel fraBrush;
     std::array<dcButton, kEditorToolCount> optTools;
-    std::array<int, 10> deliveryPictures_{};  // the delivery buttons' picture resources
-    dcButton btnOpen, btnSave, bWord, bClipboard, bDatei, btnEmail, bAnwendung, bPin, btnCancel, btnOK;
+    std::array<int, 11> deliveryPictures_{};  // the delivery buttons' picture resources
+    dcButton btnOpen, btnSave, bWord, bClipboard, bDatei, btnEmail, bAnwendung, bPin, btnCancel, btnOK, btnPrint;
     HWND vscPaint = nullptr, hscPaint = nullptr, fraScroll = nullptr;
     HWND tFileName = nullptr, coFormat = nullptr, sldShadowInt = nullptr;
     HWND LSize = nullptr, LFilename = nullptr, LFormat = nullptr, LSchatten = nullptr;
@@ -201,7 +203,7 @@ private:
     void CreateCanvas();
     void CreateDeliveryColumn();
     // The delivery column's buttons, top to bottom (kButtonTops).
-    std::array<dcButton*, 10> DeliveryButtons();
+    std::array<dcButton*, 11> DeliveryButtons();
     void CreateBottomBar();
     void LoadTextSettings();
     void SaveTextSettings();

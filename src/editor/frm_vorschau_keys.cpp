@@ -107,7 +107,7 @@ void FrmVorschau::RunShortcut(int key, int modifiers) {
             if (selected) selection->DeleteSelection();
             break;
         case EditorCommand::Save: btnSave_Click(); break;
-        case EditorCommand::Print: break;
+        case EditorCommand::Print: bPrint_Click(); break;
         case EditorCommand::Ok: btnOK_Click(); break;
         case EditorCommand::Escape:
             if (!CancelGesture()) btnCancel_Click();

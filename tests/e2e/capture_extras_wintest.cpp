@@ -366,11 +366,11 @@ TEST_F(CaptureExtras, HistoryKeepsEveryCaptureAndTheMenuOpensOneInTheEditor) {
     ASSERT_TRUE(PumpUntil([&] { return FilesIn(history) == OwnFiles(history); }, 10000));
     for (const std::wstring& f : OwnFiles(history)) EXPECT_GE(Decoded(history + L"\\" + f).width, 200) << f.size();
 
-    // The icon's menu: "Letzte Aufnahmen" is the fourteenth item; its first entry the newest.
+    // The icon's menu: "Letzte Aufnahmen" is the fifteenth item; its first entry the newest.
     ::PostMessageW(TrayHost(velkaro), WM_MOUSEMOVE, 2, WM_RBUTTONUP);
     ASSERT_TRUE(PumpUntil([] { return ::FindWindowW(L"#32768", nullptr) != nullptr; }, 5000));
     Pump(200);
-    for (int i = 0; i < 14; ++i) Tap(VK_DOWN);
+    for (int i = 0; i < 15; ++i) Tap(VK_DOWN);
     Tap(VK_RIGHT);
     Pump(200);
     Tap(VK_RETURN);

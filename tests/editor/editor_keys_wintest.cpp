@@ -19,6 +19,7 @@
 #include "editor/frm_vorschau.h"
 #include "editor/tool_factory.h"
 #include "editor/tool_index.h"
+#include "output/print.h"
 #include "ui_support.h"
 #include "win/file_dialog.h"
 #include "win/timer.h"
@@ -527,6 +528,119 @@ TEST_F(EditorKeysTest, ResizeInPercentAveragesAndBadInputChangesNothing) {
     Chord({VK_CONTROL}, 'Z');
     EXPECT_EQ(ShotOf(canvas), original);
     EXPECT_TRUE(messages_.empty());
+}
+
+// A printer that records what the editor hands it: the page it was asked about, the rectangle
+// drawn into and the picture's pixels; each step can be made to fail.
+struct PrintRecord {
+    std::vector<std::string> calls;
+    PrintPlacement at;
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    bool failDraw = false;
+};
+
+class RecordingPrinter final : public PrintDevice {
+public:
+    RecordingPrinter(PrintPage page, PrintRecord& record) : page_(page), record_(record) {}
+    PrintPage Page() override {
+        record_.calls.push_back("page");
+        return page_;
+    }
+    bool StartDocument(const std::wstring& name) override {
+        record_.calls.push_back("start " + std::string(name.begin(), name.end()));
+        return true;
+    }
+    bool Draw(const PrintPlacement& at, int width, int height, const uint32_t* pixels) override {
+        record_.calls.push_back("draw");
+        record_.at = at;
+        record_.width = width, record_.height = height;
+        record_.pixels.assign(pixels, pixels + static_cast<size_t>(width) * height);
+        for (auto& p : record_.pixels) p &= 0xFFFFFF;
+        return !record_.failDraw;
+    }
+    bool EndDocument() override {
+        record_.calls.push_back("end");
+        return true;
+    }
+    void Abort() override { record_.calls.push_back("abort"); }
+
+private:
+    PrintPage page_;
+    PrintRecord& record_;
+};
+
+TEST_F(EditorKeysTest, PrintThroughTheDialogCentredOnThePageAndFailuresLoseNothing) {
+    // A4 at 600 dpi across, with a printer edge of 100 pixels.
+    const PrintPage a4Across{7016, 4961, 100, 100, 6816, 4761, 600, 600};
+    PrintRecord record;
+    std::vector<bool> asked;  // the orientation preset of each dialog
+    enum class Answer { Printer, Cancel, Fail } answer = Answer::Printer;
+    SetPrintDialogForTesting([&](HWND owner, bool landscape) {
+        EXPECT_EQ(owner, VorschauIfLoaded() ? VorschauIfLoaded()->hwnd() : nullptr);
+        asked.push_back(landscape);
+        PrintChoice choice;
+        if (answer == Answer::Printer) choice.device = std::make_unique<RecordingPrinter>(a4Across, record);
+        choice.failed = answer == Answer::Fail;
+        return choice;
+    });
+    struct Reset {
+        ~Reset() { SetPrintDialogForTesting(nullptr); }
+    } reset;
+
+    FrmVorschau& e = Open(200, 150);
+    const Shot original = ShotOf(e.picPaint());
+
+    // Strg+P: across, as the picture is wider than high; 200 x 150 pixels at 96 dpi are
+    // 1250 x 937.5 printer pixels, centred: (7016 - 1250) / 2 - 100 and (4961 - 938) / 2 - 100.
+    Chord({VK_CONTROL}, 'P');
+    EXPECT_EQ(asked, std::vector<bool>{true});
+    EXPECT_EQ(record.calls, (std::vector<std::string>{"page", "start Velkaro", "draw", "end"}));
+    EXPECT_EQ(record.at, (PrintPlacement{2783, 1912, 1250, 938}));
+    EXPECT_EQ(record.width, 200);
+    EXPECT_EQ(record.height, 150);
+    EXPECT_EQ(record.pixels, original.pixels);
+
+    // The button does the same.
+    record = {};
+    RECT r{};
+    ::GetWindowRect(e.btnPrint.hwnd(), &r);
+    MoveTo({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    buttontest::Press(MOUSEEVENTF_LEFTDOWN);
+    buttontest::Press(MOUSEEVENTF_LEFTUP);
+    Settle(550);
+    EXPECT_EQ(record.calls, (std::vector<std::string>{"page", "start Velkaro", "draw", "end"}));
+    EXPECT_EQ(record.pixels, original.pixels);
+
+    // Cancelled: nothing printed, nothing said. The dialog failing, or the printer: a German
+    // message, the document abandoned. The picture stays as it was each time.
+    struct Case {
+        const char* name;
+        Answer answer;
+        bool failDraw;
+        std::vector<std::string> calls;
+        size_t messages;
+    } cases[] = {
+        {"cancelled", Answer::Cancel, false, {}, 0},
+        {"no printer", Answer::Fail, false, {}, 1},
+        {"printer fails", Answer::Printer, true, {"page", "start Velkaro", "draw", "abort"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        record = {};
+        record.failDraw = c.failDraw;
+        messages_.clear();
+        answer = c.answer;
+        Chord({VK_CONTROL}, 'P');
+        EXPECT_EQ(record.calls, c.calls);
+        ASSERT_EQ(messages_.size(), c.messages);
+        if (c.messages) {
+            EXPECT_EQ(messages_[0], kPrintFailed);
+        }
+        EXPECT_EQ(ShotOf(e.picPaint()), original);
+        EXPECT_FALSE(e.Modified());
+        EXPECT_TRUE(VorschauIfLoaded());
+    }
 }
 
 }  // namespace

@@ -230,9 +230,22 @@ void ActionPin(Image& im) {
     im.Fill(Circle(12, 4.5, 3.3), kRed);
 }
 
+// A printer with a sheet coming out of it.
+void ActionPrint(Image& im) {
+    im.Fill(Rect(7, 3, 17, 10), kWhite);
+    im.Fill(Frame(7, 3, 17, 10, 1.2), kInk);
+    im.Fill(RoundRect(3, 9, 21, 18, 2), kGrey);
+    im.Fill(Outline(RoundRect(3, 9, 21, 18, 2), 1.2), kInk);
+    im.Fill(Circle(17.5, 12, 1), kGreen);
+    im.Fill(Rect(7, 15, 17, 22), kWhite);
+    im.Fill(Frame(7, 15, 17, 22, 1.2), kInk);
+    im.Fill(Rect(9, 17.5, 15, 18.5), kBlue);
+    im.Fill(Rect(9, 19.5, 13.5, 20.5), kBlue);
+}
+
 const Painter kActionPainters[kEditorActionPictureCount] = {
     PaintOpen, ActionSave,   PaintWord, PaintClipboard, ActionDatei, PaintEmail, PaintAnwendung, ActionCancel,
-    ActionOk,  ActionPin,
+    ActionOk,  ActionPin,    ActionPrint,
 };
 
 void AddEditorArt(std::vector<ArtPicture>& list) {
