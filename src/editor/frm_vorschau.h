@@ -198,6 +198,7 @@ private:
     int Metric(int index) const { return ::GetSystemMetricsForDpi(index, static_cast<UINT>(Dpi())); }
     void MakeFonts();
     void PlaceToolBar();
+    void PlaceImageRow();
     void PlaceOptionPanels();
     void CreateControls();
     void CreateCanvas();
@@ -307,7 +308,6 @@ private:
     void GiveAnswer();
     win::Canvas picImageEffect_;
     win::Hook shortcutHook_;
-    bool menuOpen_ = false;  // the turn menu is up: its keys are its own
 };
 
 // The editor of this moment, created and loaded on first use.

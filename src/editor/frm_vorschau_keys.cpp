@@ -38,6 +38,12 @@ int Modifiers() {
     return modifiers;
 }
 
+// A menu is up (the turn menu, the drag box's menu): its keys are its own.
+bool InMenu() {
+    GUITHREADINFO info{sizeof info};
+    return ::GetGUIThreadInfo(::GetCurrentThreadId(), &info) && (info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE));
+}
+
 // Controls that type: their keys are theirs.
 bool TypesText(HWND control) {
     wchar_t name[32] = L"";
@@ -66,7 +72,7 @@ void FrmVorschau::StopShortcutKeys() {
 }
 
 void FrmVorschau::TakeShortcutKey(MSG& msg) {
-    if (!hwnd_ || menuOpen_ || !::IsWindowEnabled(hwnd_) || (msg.hwnd != hwnd_ && !::IsChild(hwnd_, msg.hwnd)) || TypesText(msg.hwnd))
+    if (!hwnd_ || InMenu() || !::IsWindowEnabled(hwnd_) || (msg.hwnd != hwnd_ && !::IsChild(hwnd_, msg.hwnd)) || TypesText(msg.hwnd))
         return;
     const int modifiers = Modifiers();
     const Shortcut shortcut = editor::ShortcutFor(static_cast<int>(msg.wParam), modifiers);

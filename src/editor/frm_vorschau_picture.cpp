@@ -186,10 +186,8 @@ void FrmVorschau::ShowTurnMenu() {
     for (size_t i = 0; i < std::size(kItems); ++i)
         ::AppendMenuW(menu.get(), MF_STRING, i + 1, kItems[i].text);
     const RECT button = optTools[kActionRotate].WindowRect();
-    menuOpen_ = true;
     const int chosen = static_cast<int>(::TrackPopupMenu(menu.get(), TPM_LEFTALIGN | TPM_BOTTOMALIGN | TPM_RETURNCMD | TPM_NONOTIFY,
                                                          button.left, button.top, 0, hwnd_, nullptr));
-    menuOpen_ = false;
     if (chosen > 0) TurnPicture(kItems[chosen - 1].turn);
 }
 

@@ -63,16 +63,26 @@ void FrmVorschau::PressToolButton(int index) {
     SelectToolButton(index);
 }
 
-// Each tool's button in its grid cell, at the window's DPI; the picture's own row at the foot
-// of the column, in the bottom bar.
+// Each tool's button in its grid cell, at the window's DPI; the picture's own row follows the
+// window's height (PlaceImageRow).
 void FrmVorschau::PlaceToolBar() {
-    const RECT cr = ClientRect();
-    const long imageRowTop =
-        LayoutBottomBar({TwX(cr.right), TwY(cr.bottom)}, Dpi() == win::kDefaultDpi).imageRowTop;
     for (int index = 0; index < kEditorToolCount; ++index) {
         const GridCell cell = Describe(index).cell;
-        Place(optTools[index].hwnd(), kToolColumnLefts[cell.column],
-              cell.row == kImageRow ? imageRowTop : kToolRowTops[cell.row], kToolButtonWidth, kToolButtonHeight);
+        if (cell.row != kImageRow)
+            Place(optTools[index].hwnd(), kToolColumnLefts[cell.column], kToolRowTops[cell.row], kToolButtonWidth,
+                  kToolButtonHeight);
+    }
+    PlaceImageRow();
+}
+
+// The picture's own buttons at the foot of the tool bar's column, in the bottom bar.
+void FrmVorschau::PlaceImageRow() {
+    const RECT cr = ClientRect();
+    const long top = LayoutBottomBar({TwX(cr.right), TwY(cr.bottom)}, Dpi() == win::kDefaultDpi).imageRowTop;
+    for (int index = 0; index < kEditorToolCount; ++index) {
+        const GridCell cell = Describe(index).cell;
+        if (cell.row == kImageRow)
+            Place(optTools[index].hwnd(), kToolColumnLefts[cell.column], top, kToolButtonWidth, kToolButtonHeight);
     }
 }
 
