@@ -33,9 +33,8 @@ void FrmVorschau::CreateToolBar() {
                 const ToolDescriptor& tool = Describe(index);
                 if (!(tool.cell == GridCell{row, column})) continue;
                 dcButton& b = optTools[index];
-                const std::wstring tip = ToolTipText(index);
                 b.Create({.parent = hwnd_, .style = 3, .backColor = kPanel, .checkBox = tool.checkable,
-                          .toolTip = tip.c_str()});
+                          .toolTip = ToolTipText(index)});
                 ShowPictureOn(b, IDB_EDITOR_TOOL_BASE + tool.picture);
                 b.MouseDown = [this, index](int button, int, int, int) {
                     if (button == win::kLeftButton) ToolButtonDown(index);
