@@ -236,7 +236,7 @@ TEST_F(MenuTest, DelayItemsAndTheLastRegionItem) {
 // entry opens the file it was shown for; an empty history shows one greyed line.
 TEST_F(MenuTest, RecentCapturesFollowTheHistoryWhenTheMenuOpens) {
     FrmMenu form(Recording());
-    HMENU sub = ::GetSubMenu(form.popExit(), 16);
+    HMENU sub = ::GetSubMenu(form.popExit(), 17);
     form.SetTrayMenuChecks();
     EXPECT_EQ(Captions(sub), (std::vector<std::wstring>{L"Keine Aufnahmen"}));
     EXPECT_TRUE(::GetMenuState(sub, 0, MF_BYPOSITION) & MF_GRAYED);
