@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -378,20 +379,23 @@ TEST_F(CaptureExtras, HistoryKeepsEveryCaptureAndTheMenuOpensOneInTheEditor) {
     ASSERT_TRUE(PumpUntil([&] { return SizeLabel(Editor(velkaro)) == L"Breite/Höhe: 240 X 120 Pixel"; }, 10000))
         << std::string(SizeLabel(Editor(velkaro)).begin(), SizeLabel(Editor(velkaro)).end());
 
-    // OK: the outputs as for a new capture.
-    HWND ok = nullptr;
-    LONG right = 0, bottom = 0;
+    // OK: the outputs as for a new capture. It is the delivery column's last button but one,
+    // above "Drucken".
+    std::vector<std::pair<RECT, HWND>> buttons;
+    LONG right = 0;
     for (HWND c = nullptr; (c = ::FindWindowExW(Editor(velkaro), c, L"Velkaro.dcButton", nullptr));) {
         RECT r{};
         ::GetWindowRect(c, &r);
         if (!::IsWindowVisible(c)) continue;
-        if (r.right > right || (r.right == right && r.bottom > bottom)) {
-            right = r.right;
-            bottom = r.bottom;
-            ok = c;
-        }
+        buttons.push_back({r, c});
+        right = std::max(right, r.right);
     }
-    ASSERT_NE(ok, nullptr);
+    std::vector<std::pair<LONG, HWND>> column;
+    for (const auto& [r, c] : buttons)
+        if (r.right == right) column.push_back({r.top, c});
+    std::sort(column.begin(), column.end());
+    ASSERT_GE(column.size(), 2u);
+    const HWND ok = column[column.size() - 2].second;
     uitest::ClickAt(uitest::CentreOf(ok));
     ASSERT_TRUE(WaitForOutput(L"Aufnahme010.png"));
     const Pixels delivered = Decoded(out_ + L"\\Aufnahme010.png");
