@@ -1,6 +1,7 @@
 // The preview editor's layout arithmetic (twips), apart from the window that applies it.
 #include "editor/editor_layout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velkaro::editor {
@@ -63,7 +64,7 @@ BottomBarLayout LayoutBottomBar(Size inner, bool dpi96) {
     constexpr long kPaletteLeft = 825, kPaletteWidth = 4350, kPaletteHeight = 660;
     constexpr long kSliderWidth = 2700, kSliderHeight = 420, kShadowLabelWidth = 1500;
     // Rows of the right part, measured from the bottom of the window's inner area.
-    constexpr long kLabelsUp = 750, kFieldsUp = 550, kDragBottomGap = 30, kRightPartInset = 100;
+    constexpr long kLabelsUp = 750, kFieldsUp = 550, kDragBottomGap = 30, kRightPartInset = 100, kRowBottomGap = 15;
 
     BottomBarLayout l;
     l.top = inner.height - (dpi96 ? kHeight96 : kHeightOther);
@@ -81,6 +82,9 @@ BottomBarLayout LayoutBottomBar(Size inner, bool dpi96) {
     const long sliderLeft = kPaletteLeft + kPaletteWidth + 300;
     l.slider = {sliderLeft, l.shadowPanelTop + 200, kSliderWidth, kSliderHeight};
     l.shadowLabel = {sliderLeft + 90, l.shadowPanelTop, kShadowLabelWidth, kLabelHeight};
+    // Left of the size label, level with it, and above the window's bottom edge.
+    l.imageRowTop = std::min(l.sizeLabel.top + (kLabelHeight - kToolButtonHeight) / 2,
+                             inner.height - kRowBottomGap - kToolButtonHeight);
     return l;
 }
 

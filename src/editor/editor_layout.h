@@ -22,9 +22,10 @@ inline constexpr long kZoomViewMarginX = 855, kZoomViewMarginY = 860;
 inline constexpr long kShadowRoom = 180;
 // The delivery column's buttons, top to bottom: open, save, Word, clipboard, output folder,
 // e-mail, default application, pin; cancel and OK at their long-standing places, the pin in
-// the gap above them.
-inline constexpr int kDeliveryButtons = 10;
-inline constexpr long kButtonTops[kDeliveryButtons] = {435, 1065, 1695, 2325, 2955, 3585, 4215, 4845, 5505, 6135};
+// the gap above them; print below them.
+inline constexpr int kDeliveryButtons = 11;
+inline constexpr long kButtonTops[kDeliveryButtons] = {435, 1065, 1695, 2325, 2955, 3585, 4215, 4845, 5505, 6135, 6765};
+inline constexpr int kOkButton = 9;  // OK's place in the column
 
 // The tool bar: the button size, the left edges of its two columns and the tops of its rows
 // (the grid cells of tool_table.h).
@@ -93,6 +94,7 @@ struct BottomBarLayout {
     TwipsBox sizeLabel, fileNameLabel, fileName, formatLabel, format, dragBox;
     TwipsBox palette, slider, shadowLabel;  // the panel above the bar
     long shadowPanelTop = 0;                // the top of the panel around the slider
+    long imageRowTop = 0;  // the picture's own buttons at the foot of the tool bar's column
 };
 BottomBarLayout LayoutBottomBar(Size inner, bool dpi96);
 

@@ -27,6 +27,7 @@
 #include "editor/frm_vorschau_parts.h"
 #include "editor/mod_general.h"
 #include "editor/tool_table.h"
+#include "output/print.h"
 #include "shell/frm_pin.h"
 #include "shell/menu.h"
 #include "win/timer.h"
@@ -159,6 +160,7 @@ bool FrmVorschau::Load() {
 
     if (ToolFactory()) tools_ = ToolFactory()(*this);
     AddViewTools(tools_, *this);
+    AddPictureActions();
     Form_Resize();
     return true;
 }
@@ -173,6 +175,7 @@ bool FrmVorschau::OnCreate() {
     MakeFonts();
     backBrush_.reset(::CreateSolidBrush(kPanel));
     CreateControls();
+    WatchShortcutKeys();
     return true;
 }
 
@@ -230,9 +233,9 @@ void FrmVorschau::CreateCanvas() {
     fraScroll = ::CreateWindowExW(0, WC_STATICW, L"", WS_CHILD, 0, 0, 1, 1, me, nullptr, win::Instance(), nullptr);
 }
 
-std::array<dcButton*, 10> FrmVorschau::DeliveryButtons() {
-    static_assert(kDeliveryButtons == 10);
-    return {&btnOpen, &btnSave, &bWord, &bClipboard, &bDatei, &btnEmail, &bAnwendung, &bPin, &btnCancel, &btnOK};
+std::array<dcButton*, 11> FrmVorschau::DeliveryButtons() {
+    static_assert(kDeliveryButtons == 11 && kOkButton == 9);
+    return {&btnOpen, &btnSave, &bWord, &bClipboard, &bDatei, &btnEmail, &bAnwendung, &bPin, &btnCancel, &btnOK, &btnPrint};
 }
 
 void FrmVorschau::CreateDeliveryColumn() {
@@ -243,15 +246,16 @@ void FrmVorschau::CreateDeliveryColumn() {
     };
     static constexpr Delivery kDeliveries[kDeliveryButtons] = {
         {L"Bild Datei öffnen", kPicEdOpen, &FrmVorschau::btnOpen_Click},
-        {L"Bilddatei speichern unter...", kPicEdSave, &FrmVorschau::btnSave_Click},
+        {L"Bilddatei speichern unter... (Strg+S)", kPicEdSave, &FrmVorschau::btnSave_Click},
         {L"Bild in Word einfügen", kPicEdWord, &FrmVorschau::bWord_Click},
         {L"Bild in Zwischenablage kopieren", kPicEdClipboard, &FrmVorschau::bClipboard_Click},
         {L"Bild in Standardverzeichnis speichern", kPicEdDatei, &FrmVorschau::bDatei_Click},
         {L"Bild per E-Mail versenden", kPicEdEmail, &FrmVorschau::btnEmail_Click},
         {L"Mit Standardanwendung öffnen", kPicEdAnwendung, &FrmVorschau::bAnwendung_Click},
         {L"Anheften", kPicEdPin, &FrmVorschau::bPin_Click},
-        {L"Schließen und verwerfen", kPicEdCancel, &FrmVorschau::btnCancel_Click},
-        {L"Aufnahme übernehmen", kPicEdOk, &FrmVorschau::btnOK_Click},
+        {L"Schließen und verwerfen (Esc)", kPicEdCancel, &FrmVorschau::btnCancel_Click},
+        {L"Aufnahme übernehmen (Eingabe)", kPicEdOk, &FrmVorschau::btnOK_Click},
+        {L"Drucken (Strg+P)", kPicEdPrint, &FrmVorschau::bPrint_Click},
     };
     const auto buttons = DeliveryButtons();
     for (int i = 0; i < kDeliveryButtons; ++i) {
@@ -422,6 +426,7 @@ bool FrmVorschau::OnClose() {
 }
 
 void FrmVorschau::OnDestroy() {
+    StopShortcutKeys();
     GiveAnswer();
     delivery_.ReleaseWord();
     for (auto& tool : tools_) tool.reset();
@@ -482,6 +487,9 @@ LRESULT FrmVorschau::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         }
         break;
     }
+    case kMsgShortcut:
+        RunShortcut(static_cast<int>(wp), static_cast<int>(lp));
+        return 0;
     case WM_CTLCOLORSTATIC: {
         HDC dc = reinterpret_cast<HDC>(wp);
         ::SetTextColor(dc, RGB(30, 36, 56));
@@ -527,6 +535,13 @@ void FrmVorschau::bPin_Click() {
     POINT corner{0, 0};
     ::ClientToScreen(picPaint_.hwnd(), &corner);
     PinPicture(std::move(picture), corner);
+}
+
+void FrmVorschau::bPrint_Click() {
+    if (picPaint_.GetPicture().Empty()) return;
+    picPaint_DblClick();
+    // While zoomed the canvas shows an enlargement; the picture itself is the 100 % image.
+    PrintPictureOnPage(hwnd_, zoom_ == 1.0f ? CanvasImage() : unzoomed_);
 }
 
 void FrmVorschau::btnOK_Click() {

@@ -20,16 +20,19 @@
 #include "editor/editor_layout.h"
 #include "editor/editor_delivery.h"
 #include "editor/editor_tool.h"
+#include "editor/picture_transforms.h"
 #include "editor/tool_panels.h"
 #include "editor/undo_ring.h"
 #include "editor/view_tools.h"
 #include "win/canvas.h"
 #include "win/dpi_scale.h"
+#include "win/handles.h"
 #include "win/window.h"
 
 namespace velkaro {
 
 class FrmVorschau;
+class SelectionCommands;
 
 // A small child window that paints itself through a function (viewport, panels, handles).
 class EditorPanel : public win::Window {
@@ -92,6 +95,8 @@ public:
     void Undo() override;
     void Redo() override;
     void SelectToolButton(int index);  // a left press and click on tool button `index`
+    // A press and click on the button of `index` (nothing while it is disabled), as a key runs it.
+    void PressToolButton(int index);
     float Zoom() const override { return zoom_; }
 
     // --- the delivery column -------------------------------------------------------------------
@@ -106,7 +111,19 @@ public:
     void bPin_Click();
     void btnCancel_Click();
     void btnOK_Click();
+    // "Drucken": the picture (at 100 %) through the print dialog.
+    void bPrint_Click();
     void sldShadowInt_Released(int value);
+
+    // --- the picture's own actions -------------------------------------------------------------
+    // Turned or mirrored as a whole: one undo step, the canvas at the new size.
+    void TurnPicture(editor::PictureTurn turn);
+
+    // --- the keyboard (frm_vorschau_keys.cpp) --------------------------------------------------
+    // A key press retrieved for this window or one of its controls: a shortcut becomes the
+    // window's own message kMsgShortcut, anything else stays as it is.
+    void TakeShortcutKey(MSG& msg);
+    static constexpr UINT kMsgShortcut = WM_APP + 40;  // wParam: the key, lParam: the modifiers
     // A press on the drag box: a drag with the left button and a file name, else the menu.
     void PicDrag_MouseDown(int button);
 
@@ -148,8 +165,8 @@ public:
     FillTypePanel fraOptFill;
     BrushPanel fraBrush;
     std::array<dcButton, kEditorToolCount> optTools;
-    std::array<int, 10> deliveryPictures_{};  // the delivery buttons' picture resources
-    dcButton btnOpen, btnSave, bWord, bClipboard, bDatei, btnEmail, bAnwendung, bPin, btnCancel, btnOK;
+    std::array<int, 11> deliveryPictures_{};  // the delivery buttons' picture resources
+    dcButton btnOpen, btnSave, bWord, bClipboard, bDatei, btnEmail, bAnwendung, bPin, btnCancel, btnOK, btnPrint;
     HWND vscPaint = nullptr, hscPaint = nullptr, fraScroll = nullptr;
     HWND tFileName = nullptr, coFormat = nullptr, sldShadowInt = nullptr;
     HWND LSize = nullptr, LFilename = nullptr, LFormat = nullptr, LSchatten = nullptr;
@@ -182,12 +199,13 @@ private:
     int Metric(int index) const { return ::GetSystemMetricsForDpi(index, static_cast<UINT>(Dpi())); }
     void MakeFonts();
     void PlaceToolBar();
+    void PlaceImageRow();
     void PlaceOptionPanels();
     void CreateControls();
     void CreateCanvas();
     void CreateDeliveryColumn();
     // The delivery column's buttons, top to bottom (kButtonTops).
-    std::array<dcButton*, 10> DeliveryButtons();
+    std::array<dcButton*, 11> DeliveryButtons();
     void CreateBottomBar();
     void LoadTextSettings();
     void SaveTextSettings();
@@ -214,6 +232,7 @@ private:
 
     // --- tools, panels and the view (frm_vorschau_tools.cpp) -------------------------------------
     void CreateToolBar();
+    void ToolButtonDown(int index);
     void CreateToolPanels();
     void ShowOptionPanels();
     void lblColor_MouseDown(int index, int button);
@@ -236,6 +255,19 @@ private:
     // comes into view; at 100 % the 100 % image itself.
     void ApplyZoom(long targetX, long targetY);
     void ShowSizeHandles(bool shown);
+
+    // --- the keyboard and the picture's own actions (frm_vorschau_keys.cpp) -----------------------
+    void WatchShortcutKeys();
+    void StopShortcutKeys();
+    void RunShortcut(int key, int modifiers);
+    SelectionCommands* Selection() const;
+    void ZoomByKey(bool in);
+    bool CancelGesture();
+    void AddPictureActions();
+    void ShowTurnMenu();
+    void ShowResizeDialog();
+    // The canvas shows `image` as a new undo step.
+    void ReplacePicture(const UndoImage& image);
 
     // EditorView
     void TakeUnzoomedImage() override { unzoomed_ = picPaint_.GetImage(); }
@@ -276,6 +308,7 @@ private:
     std::optional<win::Picture> okPicture_;
     void GiveAnswer();
     win::Canvas picImageEffect_;
+    win::Hook shortcutHook_;
 };
 
 // The editor of this moment, created and loaded on first use.

@@ -55,6 +55,7 @@ void FrmVorschau::Form_Resize() {
     Place(PicColors.hwnd(), bottom.palette);
     Place(sldShadowInt, bottom.slider);
     Place(LSchatten, bottom.shadowLabel);
+    PlaceImageRow();
     RefreshThumbnail();
 
     if (!::IsIconic(hwnd_)) {

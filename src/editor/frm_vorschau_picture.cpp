@@ -3,10 +3,17 @@
 #include <windows.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <new>
+#include <optional>
+#include <utility>
 
 #include "editor/editor_layout.h"
 #include "editor/frm_vorschau.h"
 #include "editor/frm_vorschau_parts.h"
+#include "editor/frm_groesse.h"
+#include "editor/tool_table.h"
 #include "image/dib_shadow_creator.h"
 
 namespace velkaro {
@@ -33,6 +40,16 @@ win::Picture PictureOf(const UndoImage& image) {
     std::memcpy(bits, image.pixels.data(), image.pixels.size() * 4);
     return win::Picture::FromBitmap(std::move(dib));
 }
+
+// A button of the picture's own actions: it acts once, on its click.
+class PictureAction final : public EditorTool {
+public:
+    explicit PictureAction(std::function<void()> run) : run_(std::move(run)) {}
+    void Selected() override { run_(); }
+
+private:
+    std::function<void()> run_;
+};
 
 }  // namespace
 
@@ -146,6 +163,67 @@ void FrmVorschau::Redo() {
     AdjustPaintResizeBox();
     SelectTool(kToolSelect);
     Form_Resize();
+}
+
+// --- the picture's own actions: turn, mirror, resize -----------------------------------------------
+
+void FrmVorschau::AddPictureActions() {
+    tools_[kActionRotate] = std::make_unique<PictureAction>([this] { ShowTurnMenu(); });
+    tools_[kActionResize] = std::make_unique<PictureAction>([this] { ShowResizeDialog(); });
+}
+
+// "Größe ändern": the picture resampled to the size the dialog asks for.
+void FrmVorschau::ShowResizeDialog() {
+    if (picPaint_.GetPicture().Empty()) return;
+    const std::optional<NewSize> size = AskNewSize(hwnd_, picPaint_.PixelWidth(), picPaint_.PixelHeight());
+    if (!size) return;
+    UndoImage resized;
+    try {
+        resized = Resized(ImageOf(picPaint_), size->width, size->height);
+    } catch (const std::bad_alloc&) {
+        ShowError(0, kNoMemory);
+        return;
+    }
+    ReplacePicture(resized);
+}
+
+// The button's menu, above the button. Its clicks have committed whatever was open and
+// returned the view to 100 %.
+void FrmVorschau::ShowTurnMenu() {
+    static constexpr struct {
+        PictureTurn turn;
+        const wchar_t* text;
+    } kItems[] = {
+        {PictureTurn::Left, L"90° nach links drehen"},
+        {PictureTurn::Right, L"90° nach rechts drehen"},
+        {PictureTurn::MirrorHorizontal, L"Horizontal spiegeln"},
+        {PictureTurn::MirrorVertical, L"Vertikal spiegeln"},
+    };
+    if (picPaint_.GetPicture().Empty()) return;
+    win::Menu menu(::CreatePopupMenu());
+    if (!menu) return;
+    for (size_t i = 0; i < std::size(kItems); ++i)
+        ::AppendMenuW(menu.get(), MF_STRING, i + 1, kItems[i].text);
+    const RECT button = optTools[kActionRotate].WindowRect();
+    const int chosen = static_cast<int>(::TrackPopupMenu(menu.get(), TPM_LEFTALIGN | TPM_BOTTOMALIGN | TPM_RETURNCMD | TPM_NONOTIFY,
+                                                         button.left, button.top, 0, hwnd_, nullptr));
+    if (chosen > 0) TurnPicture(kItems[chosen - 1].turn);
+}
+
+void FrmVorschau::TurnPicture(PictureTurn turn) {
+    if (picPaint_.GetPicture().Empty()) return;
+    ReplacePicture(Turned(ImageOf(picPaint_), turn));
+}
+
+void FrmVorschau::ReplacePicture(const UndoImage& image) {
+    win::Picture picture = PictureOf(image);
+    if (picture.Empty()) {
+        ShowError(0, kNoMemory);
+        return;
+    }
+    picPaint_.SetPicture(std::move(picture));
+    SetImageBuffer();
+    CanvasSizeChanged();
 }
 
 // --- the drop shadow ------------------------------------------------------------------------------

@@ -27,22 +27,17 @@ static_assert(std::size(kToolRowTops) == kToolGridRows, "a top for every row of 
 
 void FrmVorschau::CreateToolBar() {
     // Row by row, left before right: the order the buttons are made in is their tab order.
-    for (int row = 0; row < kToolGridRows; ++row)
+    for (int row = 0; row <= kImageRow; ++row)
         for (int column = 0; column < 2; ++column)
             for (int index = 0; index < kEditorToolCount; ++index) {
                 const ToolDescriptor& tool = Describe(index);
                 if (!(tool.cell == GridCell{row, column})) continue;
                 dcButton& b = optTools[index];
                 b.Create({.parent = hwnd_, .style = 3, .backColor = kPanel, .checkBox = tool.checkable,
-                          .toolTip = tool.toolTip});
+                          .toolTip = ToolTipText(index)});
                 ShowPictureOn(b, IDB_EDITOR_TOOL_BASE + tool.picture);
                 b.MouseDown = [this, index](int button, int, int, int) {
-                    // An action acts once on its click; the tool whose button looks pressed stays
-                    // the one the canvas draws with.
-                    if (button == win::kLeftButton && Describe(index).commitsFirst) {
-                        picPaint_DblClick();
-                        if (Describe(index).checkable) currentTool_ = index;
-                    }
+                    if (button == win::kLeftButton) ToolButtonDown(index);
                 };
                 b.Click = [this, index] { SelectToolButton(index); };
             }
@@ -51,12 +46,42 @@ void FrmVorschau::CreateToolBar() {
     PlaceToolBar();
 }
 
-// Each tool's button in its grid cell, at the window's DPI.
+// A left press on a tool bar button. An action acts once on its click; the tool whose button
+// looks pressed stays the one the canvas draws with.
+void FrmVorschau::ToolButtonDown(int index) {
+    if (!Describe(index).commitsFirst) return;
+    picPaint_DblClick();
+    if (Describe(index).checkable) currentTool_ = index;
+}
+
+// A press and click on the button of `index`, as the keyboard runs it; nothing while the
+// button is disabled.
+void FrmVorschau::PressToolButton(int index) {
+    if (index < 0 || index >= kEditorToolCount || !optTools[index].Enabled()) return;
+    ToolButtonDown(index);
+    SelectToolButton(index);
+}
+
+// Each tool's button in its grid cell, at the window's DPI; the picture's own row follows the
+// window's height (PlaceImageRow).
 void FrmVorschau::PlaceToolBar() {
     for (int index = 0; index < kEditorToolCount; ++index) {
         const GridCell cell = Describe(index).cell;
-        Place(optTools[index].hwnd(), kToolColumnLefts[cell.column], kToolRowTops[cell.row], kToolButtonWidth,
-              kToolButtonHeight);
+        if (cell.row != kImageRow)
+            Place(optTools[index].hwnd(), kToolColumnLefts[cell.column], kToolRowTops[cell.row], kToolButtonWidth,
+                  kToolButtonHeight);
+    }
+    PlaceImageRow();
+}
+
+// The picture's own buttons at the foot of the tool bar's column, in the bottom bar.
+void FrmVorschau::PlaceImageRow() {
+    const RECT cr = ClientRect();
+    const long top = LayoutBottomBar({TwX(cr.right), TwY(cr.bottom)}, Dpi() == win::kDefaultDpi).imageRowTop;
+    for (int index = 0; index < kEditorToolCount; ++index) {
+        const GridCell cell = Describe(index).cell;
+        if (cell.row == kImageRow)
+            Place(optTools[index].hwnd(), kToolColumnLefts[cell.column], top, kToolButtonWidth, kToolButtonHeight);
     }
 }
 

@@ -88,14 +88,7 @@ public:
         if (button != win::kLeftButton) return;
         dragging_ = true;
         if (shift != win::kCtrl && fresh_) {
-            win::Canvas& c = host_.picPaint();
-            const int mode = c.DrawMode(), width = c.DrawWidth(), style = c.DrawStyle();
-            c.SetDrawMode(win::kDrawCopyPen);
-            c.SetDrawWidth(1);
-            c.SetDrawStyle(win::kDrawSolid);
-            c.Line(piece_.left, piece_.top, piece_.left + piece_.width - 1, piece_.top + piece_.height - 1, c.BackColor(),
-                   win::LineKind::BoxFilled);
-            c.SetDrawMode(mode), c.SetDrawWidth(width), c.SetDrawStyle(style);
+            FillPieceWithBackground();
             fresh_ = false;
         }
         HideFrame();
@@ -130,6 +123,31 @@ public:
         frame_.reset();
         band_.reset();
         banding_ = dragging_ = fresh_ = false;
+    }
+
+    void SelectAll() {
+        CommitSelection();
+        HideBand();
+        banding_ = dragging_ = false;
+        win::Canvas& c = host_.picPaint();
+        piece_ = {0, 0, c.PixelWidth(), c.PixelHeight()};
+        if (!EnsurePiece()) return;
+        picSelect_.SetPicture(win::Picture::FromDC(c.hDC(), 0, 0, piece_.width, piece_.height));
+        PlacePiece();
+        ShowFrame();
+        picSelect_.Show();
+        host_.EnableAction(kActionCrop, true);
+        fresh_ = true;
+    }
+
+    void Delete() {
+        if (!Floating()) return;
+        picSelect_.Hide();
+        HideFrame();
+        if (fresh_) FillPieceWithBackground();
+        fresh_ = dragging_ = false;
+        host_.SetImageBuffer();
+        host_.EnableAction(kActionCrop, false);
     }
 
     // --- copy, paste, crop ------------------------------------------------------------------
@@ -169,6 +187,18 @@ public:
     }
 
 private:
+    // The piece's place on the canvas in the background colour: its pixels lifted out.
+    void FillPieceWithBackground() {
+        win::Canvas& c = host_.picPaint();
+        const int mode = c.DrawMode(), width = c.DrawWidth(), style = c.DrawStyle();
+        c.SetDrawMode(win::kDrawCopyPen);
+        c.SetDrawWidth(1);
+        c.SetDrawStyle(win::kDrawSolid);
+        c.Line(piece_.left, piece_.top, piece_.left + piece_.width - 1, piece_.top + piece_.height - 1, c.BackColor(),
+               win::LineKind::BoxFilled);
+        c.SetDrawMode(mode), c.SetDrawWidth(width), c.SetDrawStyle(style);
+    }
+
     bool EnsurePiece() {
         if (picSelect_.IsAlive()) return true;
         HWND canvas = host_.picPaint().hwnd();
@@ -244,9 +274,16 @@ private:
 
 namespace {
 
-class SelectionTool final : public EditorTool {
+class SelectionTool final : public EditorTool, public SelectionCommands {
 public:
     explicit SelectionTool(std::shared_ptr<Selection> selection) : selection_(std::move(selection)) {}
+    bool HasSelection() const override { return selection_->Floating(); }
+    void SelectAll() override { selection_->SelectAll(); }
+    void DeleteSelection() override { selection_->Delete(); }
+    void CutSelection() override {
+        selection_->Copy();
+        selection_->Delete();
+    }
     void OnMouseDown(int button, int, double x, double y) override { selection_->BandDown(button, x, y); }
     void OnMouseMove(int buttons, int shift, double x, double y) override { selection_->BandMove(buttons, shift, x, y); }
     void OnMouseUp(int button, int shift, double x, double y) override { selection_->BandUp(button, shift, x, y); }

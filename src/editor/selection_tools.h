@@ -18,6 +18,21 @@ namespace velkaro {
 // handed to each of them.
 EditorTools MakeSelectionAndTextTools(ToolHost& host);
 
+// What the keyboard does with the selection beyond the buttons; the selection tool (index 0)
+// that MakeSelectionAndTextTools makes offers it.
+class SelectionCommands {
+public:
+    virtual ~SelectionCommands() = default;
+    virtual bool HasSelection() const = 0;  // a piece floats on the canvas
+    // The whole picture becomes the piece, as if dragged from corner to corner.
+    virtual void SelectAll() = 0;
+    // The piece goes and the canvas shows the background colour where it came from (a pasted
+    // piece leaves nothing); one undo step.
+    virtual void DeleteSelection() = 0;
+    // The copy of the tool bar's "Kopieren", then the piece deleted.
+    virtual void CutSelection() = 0;
+};
+
 // The font dialog, preset with `font`; false when cancelled. Tests answer in its place.
 using TextFontDialogFunction = std::function<bool(HWND owner, win::CanvasFont& font)>;
 void SetTextFontDialogForTesting(TextFontDialogFunction dialog);  // null: the system's box

@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "editor/tool_index.h"
 
@@ -47,6 +49,10 @@ struct ToolDescriptor {
     // tool is current, starting at this one; a swatch change then changes the tool's colour,
     // and the editor's shared colour comes back with the next tool.
     std::optional<uint32_t> ownFore, ownFill;
+    // The letter that chooses the tool without a modifier (editor_shortcuts.h), or 0; the keys
+    // of an action as its tooltip names them, or null.
+    wchar_t letter = 0;
+    const wchar_t* keys = nullptr;
 };
 
 namespace tool_table_detail {
@@ -69,7 +75,7 @@ inline constexpr std::array<ToolDescriptor, kEditorToolCount> kToolTable = [] {
         t[index] = {.toolTip = tip, .picture = index, .cell = cell};
     };
     //   index               tooltip                                           cell     panels         zoom   undo
-    tool(kToolSelect,      L"",                                              {0, 0},  kNone,         false, false);
+    tool(kToolSelect,      L"Auswahl",                                         {0, 0},  kNone,         false, false);
     tool(kToolPicker,      L"Farbe wählen",                                  {1, 0},  kNone,         true,  false);
     tool(kToolEraser,      L"Radierer",                                      {2, 1},  kWidth,        false, true);
     tool(kToolFill,        L"Füllung",                                       {1, 1},  kNone,         false, true);
@@ -99,6 +105,19 @@ inline constexpr std::array<ToolDescriptor, kEditorToolCount> kToolTable = [] {
     action(kActionFont,          L"Texteinstellungen", {7, 1});
     action(kActionInsertPicture, L"Grafik einfügen",   {11, 0});
     action(kActionInsertSymbol,  L"Symbol einfügen",   {11, 1});
+    // The picture's own actions, in the row at the foot of the left column (kImageRow).
+    action(kActionRotate,        L"Drehen/Spiegeln",   {15, 0});
+    action(kActionResize,        L"Größe ändern",      {15, 1});
+    // The keys that choose a tool, as in other paint programs where they do not clash.
+    for (auto [index, letter] : {std::pair{kToolPen, L'P'}, {kToolLine, L'L'}, {kToolRectangle, L'R'},
+                                 {kToolEllipse, L'E'}, {kToolText, L'T'}, {kToolArrow, L'A'}, {kToolSelect, L'S'},
+                                 {kToolHighlighter, L'H'}, {kToolNumber, L'N'}, {kToolRedact, L'X'},
+                                 {kToolPixelate, L'B'}})
+        t[index].letter = letter;
+    t[kActionUndo].keys = L"Strg+Z";
+    t[kActionRedo].keys = L"Strg+Y";
+    t[kActionCopy].keys = L"Strg+C";
+    t[kActionPaste].keys = L"Strg+V";
     // The font dialog acts on the open text box; undo and redo leave the focus where it is.
     t[kActionFont].commitsFirst = false;
     t[kActionFont].focusesCanvas = false;
@@ -110,11 +129,22 @@ inline constexpr std::array<ToolDescriptor, kEditorToolCount> kToolTable = [] {
 }();
 
 inline constexpr int kToolGridRows = 15;
+// The row below the grid: at the foot of the left column, in the bottom bar.
+inline constexpr int kImageRow = kToolGridRows;
 
 inline constexpr ToolDescriptor kNoTool{.commitsFirst = false, .focusesCanvas = false};
 // The descriptor of `index`; an index outside the tool bar gets one that does nothing.
 constexpr const ToolDescriptor& Describe(int index) {
     return index >= 0 && index < kEditorToolCount ? kToolTable[static_cast<size_t>(index)] : kNoTool;
+}
+
+// The tooltip with the keys that run the button: "Rechteck (R)", "Rückgängig (Strg+Z)".
+inline std::wstring ToolTipText(int index) {
+    const ToolDescriptor& tool = Describe(index);
+    std::wstring tip = tool.toolTip;
+    if (tool.keys) tip += std::wstring(L" (") + tool.keys + L")";
+    else if (tool.letter) tip += std::wstring(L" (") + tool.letter + L")";
+    return tip;
 }
 
 }  // namespace velkaro::editor

@@ -64,7 +64,7 @@ constexpr HookItem kHookItems[] = {
     {mnueinstellungen, &MenuHooks::showOptions}, {mnu_Open, &MenuHooks::openPicture},
     {mnu_Infos, &MenuHooks::showInfoBalloon}, {mnubeenden, &MenuHooks::unloadMainWindow},
     {mnu_Anheften, &MenuHooks::pinLastCapture}, {mnu_LetzterBereich, &MenuHooks::captureLastRegion},
-    {mnu_Verlaufsordner, &MenuHooks::openHistoryFolder},
+    {mnu_Verlaufsordner, &MenuHooks::openHistoryFolder}, {mnu_Drucken, &MenuHooks::printLastCapture},
 };
 
 struct UrlItem {
@@ -123,6 +123,7 @@ bool FrmMenu::Load() {
     ::AppendMenuW(m, MF_POPUP, reinterpret_cast<UINT_PTR>(delay), L"Verzögerung");
     AppendItem(m, mnu_Open, L"Bild öffnen...");
     AppendItem(m, mnu_Anheften, L"Letzte Aufnahme anheften");
+    AppendItem(m, mnu_Drucken, L"Letzte Aufnahme drucken");
     AppendItem(m, mnu_LetzterBereich, L"Letzten Bereich aufnehmen");
     recent_ = ::CreatePopupMenu();
     ::AppendMenuW(m, MF_POPUP, reinterpret_cast<UINT_PTR>(recent_), L"Letzte Aufnahmen");
@@ -178,7 +179,8 @@ void FrmMenu::SetTrayMenuChecks() {
     for (const OutputItem& item : kOutputItems) Check(item.id, app.*item.value);
     Check(mnu_MouseCap, app.CaptureMouse);
     const bool canPin = hooks.hasLastCapture && hooks.hasLastCapture();
-    ::EnableMenuItem(popExit_.get(), mnu_Anheften, MF_BYCOMMAND | (canPin ? MF_ENABLED : MF_GRAYED));
+    for (UINT item : {mnu_Anheften, mnu_Drucken})
+        ::EnableMenuItem(popExit_.get(), item, MF_BYCOMMAND | (canPin ? MF_ENABLED : MF_GRAYED));
     for (int i = 0; i < 4; ++i) Check(mnu_Delay0 + i, app.CaptureDelay == kDelayChoices[i]);
     const bool hasRegion = hooks.hasLastRegion && hooks.hasLastRegion();
     ::EnableMenuItem(popExit_.get(), mnu_LetzterBereich, MF_BYCOMMAND | (hasRegion ? MF_ENABLED : MF_GRAYED));

@@ -31,6 +31,7 @@ enum MenuCommand : UINT {
     mnu_Anheften,  // "Letzte Aufnahme anheften"
     mnu_LetzterBereich,  // "Letzten Bereich aufnehmen"
     mnu_Verlaufsordner,  // "Verlaufsordner öffnen"
+    mnu_Drucken,  // "Letzte Aufnahme drucken"
     // popExit > Aufnahme
     mnu_Fenster = 200,
     mnu_Client,
@@ -87,7 +88,8 @@ struct MenuHooks {
     std::function<void()> openPicture{};   // "Bild öffnen...": the preview editor
     std::function<void()> showInfoBalloon{};  // "Infos anzeigen": the info balloon, staying until closed
     std::function<void()> pinLastCapture{};   // "Letzte Aufnahme anheften"
-    std::function<bool()> hasLastCapture{};   // the item is greyed out while this is false or empty
+    std::function<bool()> hasLastCapture{};   // the items are greyed out while this is false or empty
+    std::function<void()> printLastCapture{};  // "Letzte Aufnahme drucken"
     std::function<void()> captureLastRegion{};  // "Letzten Bereich aufnehmen"
     std::function<bool()> hasLastRegion{};      // the item is greyed out while this is false or empty
     std::function<std::vector<RecentCapture>()> recentCaptures{};  // newest first, at most ten

@@ -3,8 +3,10 @@
 #include "base/actions.h"
 #include "base/capture_settings.h"
 #include "base/settings.h"
+#include "base/state.h"
 #include "output/delivery.h"
 #include "output/history.h"
+#include "output/print.h"
 #include "shell/frm_options.h"
 #include "shell/frm_pin.h"
 #include "shell/frm_start.h"
@@ -26,6 +28,11 @@ MenuHooks DefaultMenuHooks() {
         .showInfoBalloon = [] { ShowInfoBalloon(BalloonTrigger::Menu); },
         .pinLastCapture = [] { PinLastCapture(); },
         .hasLastCapture = [] { return HasLastCapture(); },
+        .printLastCapture =
+            [] {
+                // What is drawn on the capture's canvas, as "Letzte Aufnahme anheften" pins it.
+                if (HasLastCapture()) PrintPictureOnPage(MainWindow(), App().CapturedPic->GetImage());
+            },
         .captureLastRegion = [] { TriggerLastRegionCapture(); },
         .hasLastRegion = [] { return ParseRegion(GetSetting(L"CapMode", L"LastRegion")).has_value(); },
         .recentCaptures =

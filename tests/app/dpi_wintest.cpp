@@ -566,7 +566,7 @@ TEST_F(DpiChange, EditorLaysOutAgainAtTheSuggestedRectangle) {
     EXPECT_NE(tool.top, tool96.top);
     const RECT ok = InParent(e.btnOK.hwnd());
     EXPECT_EQ(ok.right - ok.left, editor::kActionButtonWidth / 10);
-    EXPECT_EQ(ok.top, win::TwipsToPixels(editor::kButtonTops[editor::kDeliveryButtons - 1], 144));
+    EXPECT_EQ(ok.top, win::TwipsToPixels(editor::kButtonTops[editor::kOkButton], 144));
     EXPECT_NE(ok.top, ok96.top);
     // The delivery column stays at the right edge of the larger window.
     const RECT client = Client(e.hwnd());

@@ -559,10 +559,10 @@ TEST_F(CaptureExtras, HistoryKeepsEveryCaptureAndTheMenuOpensOneInTheEditor) {
     ASSERT_TRUE(PumpUntil([&] { return FilesIn(history) == OwnFiles(history); }, 10000));
     for (const std::wstring& f : OwnFiles(history)) EXPECT_GE(Decoded(history + L"\\" + f).width, 200) << f.size();
 
-    // The icon's menu: "Letzte Aufnahmen" is the fourteenth item; its first entry the newest.
+    // The icon's menu: "Letzte Aufnahmen" is the fifteenth item; its first entry the newest.
     ::PostMessageW(TrayHost(velkaro), WM_MOUSEMOVE, 2, WM_RBUTTONUP);
     ASSERT_TRUE(PumpUntil([&] { return velkaro.MenuTakesKeys(); }, 5000));
-    for (int i = 0; i < 14; ++i) Tap(VK_DOWN);
+    for (int i = 0; i < 15; ++i) Tap(VK_DOWN);
     Tap(VK_RIGHT);
     Pump(200);
     Tap(VK_RETURN);
@@ -570,20 +570,23 @@ TEST_F(CaptureExtras, HistoryKeepsEveryCaptureAndTheMenuOpensOneInTheEditor) {
     ASSERT_TRUE(PumpUntil([&] { return SizeLabel(Editor(velkaro)) == L"Breite/Höhe: 240 X 120 Pixel"; }, 10000))
         << std::string(SizeLabel(Editor(velkaro)).begin(), SizeLabel(Editor(velkaro)).end());
 
-    // OK: the outputs as for a new capture.
-    HWND ok = nullptr;
-    LONG right = 0, bottom = 0;
+    // OK: the outputs as for a new capture. It is the delivery column's last button but one,
+    // above "Drucken".
+    std::vector<std::pair<RECT, HWND>> buttons;
+    LONG right = 0;
     for (HWND c = nullptr; (c = ::FindWindowExW(Editor(velkaro), c, L"Velkaro.dcButton", nullptr));) {
         RECT r{};
         ::GetWindowRect(c, &r);
         if (!::IsWindowVisible(c)) continue;
-        if (r.right > right || (r.right == right && r.bottom > bottom)) {
-            right = r.right;
-            bottom = r.bottom;
-            ok = c;
-        }
+        buttons.push_back({r, c});
+        right = std::max(right, r.right);
     }
-    ASSERT_NE(ok, nullptr);
+    std::vector<std::pair<LONG, HWND>> column;
+    for (const auto& [r, c] : buttons)
+        if (r.right == right) column.push_back({r.top, c});
+    std::sort(column.begin(), column.end());
+    ASSERT_GE(column.size(), 2u);
+    const HWND ok = column[column.size() - 2].second;
     uitest::ClickAt(uitest::CentreOf(ok));
     ASSERT_TRUE(WaitForOutput(L"Aufnahme010.png"));
     const Pixels delivered = Decoded(out_ + L"\\Aufnahme010.png");
@@ -595,9 +598,8 @@ TEST_F(CaptureExtras, HistoryKeepsEveryCaptureAndTheMenuOpensOneInTheEditor) {
 
     // The menu lists them newest first: its third entry is the first capture.
     ::PostMessageW(TrayHost(velkaro), WM_MOUSEMOVE, 2, WM_RBUTTONUP);
-    ASSERT_TRUE(PumpUntil([] { return ::FindWindowW(L"#32768", nullptr) != nullptr; }, 5000));
-    Pump(200);
-    for (int i = 0; i < 14; ++i) Tap(VK_DOWN);
+    ASSERT_TRUE(PumpUntil([&] { return velkaro.MenuTakesKeys(); }, 5000));
+    for (int i = 0; i < 15; ++i) Tap(VK_DOWN);
     Tap(VK_RIGHT);
     Pump(200);
     Tap(VK_DOWN);

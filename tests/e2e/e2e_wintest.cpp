@@ -789,7 +789,7 @@ TEST_F(EndToEnd, PreviewEditorDeliversOnOkOnly) {
     // The first editor of a fresh prefix takes a while to come up.
     ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return editor.hwnd() != nullptr; }, 40000)) << TopLevelWindows(velkaro);
     ASSERT_TRUE(PumpUntil([&] { return editor.SizeLabel() == L"Breite/Höhe: 256 X 192 Pixel"; }, 10000));
-    ASSERT_EQ(editor.DeliveryButtons().size(), 10u);
+    ASSERT_EQ(editor.DeliveryButtons().size(), 11u);
     EXPECT_FALSE(Written(L"Aufnahme007.jpg"));  // nothing leaves before the editor says so
     DragBy(editor.CornerHandle(), 32, 16);
     ASSERT_TRUE(PumpUntil([&] { return editor.SizeLabel() == L"Breite/Höhe: 288 X 208 Pixel"; }, 10000))
@@ -882,7 +882,7 @@ TEST_F(EndToEnd, RectangleDrawnInThePreviewReachesTheFile) {
     TestWindow front({.style = WS_POPUP, .x = 1400, .y = 700, .clientWidth = 256, .clientHeight = 192});
 
     ASSERT_TRUE(PressKeyUntil(VK_SNAPSHOT, [&] { return editor.hwnd() != nullptr; }));
-    ASSERT_TRUE(PumpUntil([&] { return editor.DeliveryButtons().size() == 10; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return editor.DeliveryButtons().size() == 11; }, 5000));
     // The rectangle's button: left column, row at 1710 twips of the tool bar.
     HWND rectangle = nullptr;
     for (HWND c = nullptr; (c = ::FindWindowExW(editor.hwnd(), c, L"Velkaro.dcButton", nullptr));) {

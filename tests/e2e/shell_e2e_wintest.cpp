@@ -391,9 +391,10 @@ TEST_F(ShellE2E, AboutBoxAndTheInfoBalloonAfterRestingOnTheIcon) {
     }, 5000));
     ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(balloon); }, 12000));
 
-    // "Infos anzeigen" (the sixteenth item, below the greyed "Letzte Aufnahme anheften" and
-    // "Letzten Bereich aufnehmen" and the history's two items): it stays until "X".
-    TrayMenuItem(velkaro, 16);
+    // "Infos anzeigen" (the seventeenth item, below the greyed "Letzte Aufnahme anheften",
+    // "Letzte Aufnahme drucken" and "Letzten Bereich aufnehmen" and the history's two items): it
+    // stays until "X".
+    TrayMenuItem(velkaro, 17);
     ASSERT_TRUE(PumpUntil([&] { return velkaro.Window(kTooltipClass) != nullptr; }, 5000));
     const HWND staying = velkaro.Window(kTooltipClass);
     Pump(7000);

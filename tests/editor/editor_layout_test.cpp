@@ -74,7 +74,7 @@ TEST(EditorLayout, SizeLabelAndHandles) {
     EXPECT_EQ(p.y[2], 3001);
 }
 
-// The bottom bar of the design window (inner area 11985 x 9315) at 96 dpi and at another
+// The bottom bar of the design window (and the picture's own buttons at its left end) (inner area 11985 x 9315) at 96 dpi and at another
 // resolution, where the bar is lower and its right part wider.
 TEST(EditorLayout, BottomBar) {
     struct Case {
@@ -85,12 +85,12 @@ TEST(EditorLayout, BottomBar) {
          {.top = 8520, .rightLeft = 7985, .sizeLabel = {825, 9070, 4000, 225}, .fileNameLabel = {8085, 8565, 1800, 225},
           .fileName = {8085, 8765, 1800, 330}, .formatLabel = {9915, 8565, 900, 225}, .format = {9915, 8765, 900, 3000},
           .dragBox = {10895, 8595, 990, 690}, .palette = {825, 7860, 4350, 660}, .slider = {5475, 8060, 2700, 420},
-          .shadowLabel = {5565, 7860, 1500, 225}, .shadowPanelTop = 7860}},
+          .shadowLabel = {5565, 7860, 1500, 225}, .shadowPanelTop = 7860, .imageRowTop = 8985}},
         {false,
          {.top = 8679, .rightLeft = 7665, .sizeLabel = {825, 8880, 4000, 225}, .fileNameLabel = {7765, 8565, 1800, 225},
           .fileName = {7765, 8765, 1800, 330}, .formatLabel = {9595, 8565, 900, 225}, .format = {9595, 8765, 900, 3000},
           .dragBox = {10575, 8595, 990, 690}, .palette = {825, 8019, 4350, 660}, .slider = {5475, 8219, 2700, 420},
-          .shadowLabel = {5565, 8019, 1500, 225}, .shadowPanelTop = 8019}},
+          .shadowLabel = {5565, 8019, 1500, 225}, .shadowPanelTop = 8019, .imageRowTop = 8835}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dpi96 ? "96 dpi" : "other dpi");
@@ -98,6 +98,8 @@ TEST(EditorLayout, BottomBar) {
         EXPECT_EQ(l.top, c.want.top);
         EXPECT_EQ(l.rightLeft, c.want.rightLeft);
         EXPECT_EQ(l.shadowPanelTop, c.want.shadowPanelTop);
+        // The picture's buttons: level with the size label where the window's edge leaves room.
+        EXPECT_EQ(l.imageRowTop, c.want.imageRowTop);
         const std::pair<const char*, TwipsBox BottomBarLayout::*> boxes[] = {
             {"size label", &BottomBarLayout::sizeLabel}, {"file name label", &BottomBarLayout::fileNameLabel},
             {"file name", &BottomBarLayout::fileName},   {"format label", &BottomBarLayout::formatLabel},

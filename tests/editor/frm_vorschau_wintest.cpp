@@ -918,14 +918,16 @@ TEST_F(EditorTest, ToolSeamFiltersAndForwardsCanvasInput) {
 TEST_F(EditorTest, ToolBarGridAndTooltips) {
     FrmVorschau& e = Open(64, 48);
     const std::pair<int, const wchar_t*> tips[] = {
-        {kToolPicker, L"Farbe wählen"}, {kToolPen, L"Malstift"}, {kToolSpecialFill, L"Spezialfüllung/Verwischen"},
-        {kToolZoom, L"Zoom in/Klick auf Bild/Zoom Out,CTRL + Klick"}, {kActionUndo, L"Rückgängig"},
-        {kActionInsertSymbol, L"Symbol einfügen"}, {kToolSelect, L""}, {kToolBrush, L""},
-        {kToolRedact, L"Schwärzen"}, {kToolPixelate, L"Verpixeln"}, {kToolHighlighter, L"Textmarker"},
-        {kToolNumber, L"Nummerierung"}};
+        {kToolPicker, L"Farbe wählen"}, {kToolPen, L"Malstift (P)"}, {kToolSpecialFill, L"Spezialfüllung/Verwischen"},
+        {kToolZoom, L"Zoom in/Klick auf Bild/Zoom Out,CTRL + Klick"}, {kActionUndo, L"Rückgängig (Strg+Z)"},
+        {kActionInsertSymbol, L"Symbol einfügen"}, {kToolSelect, L"Auswahl (S)"}, {kToolBrush, L""},
+        {kToolRedact, L"Schwärzen (X)"}, {kToolPixelate, L"Verpixeln (B)"}, {kToolHighlighter, L"Textmarker (H)"},
+        {kToolNumber, L"Nummerierung (N)"}, {kActionRotate, L"Drehen/Spiegeln"}, {kActionResize, L"Größe ändern"}};
     for (const auto& [index, tip] : tips) EXPECT_EQ(e.optTools[index].ToolTipText(), tip) << index;
-    EXPECT_EQ(e.btnOK.ToolTipText(), L"Aufnahme übernehmen");
-    EXPECT_EQ(e.btnCancel.ToolTipText(), L"Schließen und verwerfen");
+    EXPECT_EQ(e.btnOK.ToolTipText(), L"Aufnahme übernehmen (Eingabe)");
+    EXPECT_EQ(e.btnCancel.ToolTipText(), L"Schließen und verwerfen (Esc)");
+    EXPECT_EQ(e.btnSave.ToolTipText(), L"Bilddatei speichern unter... (Strg+S)");
+    EXPECT_EQ(e.btnPrint.ToolTipText(), L"Drucken (Strg+P)");
     EXPECT_EQ(e.bPin.ToolTipText(), L"Anheften");
     // Grid: 0 / 15 in the first row, 18 / 19 in the last, columns 30 and 435 twips.
     auto at = [&](int index) {
@@ -942,10 +944,11 @@ TEST_F(EditorTest, ToolBarGridAndTooltips) {
     EXPECT_EQ(at(kActionRedo).y, 4680);
     EXPECT_EQ(at(kActionCrop).x, 30);
     // The delivery column at its long-standing places, "Anheften" in the room above "Abbrechen"
-    // and OK.
+    // and OK, "Drucken" below them.
     const std::pair<const dcButton*, long> column[] = {
         {&e.btnOpen, 435},   {&e.btnSave, 1065},   {&e.bWord, 1695}, {&e.bClipboard, 2325}, {&e.bDatei, 2955},
-        {&e.btnEmail, 3585}, {&e.bAnwendung, 4215}, {&e.bPin, 4845},  {&e.btnCancel, 5505},  {&e.btnOK, 6135}};
+        {&e.btnEmail, 3585}, {&e.bAnwendung, 4215}, {&e.bPin, 4845},  {&e.btnCancel, 5505},  {&e.btnOK, 6135},
+        {&e.btnPrint, 6765}};
     for (const auto& [button, top] : column) {
         RECT r{};
         ::GetWindowRect(button->hwnd(), &r);
@@ -984,7 +987,20 @@ TEST_F(EditorTest, ToolBarGridAndTooltips) {
         }
         EXPECT_EQ(shown, tool == kToolPixelate ? 1 : 2);
     }
-    EXPECT_LE(win::PixelsToTwipsY(inWindow(e.btnOK.hwnd()).bottom), barTop);
+    EXPECT_LE(win::PixelsToTwipsY(inWindow(e.btnPrint.hwnd()).bottom), barTop);
+    // The picture's own buttons sit in the bottom bar under the left column, left of the size
+    // label, below every option panel.
+    const RECT label = inWindow(e.LSize);
+    for (int action : {kActionRotate, kActionResize}) {
+        SCOPED_TRACE(action);
+        const RECT r = inWindow(e.optTools[action].hwnd());
+        EXPECT_TRUE(::IsWindowVisible(e.optTools[action].hwnd()));
+        EXPECT_GE(win::PixelsToTwipsY(r.top), barTop);
+        EXPECT_LE(r.bottom, client.bottom);
+        EXPECT_LE(r.right, label.left);
+        for (HWND panel : {e.fraOptDot.hwnd(), e.fraOptFill.hwnd(), e.fraBrush.hwnd()})
+            EXPECT_GE(r.top, inWindow(panel).bottom);
+    }
 }
 
 TEST(EditorMessages, ShowErrorTexts) {

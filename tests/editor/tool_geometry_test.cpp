@@ -194,6 +194,7 @@ TEST(ToolTable, PanelsZoomAndUndoOfEachTool) {
         {9, {true, false, false}},  {10, {true, false, false}}, {13, {true, false, false}}, {14, {true, false, false}},
         {27, {true, false, false}}, {28, {true, false, false}},
         {0, {}}, {1, {}}, {3, {}}, {8, {}}, {15, {}}, {17, {}}, {26, {}}, {29, {}}, {18, {}}, {23, {}}, {25, {}},
+        {30, {}}, {31, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tool);
@@ -213,13 +214,16 @@ TEST(ToolTable, PanelsZoomAndUndoOfEachTool) {
     }
 }
 
-// The tool bar as it looks: 15 rows of two buttons, each button in exactly one cell, with its
-// own picture. The tools keep their long-standing numbers: 0 to 17 stay pressed, the actions 18
-// to 25 act once, and the tools added later, 26 to 29, stay pressed too.
+// The tool bar as it looks: 15 rows of two buttons and the picture's own row under them, each
+// button in exactly one cell, with its own picture. The tools keep their long-standing numbers:
+// 0 to 17 stay pressed, the actions 18 to 25 act once, the tools added later, 26 to 29, stay
+// pressed too, and the picture's actions 30 and 31 act once.
 TEST(ToolTable, GridPicturesAndButtonKinds) {
-    const int grid[kToolGridRows][2] = {{0, 15},  {1, 3},   {4, 2},   {10, 14}, {5, 9},   {6, 11},  {7, 12}, {8, 23},
-                                        {16, 13}, {20, 17}, {22, 21}, {24, 25}, {26, 27}, {28, 29}, {18, 19}};
-    for (int row = 0; row < kToolGridRows; ++row)
+    const int grid[kToolGridRows + 1][2] = {{0, 15},  {1, 3},   {4, 2},   {10, 14}, {5, 9},   {6, 11},  {7, 12}, {8, 23},
+                                        {16, 13}, {20, 17}, {22, 21}, {24, 25}, {26, 27}, {28, 29}, {18, 19},
+                                        {30, 31}};
+    static_assert(kImageRow == kToolGridRows);
+    for (int row = 0; row <= kImageRow; ++row)
         for (int column = 0; column < 2; ++column) {
             SCOPED_TRACE(::testing::Message() << "row " << row << " column " << column);
             EXPECT_EQ(Describe(grid[row][column]).cell, (GridCell{row, column}));
@@ -227,7 +231,7 @@ TEST(ToolTable, GridPicturesAndButtonKinds) {
     for (int tool = 0; tool < kEditorToolCount; ++tool) {
         SCOPED_TRACE(tool);
         EXPECT_EQ(Describe(tool).picture, tool);
-        EXPECT_EQ(Describe(tool).checkable, tool <= 17 || tool >= 26);
+        EXPECT_EQ(Describe(tool).checkable, tool <= 17 || (tool >= 26 && tool <= 29));
         // Only the font dialog leaves the open text box alone; undo, redo and the font dialog
         // leave the focus where it is.
         EXPECT_EQ(Describe(tool).commitsFirst, tool != 23);
@@ -243,18 +247,20 @@ TEST(ToolTable, GridPicturesAndButtonKinds) {
     EXPECT_STREQ(Describe(kEditorToolCount).toolTip, L"");
 }
 
+// Each button's tooltip names the keys that run it: a letter for a tool, Ctrl with a letter for
+// the actions that have one.
 TEST(ToolTable, Tooltips) {
     const std::pair<int, const wchar_t*> tips[] = {
-        {0, L""},
+        {0, L"Auswahl (S)"},
         {1, L"Farbe wählen"},
         {2, L"Radierer"},
         {3, L"Füllung"},
-        {4, L"Malstift"},
-        {5, L"Linie"},
-        {6, L"Rechteck"},
-        {7, L"Ellipse"},
-        {8, L"Text"},
-        {9, L"Pfeil"},
+        {4, L"Malstift (P)"},
+        {5, L"Linie (L)"},
+        {6, L"Rechteck (R)"},
+        {7, L"Ellipse (E)"},
+        {8, L"Text (T)"},
+        {9, L"Pfeil (A)"},
         {10, L"Spray"},
         {11, L"Gerundetes Rechteck"},
         {12, L"Region zeichnen"},
@@ -263,23 +269,25 @@ TEST(ToolTable, Tooltips) {
         {15, L"Zoom in/Klick auf Bild/Zoom Out,CTRL + Klick"},
         {16, L""},
         {17, L"Bild verschieben"},
-        {18, L"Rückgängig"},
-        {19, L"Wiederholen"},
-        {20, L"Kopieren"},
-        {21, L"Einfügen"},
+        {18, L"Rückgängig (Strg+Z)"},
+        {19, L"Wiederholen (Strg+Y)"},
+        {20, L"Kopieren (Strg+C)"},
+        {21, L"Einfügen (Strg+V)"},
         {22, L"Zuschneiden"},
         {23, L"Texteinstellungen"},
         {24, L"Grafik einfügen"},
         {25, L"Symbol einfügen"},
-        {26, L"Schwärzen"},
-        {27, L"Verpixeln"},
-        {28, L"Textmarker"},
-        {29, L"Nummerierung"},
+        {26, L"Schwärzen (X)"},
+        {27, L"Verpixeln (B)"},
+        {28, L"Textmarker (H)"},
+        {29, L"Nummerierung (N)"},
+        {30, L"Drehen/Spiegeln"},
+        {31, L"Größe ändern"},
     };
     static_assert(std::size(tips) == kEditorToolCount);
     for (const auto& [tool, tip] : tips) {
         SCOPED_TRACE(tool);
-        EXPECT_STREQ(Describe(tool).toolTip, tip);
+        EXPECT_EQ(ToolTipText(tool), tip);
     }
 }
 

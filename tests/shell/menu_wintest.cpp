@@ -60,6 +60,7 @@ protected:
                 .showInfoBalloon = log(L"infos"),
                 .pinLastCapture = log(L"pin"),
                 .hasLastCapture = [this] { return hasCapture; },
+                .printLastCapture = log(L"print"),
                 .captureLastRegion = log(L"last region"),
                 .hasLastRegion = [this] { return hasRegion; },
                 .recentCaptures = [this] { return recent; },
@@ -86,6 +87,7 @@ TEST_F(MenuTest, CaptionsInDisplayOrder) {
                                          L"-", L"Über Velkaro...", L"-", L"Einstellungen",
                                          L"Fensterposition zurücksetzen", L"-", L"Aufnahme", L"Ausgabe",
                                          L"Verzögerung", L"Bild öffnen...", L"Letzte Aufnahme anheften",
+                                         L"Letzte Aufnahme drucken",
                                          L"Letzten Bereich aufnehmen", L"Letzte Aufnahmen", L"Verlaufsordner öffnen",
                                          L"-", L"Infos anzeigen", L"-", L"Beenden"}));
     EXPECT_EQ(Captions(::GetSubMenu(form.popExit(), 10)),
@@ -234,7 +236,7 @@ TEST_F(MenuTest, DelayItemsAndTheLastRegionItem) {
 // entry opens the file it was shown for; an empty history shows one greyed line.
 TEST_F(MenuTest, RecentCapturesFollowTheHistoryWhenTheMenuOpens) {
     FrmMenu form(Recording());
-    HMENU sub = ::GetSubMenu(form.popExit(), 16);
+    HMENU sub = ::GetSubMenu(form.popExit(), 17);
     form.SetTrayMenuChecks();
     EXPECT_EQ(Captions(sub), (std::vector<std::wstring>{L"Keine Aufnahmen"}));
     EXPECT_TRUE(::GetMenuState(sub, 0, MF_BYPOSITION) & MF_GRAYED);
@@ -311,6 +313,7 @@ TEST_F(MenuTest, ItemsThatOpenPagesWindowsOrEndTheProgram) {
         {mnu_Open, L"open"},                               {mnu_Infos, L"infos"},
         {mnubeenden, L"unload"},                           {mnu_Anheften, L"pin"},
         {mnu_LetzterBereich, L"last region"},              {mnu_Verlaufsordner, L"history folder"},
+        {mnu_Drucken, L"print"},
     };
     for (const auto& item : items) {
         calls.clear();
@@ -324,18 +327,21 @@ TEST_F(MenuTest, ItemsThatOpenPagesWindowsOrEndTheProgram) {
     for (const auto& item : items) EXPECT_TRUE(bare.Invoke(item.id));
 }
 
-TEST_F(MenuTest, PinItemIsGreyedUntilThereIsACapture) {
+TEST_F(MenuTest, PinAndPrintItemsAreGreyedUntilThereIsACapture) {
     FrmMenu form(Recording());
-    const auto greyed = [&form] { return (::GetMenuState(form.popExit(), mnu_Anheften, MF_BYCOMMAND) & MF_GRAYED) != 0; };
-    for (const bool capture : {false, true, false}) {
-        hasCapture = capture;
-        form.SetTrayMenuChecks();
-        EXPECT_EQ(greyed(), !capture) << "capture " << capture;
+    for (UINT item : {mnu_Anheften, mnu_Drucken}) {
+        SCOPED_TRACE(item);
+        const auto greyed = [&form, item] { return (::GetMenuState(form.popExit(), item, MF_BYCOMMAND) & MF_GRAYED) != 0; };
+        for (const bool capture : {false, true, false}) {
+            hasCapture = capture;
+            form.SetTrayMenuChecks();
+            EXPECT_EQ(greyed(), !capture) << "capture " << capture;
+        }
+        // Without the hook (no main window yet) there is nothing to pin or print either.
+        FrmMenu bare(MenuHooks{});
+        bare.SetTrayMenuChecks();
+        EXPECT_TRUE((::GetMenuState(bare.popExit(), item, MF_BYCOMMAND) & MF_GRAYED) != 0);
     }
-    // Without the hook (no main window yet) there is nothing to pin either.
-    FrmMenu bare(MenuHooks{});
-    bare.SetTrayMenuChecks();
-    EXPECT_TRUE((::GetMenuState(bare.popExit(), mnu_Anheften, MF_BYCOMMAND) & MF_GRAYED) != 0);
 }
 
 TEST_F(MenuTest, WindowPositionResetMovesAndStoresAtOnce) {

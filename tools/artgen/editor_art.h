@@ -176,11 +176,30 @@ void ToolInsertSymbol(Image& im) {
     im.Fill(Polygon(star), kOrange);
 }
 
+// A quarter turn: a sheet with a bent arrow around its corner.
+void ToolRotate(Image& im) {
+    Sheet(im, 3, 9, 15, 21);
+    std::vector<std::pair<double, double>> pts;
+    for (int i = 0; i <= 10; ++i) {
+        const double a = 3.14159265 * (0.5 * i / 10.0);
+        pts.push_back({10 + 9 * std::sin(a), 13 - 9 * std::cos(a)});
+    }
+    Polyline(im, pts, 2.2, kBlue);
+    ArrowHead(im, 19, 14, 0, 1, kBlue);
+}
+// A new size: a small sheet inside the frame of a larger one, an arrow from corner to corner.
+void ToolResize(Image& im) {
+    im.Fill(Frame(3, 3, 21, 21, 1.2), kGrey);
+    Sheet(im, 3, 11, 13, 21);
+    im.Fill(Segment(11, 13, 18, 6, 2), kBlue);
+    ArrowHead(im, 18, 6, 1, -1, kBlue);
+}
+
 const Painter kToolPainters[kEditorToolPictureCount] = {
     ToolSelect, ToolPicker, ToolEraser, ToolFill, ToolPen, ToolLine, ToolRectangle, ToolEllipse, ToolText,
     ToolArrow, ToolSpray, ToolRoundRect, ToolRegion, ToolCurve, ToolSpecialFill, ToolZoom, ToolBrush, ToolPan,
     ToolUndo, ToolRedo, ToolCopy, ToolPaste, ToolCrop, ToolFont, ToolInsertPicture, ToolInsertSymbol,
-    ToolRedact, ToolPixelate, ToolHighlighter, ToolNumber,
+    ToolRedact, ToolPixelate, ToolHighlighter, ToolNumber, ToolRotate, ToolResize,
 };
 
 void ActionSave(Image& im) {
@@ -211,9 +230,22 @@ void ActionPin(Image& im) {
     im.Fill(Circle(12, 4.5, 3.3), kRed);
 }
 
+// A printer with a sheet coming out of it.
+void ActionPrint(Image& im) {
+    im.Fill(Rect(7, 3, 17, 10), kWhite);
+    im.Fill(Frame(7, 3, 17, 10, 1.2), kInk);
+    im.Fill(RoundRect(3, 9, 21, 18, 2), kGrey);
+    im.Fill(Outline(RoundRect(3, 9, 21, 18, 2), 1.2), kInk);
+    im.Fill(Circle(17.5, 12, 1), kGreen);
+    im.Fill(Rect(7, 15, 17, 22), kWhite);
+    im.Fill(Frame(7, 15, 17, 22, 1.2), kInk);
+    im.Fill(Rect(9, 17.5, 15, 18.5), kBlue);
+    im.Fill(Rect(9, 19.5, 13.5, 20.5), kBlue);
+}
+
 const Painter kActionPainters[kEditorActionPictureCount] = {
     PaintOpen, ActionSave,   PaintWord, PaintClipboard, ActionDatei, PaintEmail, PaintAnwendung, ActionCancel,
-    ActionOk,  ActionPin,
+    ActionOk,  ActionPin,    ActionPrint,
 };
 
 void AddEditorArt(std::vector<ArtPicture>& list) {
