@@ -36,6 +36,7 @@ void FrmVorschau::CreateToolBar() {
                 b.Create({.parent = hwnd_, .style = 3, .backColor = kPanel, .checkBox = tool.checkable,
                           .toolTip = tool.toolTip});
                 ShowPictureOn(b, IDB_EDITOR_TOOL_BASE + tool.picture);
+                b.SetRadioBehaviour(tool.checkable);  // one tool is the chosen one
                 b.MouseDown = [this, index](int button, int, int, int) {
                     // An action acts once on its click; the tool whose button looks pressed stays
                     // the one the canvas draws with.
