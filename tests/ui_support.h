@@ -61,6 +61,20 @@ inline void MouseButton(DWORD flags) {
     ::SendInput(1, &in, sizeof in);
 }
 
+// One button event at `p`: the event carries the position itself, so a pointer move the system
+// reports late (Wine's display driver echoes each SetCursorPos some time after it) cannot put the
+// press or release anywhere else.
+inline void MouseButton(DWORD flags, POINT p) {
+    const LONG width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    // The system takes x = dx * width / 65536, rounded down: the smallest dx that gives x.
+    in.mi.dx = (p.x * 65536 + width - 1) / width;
+    in.mi.dy = (p.y * 65536 + height - 1) / height;
+    in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(1, &in, sizeof in);
+}
+
 // True once the system has the pointer at `p`: it takes a new position in its own time, and a
 // button event before that would carry the old one.
 inline bool PointerAt(POINT p) {

@@ -54,10 +54,7 @@ public:
         ::SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
         ::InvalidateRect(hwnd_, nullptr, TRUE);
     }
-    void BringToFront() {
-        ::SetForegroundWindow(hwnd_);
-        Pump(200);
-    }
+    void BringToFront() { e2e::BringToFront(hwnd_); }
 
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -213,13 +210,13 @@ TEST_F(CaptureExtras, ShiftPrintScreenTakesTheLastRegionAgain) {
         ASSERT_TRUE(uitest::MovePointerTo({from.x + 20, from.y + 20}));
         ASSERT_TRUE(PumpUntil([&] { return ::WindowFromPoint(from) == velkaro.Window(kSelectionClass); }, 10000));
         uitest::MovePointerTo(from);
-        uitest::MouseButton(MOUSEEVENTF_LEFTDOWN);
+        uitest::MouseButton(MOUSEEVENTF_LEFTDOWN, from);
         Pump(100);
         for (int i = 1; i <= 8; ++i) {
             uitest::MovePointerTo({from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8});
             Pump(20);
         }
-        uitest::MouseButton(MOUSEEVENTF_LEFTUP);
+        uitest::MouseButton(MOUSEEVENTF_LEFTUP, to);
         selected = WaitForOutput(L"Aufnahme007.png", 10000);
         if (!selected) PressKeyUntil(VK_ESCAPE, [&] { return velkaro.Window(kSelectionClass) == nullptr; }, 5000);
     }
@@ -368,8 +365,7 @@ TEST_F(CaptureExtras, HistoryKeepsEveryCaptureAndTheMenuOpensOneInTheEditor) {
 
     // The icon's menu: "Letzte Aufnahmen" is the fourteenth item; its first entry the newest.
     ::PostMessageW(TrayHost(velkaro), WM_MOUSEMOVE, 2, WM_RBUTTONUP);
-    ASSERT_TRUE(PumpUntil([] { return ::FindWindowW(L"#32768", nullptr) != nullptr; }, 5000));
-    Pump(200);
+    ASSERT_TRUE(PumpUntil([&] { return velkaro.MenuTakesKeys(); }, 5000));
     for (int i = 0; i < 14; ++i) Tap(VK_DOWN);
     Tap(VK_RIGHT);
     Pump(200);

@@ -50,6 +50,39 @@ inline void PaintPattern(HDC dc, int width, int height) {
         }
 }
 
+// True when the screen shows the test pattern in `hwnd`'s client area, sampled at the centres
+// of its inner blocks where no child window covers it. What a window paints reaches the screen
+// a moment after it was updated.
+inline bool PatternOnScreen(HWND hwnd) {
+    RECT client{};
+    ::GetClientRect(hwnd, &client);
+    POINT origin{0, 0};
+    ::ClientToScreen(hwnd, &origin);
+    win::WindowDC screen(nullptr);
+    for (int y = 24; y < client.bottom - 16; y += 32)
+        for (int x = 24; x < client.right - 16; x += 32) {
+            const POINT at{origin.x + x, origin.y + y};
+            if (::WindowFromPoint(at) == hwnd && ::GetPixel(screen, at.x, at.y) != PatternColour(x, y)) return false;
+        }
+    return true;
+}
+
+// Makes `hwnd`, a window that paints the test pattern, the foreground window and waits until it
+// is and the pattern is on screen. Another program's window that comes up late (a program's
+// main window after its start-up steps) can take the front in between, so the request is
+// repeated until it holds.
+inline bool BringToFront(HWND hwnd, DWORD ms = 5000) {
+    return PumpUntil(
+        [hwnd] {
+            if (::GetForegroundWindow() != hwnd) {
+                ::SetForegroundWindow(hwnd);
+                return false;
+            }
+            return PatternOnScreen(hwnd);
+        },
+        ms);
+}
+
 // The pattern as a picture of its own, for a window that is to show it.
 inline win::Picture PatternPicture(int width, int height) {
     win::Bitmap bitmap = win::CreateScreenBitmap(width, height);

@@ -101,10 +101,7 @@ public:
     ~TestWindow() { ::DestroyWindow(hwnd_); }
     HWND hwnd() const { return hwnd_; }
 
-    void BringToFront() {
-        ::SetForegroundWindow(hwnd_);
-        Pump(200);
-    }
+    void BringToFront() { e2e::BringToFront(hwnd_); }
     RECT ClientOnScreen() const {
         RECT r{};
         ::GetClientRect(hwnd_, &r);
@@ -418,14 +415,14 @@ TEST_F(EndToEnd, SelectionModeCutsTheDraggedRectangleWhicheverWayItIsDraggedAndE
         MovePointer({from.x + 20, from.y + 20}, from, 2);
         // The press goes to the window the system finds under the pointer.
         ASSERT_TRUE(PumpUntil([&] { return ::WindowFromPoint(from) == velkaro.Window(kSelectionClass); }, 10000));
-        MouseButton(MOUSEEVENTF_LEFTDOWN);
+        MouseButton(MOUSEEVENTF_LEFTDOWN, from);
         Pump(100);
         MovePointer(from, to);
         if (escape) {
             PressKey(VK_ESCAPE);
             EXPECT_TRUE(PumpUntil([&] { return velkaro.Window(kSelectionClass) == nullptr; }, 10000));
         }
-        MouseButton(MOUSEEVENTF_LEFTUP);
+        MouseButton(MOUSEEVENTF_LEFTUP, to);
         ASSERT_TRUE(PumpUntil([&] { return velkaro.Window(kSelectionClass) == nullptr; }, 10000));
     };
 
@@ -466,14 +463,15 @@ TEST_F(EndToEnd, ObjectModeTakesTheControlOrWindowUnderAClickAndEscapeCancels) {
     ASSERT_TRUE(control);
     ::UpdateWindow(control.get());
     front.BringToFront();
+    ASSERT_TRUE(PumpUntil([&] { return PatternOnScreen(control.get()); }, 5000));
 
     auto pick = [&](POINT at) {
         ASSERT_TRUE(OpenOverlay(velkaro, front, kObjectClass));
         MovePointer({at.x - 40, at.y - 30}, at, 4);
         ASSERT_TRUE(PumpUntil([&] { return ::WindowFromPoint(at) == velkaro.Window(kObjectClass); }, 10000));
-        MouseButton(MOUSEEVENTF_LEFTDOWN);
+        MouseButton(MOUSEEVENTF_LEFTDOWN, at);
         Pump(50);
-        MouseButton(MOUSEEVENTF_LEFTUP);
+        MouseButton(MOUSEEVENTF_LEFTUP, at);
     };
     // The program shows its main window after a pick; keep it off the test window.
     auto hideMain = [&] {

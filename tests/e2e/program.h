@@ -79,7 +79,10 @@ public:
         if (!ok_) return;
         ::WaitForInputIdle(pi_.hProcess, 20000);
         PumpUntil([this] { return MainWindow() != nullptr; }, 20000);
-        Pump(300);  // the load steps and the first keyboard ticks
+        // The main window exists before the load steps run; it answers once they are done and
+        // the window, if it shows at the start, is up and in front.
+        Settled(20000);
+        Pump(300);  // the first keyboard ticks
     }
     ~Program() {
         if (!ok_) return;
@@ -118,6 +121,15 @@ public:
     HWND Window(const wchar_t* className) const {
         const std::vector<HWND> found = Windows(className);
         return found.empty() ? nullptr : found.front();
+    }
+
+    // True once a pop-up menu of the program is on screen and the program has the keyboard, so
+    // that keys pressed now reach the menu (keys go to the thread in front when they are sent).
+    bool MenuTakesKeys() const {
+        if (Windows(L"#32768").empty()) return false;
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(::GetForegroundWindow(), &pid);
+        return pid == pi_.dwProcessId;
     }
 
     // Returns once the program's main thread has dealt with everything it was busy with.

@@ -141,8 +141,7 @@ HWND TrayHost(const Program& p) {
 // The icon's menu through the shell's callback, then item `downs` chosen with the keyboard.
 void TrayMenuItem(const Program& p, int downs) {
     ::PostMessageW(TrayHost(p), WM_MOUSEMOVE, 2, WM_RBUTTONUP);
-    ASSERT_TRUE(PumpUntil([] { return ::FindWindowW(L"#32768", nullptr) != nullptr; }, 5000));
-    Pump(200);
+    ASSERT_TRUE(PumpUntil([&] { return p.MenuTakesKeys(); }, 5000));
     for (int i = 0; i < downs; ++i) Tap(VK_DOWN);
     Tap(VK_RETURN);
 }
