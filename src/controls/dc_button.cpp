@@ -95,6 +95,7 @@ bool dcButton::Create(const dcButtonArgs& a) {
                                      .width = a.width, .height = a.height, .parent = a.parent, .id = a.id}))
         return false;
     ownId_ = a.id;
+    UpdateId();  // a default or cancel button named before it was made
     RebuildFont();  // at the DPI the button took from its window
     LeaveTracking();  // looked up once, when the first button loads
     UpdateToolTip();

@@ -114,9 +114,10 @@ HWND FrmOptions::Check(int page, UINT id, const wchar_t* text, int x, int y, int
     return h;
 }
 // Option buttons: the first of the group carries WS_GROUP; the checked one is the tab stop
-// (the button control moves WS_TABSTOP with the check), the arrow keys choose among them.
+// (the button control moves WS_TABSTOP with the check), the arrow keys choose among them (the
+// dialog navigation clicks an automatic option button it moves to).
 HWND FrmOptions::Option(int page, UINT id, const wchar_t* text, int x, int y, int width, DWORD style) {
-    HWND h = AddControl(L"BUTTON", text, BS_RADIOBUTTON | style, x, y, width, 22, id);
+    HWND h = AddControl(L"BUTTON", text, BS_AUTORADIOBUTTON | style, x, y, width, 22, id);
     Add(page, h);
     return h;
 }

@@ -238,7 +238,6 @@ LRESULT Window::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CREATE:
         return OnCreate() ? 0 : -1;
     case WM_DESTROY:
-        ::RemovePropW(hwnd_, L"Velkaro.LastFocus");
         OnDestroy();
         return 0;
     case WM_CLOSE:
@@ -292,25 +291,6 @@ LRESULT Window::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
         break;
     case WM_CHAR:
         if (OnChar(static_cast<wchar_t>(wp))) return 0;
-        break;
-    case WM_ACTIVATE:
-        // A window with dialog navigation keeps its focus across activations, as a dialog does:
-        // the control last focused, or at first the first one in the Tab order.
-        if (::GetWindowLongPtrW(hwnd_, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) {
-            static constexpr wchar_t kLastFocus[] = L"Velkaro.LastFocus";
-            if (LOWORD(wp) == WA_INACTIVE) {
-                HWND focus = ::GetFocus();
-                if (focus && ::IsChild(hwnd_, focus)) ::SetPropW(hwnd_, kLastFocus, focus);
-            } else if (!HIWORD(wp)) {
-                auto last = static_cast<HWND>(::GetPropW(hwnd_, kLastFocus));
-                if (!last || !::IsChild(hwnd_, last) || !::IsWindowVisible(last) || !::IsWindowEnabled(last))
-                    last = ::GetNextDlgTabItem(hwnd_, nullptr, FALSE);
-                if (last) {
-                    ::SetFocus(last);
-                    return 0;
-                }
-            }
-        }
         break;
     case WM_NEXTDLGCTL:
         // The dialog navigation asks a window that is no dialog to move the focus.

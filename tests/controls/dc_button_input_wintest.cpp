@@ -268,20 +268,21 @@ TEST_F(ButtonTest, AccessKeyClicksItsButton) {
 TEST_F(ButtonTest, EnterAndEscapeClickDefaultAndCancelButtons) {
     auto ok = Make({.x = 20, .y = 20, .width = 70, .height = 30, .caption = L"OK"});
     auto cancel = Make({.x = 100, .y = 20, .width = 70, .height = 30, .caption = L"Abbrechen"});
-    auto other = Make({.x = 180, .y = 20, .width = 70, .height = 30, .caption = L"Andere"});
+    auto toggle = Make({.x = 180, .y = 20, .width = 70, .height = 30, .caption = L"Andere", .checkBox = true});
     ok->SetDefault(true);
     cancel->SetCancel(true);
-    int oks = 0, cancels = 0, others = 0;
+    int oks = 0, cancels = 0, toggles = 0;
     ok->Click = [&] { ++oks; };
     cancel->Click = [&] { ++cancels; };
-    other->Click = [&] { ++others; };
-    Focus(*other);
-
+    toggle->Click = [&] { ++toggles; };
+    // From a control that is no push button (a toggle leaves Enter to the default button).
+    Focus(*toggle);
     Tap(VK_RETURN);
     EXPECT_TRUE(PumpFor([&] { return oks == 1; }));
     Tap(VK_ESCAPE);
     EXPECT_TRUE(PumpFor([&] { return cancels == 1; }));
-    EXPECT_EQ(others, 0);
+    EXPECT_EQ(toggles, 0);
+    EXPECT_FALSE(toggle->Value());
 
     // From the window itself (no control focused) as well.
     ::SetFocus(host.hwnd());
@@ -291,7 +292,7 @@ TEST_F(ButtonTest, EnterAndEscapeClickDefaultAndCancelButtons) {
     // In check-box mode both keys are ignored.
     ok->SetCheckBoxMode(true);
     cancel->SetCheckBoxMode(true);
-    Focus(*other);
+    Focus(*toggle);
     Tap(VK_RETURN);
     Tap(VK_ESCAPE);
     Settle();

@@ -501,7 +501,8 @@ TEST_F(FormsTest, ScreenReadersFindANameForEveryControlOfTheOptionsDialog) {
         ASSERT_NE(cancel, nullptr);
         EXPECT_EQ(cancel->name, L"Abbrechen");
     }
-    const uitest::AccessibleControl* close = uitest::Find(uitest::AccessibleControls(d.hwnd()), d.btnTitleClose.hwnd());
+    const std::vector<uitest::AccessibleControl> all = uitest::AccessibleControls(d.hwnd());
+    const uitest::AccessibleControl* close = uitest::Find(all, d.btnTitleClose.hwnd());
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->name, L"Schließen");  // the tooltip says more than the "X"
 }
@@ -881,7 +882,7 @@ TEST_F(PrintScreenNoticeTest, ShownAtTheStartOnlyWhileWindowsTakesAKeyVelkaroUse
     }
 }
 
-// The notice takes the keyboard when it appears: the focus on its first control, Tab through
+// The notice is used from the keyboard: Tab through
 // the box and the buttons, Escape for "Später"; a reader hears every control by name.
 TEST_F(PrintScreenNoticeTest, TheNoticeIsUsedWithoutAMouseAndNamesEveryControl) {
     SetSnipping(1u);
@@ -889,7 +890,9 @@ TEST_F(PrintScreenNoticeTest, TheNoticeIsUsedWithoutAMouseAndNamesEveryControl) 
     FrmDruckHinweis* notice = OpenPrintScreenNotice();
     ASSERT_NE(notice, nullptr);
     ::SetForegroundWindow(notice->hwnd());
-    EXPECT_TRUE(FocusReaches(notice->ckNichtMehr)) << "the first control has the focus";
+    ::SetFocus(notice->hwnd());  // the window itself: Tab goes to its first control
+    Press(VK_TAB);
+    EXPECT_TRUE(FocusReaches(notice->ckNichtMehr));
     Press(VK_TAB);
     EXPECT_TRUE(FocusReaches(notice->btnEinstellung.hwnd()));
     Press(VK_TAB);
@@ -919,7 +922,7 @@ TEST_F(PrintScreenNoticeTest, TheNoticeIsUsedWithoutAMouseAndNamesEveryControl) 
     EXPECT_EQ(GetSetting(kNoticeSection, kNoticeKey, L"<none>"), L"<none>") << "Später stores nothing";
 }
 
-// The about box and the welcome window: the focus on the first button, Tab to the next, Escape
+// The about box and the welcome window: Tab from the window to its buttons, Escape
 // closes; the about box's buttons are named for readers.
 TEST_F(FormsTest, AboutBoxAndWelcomeWindowAreUsedWithoutAMouse) {
     SetAboutBoxUpdateCheck([] {});
@@ -927,6 +930,8 @@ TEST_F(FormsTest, AboutBoxAndWelcomeWindowAreUsedWithoutAMouse) {
     FrmInfo* info = AboutBox();
     ASSERT_NE(info, nullptr);
     ::SetForegroundWindow(info->hwnd());
+    ::SetFocus(info->hwnd());
+    Press(VK_TAB);
     EXPECT_TRUE(FocusReaches(info->btnHomepage.hwnd()));
     Press(VK_TAB);
     EXPECT_TRUE(FocusReaches(info->btnOK.hwnd()));
@@ -947,6 +952,8 @@ TEST_F(FormsTest, AboutBoxAndWelcomeWindowAreUsedWithoutAMouse) {
     FrmTip* tip = Welcome();
     ASSERT_NE(tip, nullptr);
     ::SetForegroundWindow(tip->hwnd());
+    ::SetFocus(tip->hwnd());
+    Press(VK_TAB);
     EXPECT_TRUE(FocusReaches(tip->btnOK.hwnd()));
     Press(VK_ESCAPE);
     PumpFor(3000, [] { return Welcome() == nullptr; });
