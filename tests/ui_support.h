@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "win/window.h"
+
 namespace uitest {
 
 // Dispatches this thread's messages for `ms` milliseconds.
@@ -17,6 +19,7 @@ inline void Pump(DWORD ms) {
     do {
         MSG msg;
         while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (win::TranslateDialogKeys(msg)) continue;  // as the program's message loops do
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);
         }

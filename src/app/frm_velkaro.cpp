@@ -38,6 +38,7 @@ constexpr int Col(int i) { return kLeftColumn + i * kButtonPitch; }
 constexpr int RightCol(int i) { return kRightColumn + i * kButtonPitch; }
 constexpr int kMouseColumn = kLeftColumn + 5 * kButtonPitch + 12;
 
+// In reading order, which is the Tab order: the top row, then the bottom row.
 const ButtonPlace kButtons[] = {
     {&FrmVelkaro::bFenster, kPicFenster, Col(0), kRow1Top, L"Aktives Fenster aufnehmen", true},
     {&FrmVelkaro::bClient, kPicClient, Col(1), kRow1Top, L"Innenfläche aktives Fenster aufnehmen", true},
@@ -45,14 +46,14 @@ const ButtonPlace kButtons[] = {
     {&FrmVelkaro::bObjekt, kPicObjekt, Col(3), kRow1Top, L"Objekte Aufnehmen", true},
     {&FrmVelkaro::bAuswahl, kPicAuswahl, Col(4), kRow1Top, L"Rechteckige Auswahl Aufnehmen", true},
     {&FrmVelkaro::bMouse, kPicMouse, kMouseColumn, kRow1Top, L"Mauszeiger mit aufnehmen", true},
+    {&FrmVelkaro::btnOpen, kPicOpen, RightCol(1), kRow1Top, L"Bild Datei öffnen", false},
+    {&FrmVelkaro::btnExplorer, kPicExplorer, RightCol(2), kRow1Top, L"Ausgabeverzeichnis öffnen", false},
     {&FrmVelkaro::bDatei, kPicDatei, Col(0), kRow2Top, L"Automatisch als Datei speichern", true},
     {&FrmVelkaro::bClipboard, kPicClipboard, Col(1), kRow2Top, L"Automatisch in Zwischenablage kopieren", true},
     {&FrmVelkaro::bWord, kPicWord, Col(2), kRow2Top, L"Automatisch in Word einfügen", true},
     {&FrmVelkaro::btnEmail, kPicEmail, Col(3), kRow2Top, L"Aufnahme per E-Mail versenden", true},
     {&FrmVelkaro::bAnwendung, kPicAnwendung, Col(4), kRow2Top, L"Automatisch mit Standardanwendung öffnen", true},
     {&FrmVelkaro::bVorschau, kPicVorschau, kMouseColumn, kRow2Top, L"Vorschau anzeigen", true},
-    {&FrmVelkaro::btnOpen, kPicOpen, RightCol(1), kRow1Top, L"Bild Datei öffnen", false},
-    {&FrmVelkaro::btnExplorer, kPicExplorer, RightCol(2), kRow1Top, L"Ausgabeverzeichnis öffnen", false},
     {&FrmVelkaro::btnOptions, kPicOptions, RightCol(0), kRow2Top, L"Einstellungen", false},
     {&FrmVelkaro::bInfo, kPicInfo, RightCol(1), kRow2Top, L"Info über Velkaro", false},
     {&FrmVelkaro::bClose, kPicClose, RightCol(2), kRow2Top, L"In Info Bereich minimieren", false},
@@ -144,7 +145,7 @@ bool FrmVelkaro::Create() {
                    .icon = ::LoadIconW(win::Instance(), MAKEINTRESOURCEW(IDI_VELKARO))});
     if (!Window::Create(kClassName, {.title = L"Velkaro",
                                      .style = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
-                                     .exStyle = WS_EX_APPWINDOW,
+                                     .exStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT,  // dialog navigation
                                      .x = 0, .y = 0, .width = kSkinWidth, .height = kSkinHeight}))
         return false;
 
@@ -176,12 +177,19 @@ void FrmVelkaro::CreateButtons() {
                   .style = 3, .backColor = kTitleBack, .toolTip = title.tip});
         b.SetForeColor(RGB(255, 255, 255));
         b.SetFont({.name = L"Arial", .size = 8, .bold = true});
+        b.SetTabStop(false);  // like a title bar's buttons; the grid has "In Info Bereich minimieren"
     }
+    // The arrow keys move within a group: the modes, the pointer, the two file buttons of the top
+    // row, the outputs, the three buttons at the bottom right.
+    for (dcButton* first : {&bFenster, &bMouse, &btnOpen, &bDatei, &btnOptions}) first->SetGroupStart();
     bFenster.SetValue(true);  // the designed state until a mode is selected
 
     // A mode button has toggled itself when its Click arrives; selecting the mode puts the
     // whole group right again, so a click on the pressed button leaves it pressed.
-    for (const CaptureModeEntry& m : kModes) (this->*m.button).Click = [this, n = m.number] { SetCaptureMode(n); };
+    for (const CaptureModeEntry& m : kModes) {
+        (this->*m.button).Click = [this, n = m.number] { SetCaptureMode(n); };
+        (this->*m.button).SetRadioBehaviour(true);  // one of five: the arrow keys choose
+    }
     bMouse.Click = [this] {
         App().CaptureMouse = bMouse.Value();
         SaveSetting(L"CapMode", L"MouseCap", SwitchText(App().CaptureMouse));

@@ -5,18 +5,20 @@
 // drawn is derived from those flags and `Value` (button_model.h).
 //
 // Enter, Escape and access keys belong to the whole window rather than to the focused
-// control, and the program's message loops are plain GetMessage/PeekMessage loops without
-// dialog processing. A thread message hook, installed while any button exists, therefore
-// routes those keys to the right button of the window the key was meant for.
+// control: the message loops hand them to the system's dialog navigation (win::TranslateDialogKeys),
+// which finds the button by its dialog code, its "&" caption and the ids IDOK and IDCANCEL that
+// the default and cancel buttons carry, and clicks it with BM_CLICK.
 //
 // Painting goes through a 32-bit back buffer, so opacity and the disabled picture are plain
 // per-pixel arithmetic against the background drawn underneath.
 #include "controls/dc_button.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 #include <olectl.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <vector>
 
 #include "win/failure.h"
@@ -37,10 +39,6 @@ COLORREF Translate(COLORREF c) {
 
 // DIB pixels are 0x00RRGGBB words; colours are 0x00BBGGRR.
 uint32_t SwapRB(uint32_t c) { return (c & 0x0000FF00) | ((c & 0xFF) << 16) | ((c >> 16) & 0xFF); }
-
-// Focus rectangles appear once the keyboard has been used to move between buttons and
-// disappear with the next mouse press, as in dialogs.
-thread_local bool t_keyboardCues = false;
 
 using TrackFn = BOOL(WINAPI*)(LPTRACKMOUSEEVENT);
 
@@ -72,78 +70,6 @@ bool Usable(HWND hwnd) { return ::IsWindowVisible(hwnd) && ::IsWindowEnabled(hwn
 
 }  // namespace
 
-// --- keyboard routing of the whole window ------------------------------------------------
-
-struct ButtonKeyboard {
-    static std::vector<dcButton*>& Buttons() {
-        thread_local std::vector<dcButton*> buttons;
-        return buttons;
-    }
-    static win::Hook& TheHook() {
-        thread_local win::Hook hook;
-        return hook;
-    }
-
-    static void Add(dcButton* b) {
-        Buttons().push_back(b);
-        if (!TheHook()) TheHook().reset(::SetWindowsHookExW(WH_GETMESSAGE, Proc, nullptr, ::GetCurrentThreadId()));
-    }
-    static void Remove(dcButton* b) {
-        auto& v = Buttons();
-        v.erase(std::remove(v.begin(), v.end(), b), v.end());
-        if (v.empty()) TheHook().reset();
-    }
-
-    // First usable button of the window `root` that satisfies `pick`.
-    template <typename Pick>
-    static dcButton* Find(HWND root, Pick pick) {
-        for (dcButton* b : Buttons())
-            if (b->hwnd() && ::GetAncestor(b->hwnd(), GA_ROOT) == root && Usable(b->hwnd()) && pick(*b)) return b;
-        return nullptr;
-    }
-
-    // True when the message was consumed.
-    static bool Route(const MSG& m) {
-        if (!m.hwnd) return false;
-        const HWND root = ::GetAncestor(m.hwnd, GA_ROOT);
-        if (m.message == WM_KEYDOWN && (m.wParam == VK_RETURN || m.wParam == VK_ESCAPE)) {
-            if (win::ShiftState() & (win::kCtrl | win::kAlt)) return false;
-            // A control that takes these keys itself (a multi-line text box) keeps them.
-            MSG copy = m;
-            const LRESULT code = ::SendMessageW(m.hwnd, WM_GETDLGCODE, m.wParam, reinterpret_cast<LPARAM>(&copy));
-            if (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) return false;
-            const bool enter = m.wParam == VK_RETURN;
-            dcButton* b = Find(root, [&](const dcButton& x) { return enter ? x.default_ : x.cancel_; });
-            if (!b || b->checkBox_) return false;  // toggles ignore Enter and Escape
-            b->PerformClick();
-            return true;
-        }
-        // Alt+key anywhere in the window; the key alone while a button has the focus.
-        const bool sysChar = m.message == WM_SYSCHAR;
-        if (sysChar || (m.message == WM_CHAR && dcButton::FromWindow(m.hwnd))) {
-            const auto typed = static_cast<wchar_t>(m.wParam);
-            if (typed <= L' ') return false;  // control characters and space are never access keys
-            dcButton* b = Find(root, [&](const dcButton& x) { return button::MatchesAccessKey(x.parsed_.accessKey, typed); });
-            if (!b) return false;
-            b->PerformClick();
-            return true;
-        }
-        return false;
-    }
-
-    static LRESULT CALLBACK Proc(int code, WPARAM wp, LPARAM lp) {
-        if (code == HC_ACTION && wp == PM_REMOVE) {
-            auto* m = reinterpret_cast<MSG*>(lp);
-            try {
-                if (Route(*m)) m->message = WM_NULL;
-            } catch (...) {
-                ReportFailure(L"Button keyboard hook");
-            }
-        }
-        return ::CallNextHookEx(nullptr, code, wp, lp);
-    }
-};
-
 // --- construction ------------------------------------------------------------------------
 
 dcButton::dcButton() : life_(std::make_shared<bool>(true)) {}
@@ -168,15 +94,15 @@ bool dcButton::Create(const dcButtonArgs& a) {
     if (!Window::Create(kClassName, {.title = caption_.c_str(), .style = style, .x = a.x, .y = a.y,
                                      .width = a.width, .height = a.height, .parent = a.parent, .id = a.id}))
         return false;
+    ownId_ = a.id;
+    UpdateId();  // a default or cancel button named before it was made
     RebuildFont();  // at the DPI the button took from its window
-    ButtonKeyboard::Add(this);
     LeaveTracking();  // looked up once, when the first button loads
     UpdateToolTip();
     return true;
 }
 
 void dcButton::OnDestroy() {
-    ButtonKeyboard::Remove(this);
     if (tip_) {
         TTTOOLINFOW ti{};
         ti.cbSize = TTTOOLINFOW_V2_SIZE;
@@ -210,6 +136,7 @@ bool dcButton::Raise(const F& handler, A... args) {
 bool dcButton::PerformClick() {
     value_ = checkBox_ ? !value_ : true;
     Repaint();
+    if (checkBox_) win::NotifyAccessibleChange(hwnd_, false);
     if (!Raise(Click)) return false;
     if (!checkBox_ && value_) {
         value_ = false;
@@ -226,6 +153,64 @@ void dcButton::SetValue(bool value) {
     if (value_ == value) return;
     value_ = value;
     Repaint();
+    win::NotifyAccessibleChange(hwnd_, false);
+}
+
+// Enter and Escape find these buttons by their ids, as in the system's dialogs.
+void dcButton::SetDefault(bool on) {
+    default_ = on;
+    UpdateId();
+}
+
+void dcButton::SetCancel(bool on) {
+    cancel_ = on;
+    UpdateId();
+}
+
+namespace {
+void SetStyleBit(HWND hwnd, LONG_PTR bit, bool on) {
+    if (!hwnd) return;
+    const LONG_PTR style = ::GetWindowLongPtrW(hwnd, GWL_STYLE);
+    ::SetWindowLongPtrW(hwnd, GWL_STYLE, on ? style | bit : style & ~bit);
+}
+}  // namespace
+
+void dcButton::SetTabStop(bool on) { SetStyleBit(hwnd_, WS_TABSTOP, on); }
+void dcButton::SetGroupStart(bool on) { SetStyleBit(hwnd_, WS_GROUP, on); }
+
+void dcButton::SetRadioBehaviour(bool on) {
+    radio_ = on;
+    // The dialog navigation chooses an automatic option button when the arrow keys reach it.
+    const LONG_PTR style = ::GetWindowLongPtrW(hwnd_, GWL_STYLE) & ~static_cast<LONG_PTR>(BS_TYPEMASK);
+    ::SetWindowLongPtrW(hwnd_, GWL_STYLE, on ? style | BS_AUTORADIOBUTTON : style);
+}
+
+bool dcButton::DescribeAccessible(win::AccessibleFacts& f) const {
+    // A caption of a sign ("X", "...", "----") says less than the tooltip.
+    const auto letters = std::count_if(parsed_.text.begin(), parsed_.text.end(), [](wchar_t c) { return ::IsCharAlphaNumericW(c); });
+    f.name = letters >= 2 || toolTip_.empty() ? parsed_.text : toolTip_;
+    f.role = radio_ ? ROLE_SYSTEM_RADIOBUTTON : checkBox_ ? ROLE_SYSTEM_CHECKBUTTON : ROLE_SYSTEM_PUSHBUTTON;
+    f.state = 0;
+    if (checkBox_ && value_) f.state |= STATE_SYSTEM_CHECKED;
+    if (leftDown_ || spaceDown_) f.state |= STATE_SYSTEM_PRESSED;
+    if (inside_) f.state |= STATE_SYSTEM_HOTTRACKED;
+    if (default_ && !checkBox_) f.state |= STATE_SYSTEM_DEFAULT;
+    f.shortcut.clear();
+    if (parsed_.accessKey) f.shortcut = std::wstring(L"Alt+") + static_cast<wchar_t>(std::towupper(parsed_.accessKey));
+    f.defaultAction = !checkBox_ ? L"Drücken" : (value_ && !radio_) ? L"Deaktivieren" : L"Aktivieren";
+    return true;
+}
+
+bool dcButton::DoDefaultAction() {
+    if (!Usable(hwnd_)) return false;
+    PerformClick();
+    return true;
+}
+
+void dcButton::UpdateId() {
+    if (!hwnd_) return;
+    const UINT id = default_ ? IDOK : cancel_ ? IDCANCEL : ownId_;
+    ::SetWindowLongPtrW(hwnd_, GWLP_ID, static_cast<LONG_PTR>(id));
 }
 
 void dcButton::SetCheckBoxMode(bool on) {
@@ -297,7 +282,7 @@ bool dcButton::UpdateInside(bool inside) {
 bool dcButton::OnMouseDown(int button, int shift, int x, int y) {
     pressButton_ = button;
     if (button == win::kLeftButton) {
-        t_keyboardCues = false;
+        win::SetKeyboardCues(false);
         spaceDown_ = false;
         if (::GetFocus() != hwnd_) {
             // Other controls react to losing the focus; one of them may take this button away.
@@ -369,7 +354,7 @@ bool dcButton::OnKeyDown(int vk, int shift) {
     auto moveFocus = [&](bool previous) {
         HWND next = ::GetNextDlgTabItem(::GetParent(hwnd_), hwnd_, previous);
         if (next && next != hwnd_) {
-            t_keyboardCues = true;
+            win::SetKeyboardCues(true);
             ::SetFocus(next);
         }
         return true;
@@ -449,11 +434,14 @@ LRESULT dcButton::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         Paint(reinterpret_cast<HDC>(wp));
         return 0;
     case WM_GETDLGCODE:
-        return DLGC_BUTTON | DLGC_WANTARROWS;
+        // A focused push button takes Enter itself; a toggle leaves it to the default button.
+        if (radio_) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        return DLGC_BUTTON | (checkBox_ ? 0 : DLGC_DEFPUSHBUTTON);
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(hfont_.get());
     case BM_CLICK:
-        if (Enabled()) PerformClick();
+        // Toggles ignore Enter and Escape; an access key clicks them like the mouse.
+        if (Usable(hwnd_) && !(checkBox_ && wp == win::kClickByDialogKey)) PerformClick();
         return 0;
     case BM_GETCHECK:
         return value_ ? BST_CHECKED : BST_UNCHECKED;
@@ -480,6 +468,7 @@ void dcButton::SetCaption(const std::wstring& caption) {
     parsed_ = button::ParseCaption(caption_);
     if (hwnd_) ::SetWindowTextW(hwnd_, caption_.c_str());
     Repaint();
+    win::NotifyAccessibleChange(hwnd_, true);
 }
 
 // The font is made for the DPI of the window the button sits in.
@@ -588,6 +577,7 @@ void dcButton::SetUseMaskColor(bool on) { useMask_ = on; Repaint(); }
 void dcButton::SetToolTipText(const std::wstring& text) {
     toolTip_ = text;
     UpdateToolTip();
+    win::NotifyAccessibleChange(hwnd_, true);
 }
 
 void dcButton::UpdateToolTip() {
@@ -683,6 +673,7 @@ void dcButton::Paint(HDC target) {
     const Color accent = scheme_ == velkaro::ColorScheme::Custom ? Translate(accent_) : ::GetSysColor(COLOR_HIGHLIGHT);
 
     FillSolid(mem.get(), rc, back);
+    Color face = back;  // the colour under the content, for the focus frame
     if (flat) {
         Frame f{.fill = back};
         const Look shown = look == Look::Disabled ? (checked ? Look::Checked : Look::Normal) : look;
@@ -717,6 +708,7 @@ void dcButton::Paint(HDC target) {
             f.hasShade = true;
         }
         const int radius = shape_ == velkaro::ButtonShape::Rectangle ? 0 : style_ == 6 ? 2 : 4;
+        face = f.fill;
         if (f.hasBorder || f.fill != back) DrawOutline(mem.get(), rc, f, std::min({radius, w / 2, h / 2}));
     } else {
         // The classic raised look shared by the other styles.
@@ -725,6 +717,7 @@ void dcButton::Paint(HDC target) {
         if (look == Look::Hot || look == Look::CheckedHot) fill = button::Blend(back, 0xFFFFFF, 50);
         if (checked && look != Look::Pressed) fill = button::Blend(fill, 0xFFFFFF, 60);
         RECT inner = rc;
+        face = fill;
         FillSolid(mem.get(), inner, fill);
         ::DrawEdge(mem.get(), &inner, sunken ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
     }
@@ -844,11 +837,14 @@ void dcButton::Paint(HDC target) {
         }
     }
 
-    if (::GetFocus() == hwnd_ && t_keyboardCues) {
+    if (::GetFocus() == hwnd_ && win::KeyboardCues()) {
+        // The focus frame: a dotted line inside the outline, in the face's own dark or light
+        // shade, so it reads on the skins' blue and lilac as on the system's grey.
         RECT fr = rc;
         ::InflateRect(&fr, -3, -3);
-        ::SetTextColor(mem.get(), 0x000000);
-        ::SetBkColor(mem.get(), 0xFFFFFF);
+        const Color ink = button::Blend(face, button::Luma(face) > 110 ? 0x000000 : 0xFFFFFF, 200);
+        ::SetTextColor(mem.get(), ink);
+        ::SetBkColor(mem.get(), face);
         ::DrawFocusRect(mem.get(), &fr);
     }
 

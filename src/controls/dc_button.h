@@ -14,10 +14,13 @@
 //     bWord.SetPictureNormal(picture);
 //     bWord.Click = [&] { App().OutWord = bWord.Value(); };
 //
-// Keyboard: space clicks the focused button, the arrow keys and Tab move the focus like
-// Tab / Shift+Tab, the caption's access key (Alt+key anywhere in the window, the key alone
-// while a button has the focus) clicks it, and Enter / Escape click the window's default /
-// cancel button (not in check-box mode). A disabled or hidden button reacts to nothing.
+// Keyboard: space clicks the focused button, Enter the focused push button. In a window with
+// dialog navigation (win::TranslateDialogKeys) Tab and the arrow keys move the focus, the
+// caption's access key (Alt+key anywhere in the window, the key alone while a button has the
+// focus) clicks it, and Enter / Escape click the window's default / cancel button (not in
+// check-box mode); elsewhere the arrow keys and Tab move the focus like Tab / Shift+Tab. A
+// disabled or hidden button reacts to nothing. Once the keyboard has moved the focus, the
+// focused button shows a focus frame.
 //
 // Event handlers may destroy the button (or its window); the button touches nothing of
 // itself after a handler that did so.
@@ -99,11 +102,21 @@ public:
     void SetEnabled(bool on);
     void SetVisible(bool on);  // Visible() comes from win::Window
 
-    // The window's default button (Enter) and cancel button (Escape).
+    // The window's default button (Enter) and cancel button (Escape): they carry the child
+    // ids IDOK and IDCANCEL while they are (the window's own id otherwise).
     bool IsDefault() const { return default_; }
-    void SetDefault(bool on) { default_ = on; }
+    void SetDefault(bool on);
     bool IsCancel() const { return cancel_; }
-    void SetCancel(bool on) { cancel_ = on; }
+    void SetCancel(bool on);
+
+    // Keyboard order: a button is a tab stop unless taken out; a group (WS_GROUP) starts here,
+    // within which the arrow keys move.
+    void SetTabStop(bool on);
+    void SetGroupStart(bool on = true);
+    // A toggle that is one of a group of which one is chosen (the capture modes, the editor's
+    // tools): the arrow keys choose within the group, and screen readers hear a radio button.
+    void SetRadioBehaviour(bool on);
+    bool RadioBehaviour() const { return radio_; }
 
     // --- caption and font ----------------------------------------------------------------
     const std::wstring& Caption() const { return caption_; }
@@ -201,6 +214,10 @@ public:
     // Finds the dcButton of a window handle (null for other windows).
     static dcButton* FromWindow(HWND hwnd);
 
+    // Name (the caption, else the tooltip), role and state for screen readers.
+    bool DescribeAccessible(win::AccessibleFacts& facts) const override;
+    bool DoDefaultAction() override;
+
 protected:
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
     bool OnPaint(HDC dc) override;
@@ -220,8 +237,6 @@ protected:
     void OnEnable(bool enabled) override;
 
 private:
-    friend struct ButtonKeyboard;
-
     // Runs a handler; false when the button died meanwhile (then nothing may be touched).
     template <typename F, typename... A>
     bool Raise(const F& handler, A... args);
@@ -229,6 +244,7 @@ private:
     bool UpdateInside(bool inside);  // false when the button died in a handler
     void ResetInput();
     void Repaint();
+    void UpdateId();
     void Paint(HDC dc);
     void RebuildFont();
     void UpdateToolTip();
@@ -238,9 +254,10 @@ private:
 
     std::shared_ptr<bool> life_;  // expires with the object
 
-    bool value_ = false, checkBox_ = false, default_ = false, cancel_ = false;
+    bool value_ = false, checkBox_ = false, default_ = false, cancel_ = false, radio_ = false;
     bool inside_ = false, leftDown_ = false, spaceDown_ = false, tracking_ = false;
     int pressButton_ = 0;  // the button that started the last press
+    UINT ownId_ = 0;       // the child id given at creation
 
     std::wstring caption_;
     button::Caption parsed_;

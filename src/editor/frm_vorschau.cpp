@@ -200,6 +200,7 @@ void FrmVorschau::CreateCanvas() {
     };
     picPaint_.Create({.parent = PicScroll.hwnd(), .width = Px(kFirstCanvasWidth) - 2, .height = PxY(kFirstCanvasHeight) - 2, .visible = true,
                       .border = true});
+    picPaint_.SetAccessibleName(L"Bild");
     picPaint_.SetScaleMode(win::kScalePixels);
     picPaint_.SetAutoRedraw(true);
     picPaint_.SetAutoSize(true);
@@ -296,6 +297,7 @@ void FrmVorschau::CreateBottomBar() {
 
     const BottomBarLayout design = LayoutBottomBar({kDesignWidth, kDesignHeight}, true);
     PicDrag.Create({.parent = me, .width = Px(design.dragBox.width), .height = PxY(design.dragBox.height), .visible = true});
+    PicDrag.SetAccessibleName(L"Aktuelles Bild per Drag 'n Drop weitergeben");
     PicDrag.SetScaleMode(win::kScalePixels);
     PicDrag.MouseDown = [this](int button, int, double, double) { PicDrag_MouseDown(button); };
 

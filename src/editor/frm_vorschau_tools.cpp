@@ -36,6 +36,7 @@ void FrmVorschau::CreateToolBar() {
                 b.Create({.parent = hwnd_, .style = 3, .backColor = kPanel, .checkBox = tool.checkable,
                           .toolTip = ToolTipText(index)});
                 ShowPictureOn(b, IDB_EDITOR_TOOL_BASE + tool.picture);
+                b.SetRadioBehaviour(tool.checkable);  // one tool is the chosen one
                 b.MouseDown = [this, index](int button, int, int, int) {
                     if (button == win::kLeftButton) ToolButtonDown(index);
                 };

@@ -4,8 +4,10 @@
 #include "editor/tool_panels.h"
 
 #include <commdlg.h>
+#include <oleacc.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "editor/tool_geometry.h"
 #include "../../res/resource.h"
@@ -110,6 +112,23 @@ SIZE FillTypePanelSize(int dpi) { return {Px(kFillPanelWidthTw, dpi), Px(kFillPa
 SIZE BrushPanelSize(int dpi) {
     return {win::ScaleForDpi(2 * kBrushPitch + 2 * kBrushMargin - 4 + 2, dpi),
             win::ScaleForDpi(5 * kBrushPitch + 2 * kBrushMargin - 4, dpi)};
+}
+
+bool PanelWindow::DescribeAccessible(win::AccessibleFacts& f) const {
+    static const struct {
+        const wchar_t* className;
+        const wchar_t* name;
+    } kNames[] = {{L"Velkaro.Palette", L"Farbpalette"}, {L"Velkaro.LineWidth", L"Linienbreite"},
+                  {L"Velkaro.FillType", L"Füllart"}, {L"Velkaro.Brush", L"Pinselgröße"}};
+    wchar_t className[64] = L"";
+    ::GetClassNameW(hwnd_, className, 64);
+    for (const auto& n : kNames) {
+        if (std::wstring_view(className) != n.className) continue;
+        f.name = n.name;
+        f.role = ROLE_SYSTEM_GROUPING;
+        return true;
+    }
+    return false;
 }
 
 // --- palette ------------------------------------------------------------------------------

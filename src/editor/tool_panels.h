@@ -29,6 +29,10 @@ SIZE BrushPanelSize(int dpi);
 
 // A panel paints the same for the screen and for a print of its client area.
 class PanelWindow : public win::Window {
+public:
+    // Heard by screen readers as a group named after what it sets.
+    bool DescribeAccessible(win::AccessibleFacts& facts) const override;
+
 protected:
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
     bool OnEraseBackground(HDC) override { return true; }

@@ -63,7 +63,7 @@ bool FrmDruckHinweis::Form_Load() {
     RegisterClass({.name = kClassName});
     if (!Window::Create(kClassName, {.title = L"Druck-Taste",
                                      .style = WS_POPUP | WS_CLIPCHILDREN,
-                                     .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
+                                     .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_CONTROLPARENT,
                                      .width = kWidth,
                                      .height = kHeight}))
         return false;

@@ -91,8 +91,8 @@ void AddKeyNames(HWND list) {
     for (const wchar_t* name : HotkeyKeyNames()) ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
 }
 
-const wchar_t* const kRowNames[5] = {L"Aktives Fenster", L"Innenbereich aktives Fenster", L"Bildschirmaufnahme",
-                                     L"Objektaufnahme", L"Auswahlaufnahme"};
+const wchar_t* const kRowNames[5] = {L"Aktives &Fenster", L"&Innenbereich aktives Fenster", L"&Bildschirmaufnahme",
+                                     L"&Objektaufnahme", L"Aus&wahlaufnahme"};
 
 }  // namespace
 
@@ -102,18 +102,22 @@ FrmOptions::~FrmOptions() { Destroy(); }
 
 void FrmOptions::Add(int page, HWND control) { pages_[static_cast<size_t>(page)].push_back(control); }
 
-HWND FrmOptions::Label(int page, const wchar_t* text, int x, int y, int width) {
-    HWND h = AddControl(L"STATIC", text, SS_NOPREFIX, x, y + 3, width, 18);
+// A label's "&" marks its access key: Alt and the letter go to the control that follows it.
+HWND FrmOptions::Label(int page, const wchar_t* text, int x, int y, int width, DWORD style) {
+    HWND h = AddControl(L"STATIC", text, style, x, y + 3, width, 18);
     Add(page, h);
     return h;
 }
-HWND FrmOptions::Check(int page, UINT id, const wchar_t* text, int x, int y, int width) {
-    HWND h = AddControl(L"BUTTON", text, BS_AUTOCHECKBOX | WS_TABSTOP, x, y, width, 22, id);
+HWND FrmOptions::Check(int page, UINT id, const wchar_t* text, int x, int y, int width, DWORD style) {
+    HWND h = AddControl(L"BUTTON", text, BS_AUTOCHECKBOX | WS_TABSTOP | style, x, y, width, 22, id);
     Add(page, h);
     return h;
 }
-HWND FrmOptions::Option(int page, UINT id, const wchar_t* text, int x, int y, int width) {
-    HWND h = AddControl(L"BUTTON", text, BS_RADIOBUTTON | WS_TABSTOP, x, y, width, 22, id);
+// Option buttons: the first of the group carries WS_GROUP; the checked one is the tab stop
+// (the button control moves WS_TABSTOP with the check), the arrow keys choose among them (the
+// dialog navigation clicks an automatic option button it moves to).
+HWND FrmOptions::Option(int page, UINT id, const wchar_t* text, int x, int y, int width, DWORD style) {
+    HWND h = AddControl(L"BUTTON", text, BS_AUTORADIOBUTTON | style, x, y, width, 22, id);
     Add(page, h);
     return h;
 }
@@ -154,9 +158,15 @@ bool FrmOptions::Load() {
     btnOK.Click = [this] { btnOK_Click(); };
     btnCancel.Click = [this] { btnCancel_Click(); };
 
+    btnAusgabe.SetGroupStart();
+    btnOK.SetGroupStart();
+
     CreatePageAusgabe();
     CreatePageAufnahme();
     CreatePageOptionen();
+    // Tab goes through the page buttons, the page shown, then OK and Abbrechen.
+    for (HWND h : {btnOK.hwnd(), btnCancel.hwnd()})
+        ::SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     LayoutForDpi();
     // Centred at its size at the window's DPI.
     const POINT centred = CentredOnScreen(PixelWidth(), PixelHeight());
@@ -170,29 +180,29 @@ bool FrmOptions::Load() {
 
 void FrmOptions::CreatePageAusgabe() {
     int y = kPageTop;
-    Label(0, L"Format:", kLeft, y, 120);
+    Label(0, L"&Format:", kLeft, y, 120, WS_GROUP);
     coFormat = List(0, idFormat, 150, y, 90);
     y += 32;
-    Label(0, L"Qualität(JPG)", kLeft, y, 120);
+    Label(0, L"&Qualität(JPG)", kLeft, y, 120);
     HScroll1 = AddControl(L"SCROLLBAR", nullptr, SBS_HORZ | WS_TABSTOP, 150, y + 2, 200, 18, idQuality);
     Add(0, HScroll1);
     TKompress = Text(0, idKompress, 358, y, 50, ES_READONLY);
     y += 32;
-    Label(0, L"Dateiname", kLeft, y, 120);
+    Label(0, L"&Dateiname", kLeft, y, 120);
     TFilename = Text(0, idFilename, 150, y, 258);
     y += 32;
-    ckNummerierung = Check(0, idNummerierung, L"Automatische Nummerierung", kLeft, y, 260);
+    ckNummerierung = Check(0, idNummerierung, L"&Automatische Nummerierung", kLeft, y, 260);
     y += 28;
-    Label(0, L"Beginnen mit", kLeft + 20, y, 120);
+    Label(0, L"&Beginnen mit", kLeft + 20, y, 120);
     TNummer = Text(0, idNummer, 150, y, 70);
     ::SendMessageW(TNummer, EM_LIMITTEXT, 5, 0);
     y += 30;
-    Label(0, L"Führende Nullen (Bsp. Screenshot0001.jpg)", kLeft + 20, y, 280);
+    Label(0, L"Führende &Nullen (Bsp. Screenshot0001.jpg)", kLeft + 20, y, 280);
     coNullen = List(0, idNullen, 330, y, 78);
     y += 32;
-    ckDatum = Check(0, idDatum, L"Uhrzeit/Datum anhängen", kLeft, y, 260);
+    ckDatum = Check(0, idDatum, L"&Uhrzeit/Datum anhängen", kLeft, y, 260);
     y += 30;
-    Label(0, L"Ausgabeverzeichnis", kLeft, y, 200);
+    Label(0, L"Ausgabe&verzeichnis", kLeft, y, 200);
     y += 22;
     TPfad = Text(0, idPfad, kLeft, y, 346);
     bExplorer.Create({.parent = hwnd_, .x = kLeft + 352, .y = y - 1, .width = 30, .height = 24, .caption = L"...",
@@ -200,20 +210,21 @@ void FrmOptions::CreatePageAusgabe() {
     bExplorer.Click = [this] { bExplorer_Click(); };
     Add(0, bExplorer.hwnd());
     y += 32;
-    ckAufforderung = Check(0, idAufforderung, L"Jede Aufnahme individuell abspeichern", kLeft, y, 360);
+    ckAufforderung = Check(0, idAufforderung, L"Jede Aufnahme &individuell abspeichern", kLeft, y, 360);
 }
 
 void FrmOptions::CreatePageAufnahme() {
     int y = kPageTop;
-    optDrucktaste = Option(1, idDrucktaste, L"Windows Drucktaste verwenden", kLeft, y, 220);
-    Label(1, L"Verzögerung", kLeft + 226, y, 78);
+    // The three option buttons first, so that they form one group; the controls under them follow.
+    optDrucktaste = Option(1, idDrucktaste, L"Windows &Drucktaste verwenden", kLeft, y, 220, WS_GROUP);
+    optHotkey = Option(1, idHotkey, L"Hotkey für &gewählten Modus verwenden", kLeft, y + 26, 380);
+    optAuswahl = Option(1, idAuswahl, L"Hotkey &pro Aufnahmemodus verwenden", kLeft, y + 88, 380);
+    Label(1, L"&Verzögerung", kLeft + 226, y, 78, WS_GROUP);
     coDelay = List(1, idDelay, kLeft + 304, y, 84);
-    optHotkey = Option(1, idHotkey, L"Hotkey für gewählten Modus verwenden", kLeft, y + 26, 380);
-    optAuswahl = Option(1, idAuswahl, L"Hotkey pro Aufnahmemodus verwenden", kLeft, y + 88, 380);
     y += 54;
-    ckHKCtrl = Check(1, idHKCtrl, L"Strg", kLeft + 20, y, 60);
-    ckHKAlt = Check(1, idHKAlt, L"Alt", kLeft + 86, y, 50);
-    Label(1, L"Taste", kLeft + 150, y, 44);
+    ckHKCtrl = Check(1, idHKCtrl, L"&Strg", kLeft + 20, y, 60);
+    ckHKAlt = Check(1, idHKAlt, L"&Alt", kLeft + 86, y, 50);
+    Label(1, L"&Taste", kLeft + 150, y, 44);
     coHKTaste = List(1, idHKTaste, kLeft + 196, y, 80);
     y += 64;
     for (int i = 0; i < 5; ++i, y += 28) {
@@ -249,21 +260,22 @@ void FrmOptions::UpdateDruckHinweis() {
 }
 
 void FrmOptions::CreatePageOptionen() {
-    const wchar_t* const labels[7] = {L"Velkaro vor Aufnahme ausblenden",
-                                      L"Velkaro nach Aufnahme einblenden",
-                                      L"Tips anzeigen",
-                                      L"Velkaro minmiert starten",
-                                      L"Velkaro automatisch mit Windows starten",
-                                      L"Splash Screen beim Start anzeigen",
-                                      L"Outlook ist Standard E-Mailprogramm (Ab Outlook 2000)"};
+    const wchar_t* const labels[7] = {L"Velkaro vor Aufnahme &ausblenden",
+                                      L"Velkaro nach Aufnahme &einblenden",
+                                      L"&Tips anzeigen",
+                                      L"Velkaro &minmiert starten",
+                                      L"Velkaro automatisch mit &Windows starten",
+                                      L"&Splash Screen beim Start anzeigen",
+                                      L"&Outlook ist Standard E-Mailprogramm (Ab Outlook 2000)"};
     HWND* const boxes[7] = {&ckHideWindow, &ckShowWindow, &ckTips, &ckMinimized, &ckAutostart, &ckSplash, &ckOutlook};
-    for (int i = 0; i < 7; ++i) *boxes[i] = Check(2, idHideWindow + i, labels[i], kLeft, kPageTop + i * 32, 380);
+    for (int i = 0; i < 7; ++i)
+        *boxes[i] = Check(2, idHideWindow + i, labels[i], kLeft, kPageTop + i * 32, 380, i == 0 ? WS_GROUP : 0);
     const int y = kPageTop + 7 * 32;
-    ckVerlauf = Check(2, idVerlauf, L"Aufnahmen im Verlauf behalten", kLeft, y, 380);
-    Label(2, L"Höchstens", kLeft + 20, y + 30, 80);
+    ckVerlauf = Check(2, idVerlauf, L"Aufnahmen im &Verlauf behalten", kLeft, y, 380);
+    Label(2, L"&Höchstens", kLeft + 20, y + 30, 80);
     TVerlaufMax = Text(2, idVerlaufMax, kLeft + 100, y + 30, 60, ES_NUMBER);
     ::SendMessageW(TVerlaufMax, EM_LIMITTEXT, 6, 0);
-    Label(2, L"Aufnahmen", kLeft + 166, y + 30, 120);
+    Label(2, L"Aufnahmen", kLeft + 166, y + 30, 120, SS_NOPREFIX);
     if (PortableMode()) DisableAutostartForPortable();
 }
 

@@ -91,11 +91,11 @@ private:
     void CreatePageAufnahme();
     void CreatePageOptionen();
     void Form_Load();
-    HWND Label(int page, const wchar_t* text, int x, int y, int width);
-    HWND Check(int page, UINT id, const wchar_t* text, int x, int y, int width);
+    HWND Label(int page, const wchar_t* text, int x, int y, int width, DWORD style = 0);
+    HWND Check(int page, UINT id, const wchar_t* text, int x, int y, int width, DWORD style = 0);
     HWND List(int page, UINT id, int x, int y, int width);
     HWND Text(int page, UINT id, int x, int y, int width, DWORD style = 0);
-    HWND Option(int page, UINT id, const wchar_t* text, int x, int y, int width);
+    HWND Option(int page, UINT id, const wchar_t* text, int x, int y, int width, DWORD style = 0);
     void Add(int page, HWND control);
     // The portable copy's autostart box: unavailable, its reason in a tooltip over its place.
     void DisableAutostartForPortable();

@@ -132,6 +132,7 @@ bool FrmTip::Load() {
     btnOK.Create({.parent = hwnd_, .x = Width() - kTipViewLeft - 90, .y = 44, .width = 90, .height = 26,
                   .caption = L"OK", .style = 0});
     btnOK.Click = [this] { Destroy(); };
+    btnOK.SetDefault(true);
 
     viewport_.Create(hwnd_, kTipViewLeft, kTipViewTop, kTipViewWidth, kTipViewHeight);
     LayoutForDpi();
@@ -220,7 +221,7 @@ bool FrmInfo::Load() {
                    .icon = ::LoadIconW(win::Instance(), MAKEINTRESOURCEW(IDI_VELKARO))});
     const POINT at = CentredOnScreen(kAboutWidth, kAboutHeight);
     if (!Create(kClassName, {.title = L"Info", .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
-                             .exStyle = WS_EX_TOOLWINDOW, .x = at.x, .y = at.y, .width = kAboutWidth,
+                             .exStyle = WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT, .x = at.x, .y = at.y, .width = kAboutWidth,
                              .height = kAboutHeight}))
         return false;
     // Sized and laid out for the DPI of the monitor it is made on.
@@ -253,6 +254,7 @@ bool FrmInfo::Load() {
     ApplyDpi();
     btnHomepage.Click = [] { OpenUrl(kMakerWebAddress, SW_SHOWNORMAL, L"open"); };
     btnOK.Click = [this] { Destroy(); };
+    btnOK.SetDefault(true);
     Show(SW_SHOW);
     // A newer version is announced while the box is open.
     if (AboutBoxUpdateCheck()) AboutBoxUpdateCheck()();
@@ -287,6 +289,11 @@ LRESULT FrmInfo::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_CTLCOLORSTATIC) {
         ::SetBkColor(reinterpret_cast<HDC>(wp), RGB(255, 255, 255));
         return reinterpret_cast<LRESULT>(::GetStockObject(WHITE_BRUSH));
+    }
+    // Escape closes the box, as its OK does.
+    if (msg == WM_COMMAND && LOWORD(wp) == IDCANCEL && HIWORD(wp) == BN_CLICKED && !lp) {
+        Destroy();
+        return 0;
     }
     return Window::OnMessage(msg, wp, lp);
 }

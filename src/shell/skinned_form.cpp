@@ -35,7 +35,7 @@ bool SkinnedForm::CreateSkinned(const SkinnedFormArgs& args) {
     title_ = args.title;
     if (!Create(args.className, {.title = args.caption ? args.caption : args.title,
                                  .style = WS_POPUP | WS_SYSMENU | WS_CLIPCHILDREN,
-                                 .exStyle = args.exStyle,
+                                 .exStyle = args.exStyle | WS_EX_CONTROLPARENT,  // dialog navigation
                                  .x = args.x, .y = args.y, .width = 1, .height = 1}))
         return false;
     MakeFonts();
@@ -101,6 +101,8 @@ void SkinnedForm::AddTitleButton(dcButton& button, const wchar_t* caption, const
                    .backColor = kTitleBandColor, .toolTip = tip});
     button.SetForeColor(RGB(255, 255, 255));
     button.SetFont({.name = L"Arial", .size = 8, .bold = true});
+    // Like a title bar's buttons, not in the Tab order: Escape closes the window.
+    button.SetTabStop(false);
 }
 
 bool SkinnedForm::OnPaint(HDC dc) {
@@ -141,6 +143,13 @@ LRESULT SkinnedForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         ::SetTextColor(dc, RGB(0, 0, 0));
         return reinterpret_cast<LRESULT>(panelBrush_.get());
     }
+    case WM_COMMAND:
+        // Escape on a dialog without a cancel button closes it, as its "X" does.
+        if (LOWORD(wp) == IDCANCEL && HIWORD(wp) == BN_CLICKED && !lp) {
+            dcButton3_Click();
+            return 0;
+        }
+        return Window::OnMessage(msg, wp, lp);
     default:
         return Window::OnMessage(msg, wp, lp);
     }

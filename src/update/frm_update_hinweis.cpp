@@ -39,7 +39,7 @@ bool FrmUpdateHinweis::Form_Load() {
     RegisterClass({.name = kClassName});
     if (!Window::Create(kClassName, {.title = L"Lumaret 3 Update",
                                      .style = WS_POPUP | WS_CLIPCHILDREN,
-                                     .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
+                                     .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_CONTROLPARENT,
                                      .x = ::GetSystemMetrics(SM_CXSCREEN) - win::TwipsToPixelsX(kWidthTwips),
                                      .y = ::GetSystemMetrics(SM_CYSCREEN),
                                      .width = win::TwipsToPixelsX(kWidthTwips),

@@ -2,6 +2,8 @@
 // of a picture box.
 #include "win/canvas.h"
 
+#include <oleacc.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -330,6 +332,13 @@ bool Canvas::OnDoubleClick(int button, int shift, int x, int y) {
 bool Canvas::OnKeyUp(int vk, int shift) {
     if (!KeyUp) return false;
     KeyUp(vk, shift);
+    return true;
+}
+
+bool Canvas::DescribeAccessible(AccessibleFacts& f) const {
+    if (accessibleName_.empty()) return false;
+    f.name = accessibleName_;
+    f.role = ROLE_SYSTEM_GRAPHIC;
     return true;
 }
 

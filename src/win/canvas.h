@@ -47,6 +47,11 @@ public:
     ~Canvas() override;
     bool Create(const CanvasArgs& args);
 
+    // What a screen reader calls the canvas, heard as a picture; empty leaves it to the system's
+    // standard object (the invisible holders).
+    void SetAccessibleName(std::wstring name) { accessibleName_ = std::move(name); }
+    bool DescribeAccessible(AccessibleFacts& facts) const override;
+
     // --- pictures -------------------------------------------------------------------------
     const Picture& GetPicture() const { return picture_; }
     void SetPicture(Picture picture);  // replaces everything drawn
@@ -132,6 +137,7 @@ protected:
     bool OnKeyUp(int vk, int shift) override;
 
 private:
+    std::wstring accessibleName_;
     int ToPixels(double v) const;
     double FromPixels(int px) const;
     // Runs `draw` on the retained image (and on the window when AutoRedraw is off).

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "win/failure.h"
+#include "win/window.h"
 
 namespace win {
 
@@ -53,6 +54,7 @@ bool DoEvents() {
             ::PostQuitMessage(static_cast<int>(msg.wParam));
             return false;
         }
+        if (TranslateDialogKeys(msg)) continue;
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
     }
@@ -70,6 +72,7 @@ bool PumpUntil(const std::function<bool()>& done, DWORD pollMs) {
 int RunMessageLoop() {
     MSG msg;
     while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (TranslateDialogKeys(msg)) continue;
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
     }

@@ -19,6 +19,44 @@ int ShiftState() {
 }
 
 namespace {
+thread_local bool t_keyboardCues = false;
+
+// The top-level window of `hwnd` when that one takes dialog navigation.
+HWND DialogOf(HWND hwnd) {
+    if (!hwnd) return nullptr;
+    HWND root = ::GetAncestor(hwnd, GA_ROOT);
+    if (!root || !(::GetWindowLongPtrW(root, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)) return nullptr;
+    return root;
+}
+
+bool MovesFocus(const MSG& m) {
+    if (m.message == WM_SYSKEYDOWN) return true;  // Alt and the access keys
+    if (m.message != WM_KEYDOWN) return false;
+    switch (m.wParam) {
+    case VK_TAB: case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: return true;
+    default: return false;
+    }
+}
+}  // namespace
+
+bool KeyboardCues() { return t_keyboardCues; }
+void SetKeyboardCues(bool shown) { t_keyboardCues = shown; }
+
+bool TranslateDialogKeys(MSG& msg) {
+    if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
+    HWND dialog = DialogOf(msg.hwnd);
+    if (!dialog || !::IsWindowEnabled(dialog)) return false;
+    if (MovesFocus(msg)) {
+        // The controls learn that the keyboard is in use: their focus frames and access keys show.
+        const bool changed = !t_keyboardCues;
+        t_keyboardCues = true;
+        ::SendMessageW(dialog, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+        if (changed) ::InvalidateRect(::GetFocus(), nullptr, FALSE);
+    }
+    return ::IsDialogMessageW(dialog, &msg) != FALSE;
+}
+
+namespace {
 int ButtonsFromKeys(WPARAM keys) {
     int buttons = 0;
     if (keys & MK_LBUTTON) buttons |= kLeftButton;
@@ -254,7 +292,22 @@ LRESULT Window::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CHAR:
         if (OnChar(static_cast<wchar_t>(wp))) return 0;
         break;
+    case WM_NEXTDLGCTL:
+        // The dialog navigation asks a window that is no dialog to move the focus.
+        if (lp) {
+            ::SetFocus(reinterpret_cast<HWND>(wp));
+        } else if (HWND next = ::GetNextDlgTabItem(hwnd_, ::GetFocus(), wp != 0)) {
+            ::SetFocus(next);
+        }
+        return 0;
     case WM_COMMAND:
+        // Enter or Escape on a window with dialog navigation: the button it chose is one of ours,
+        // and ours are clicked through BM_CLICK (a system button notifies by itself).
+        if (HIWORD(wp) == BN_CLICKED && lp && reinterpret_cast<HWND>(lp) != hwnd_ &&
+            FromOwnHandle(reinterpret_cast<HWND>(lp)) && ::IsChild(hwnd_, reinterpret_cast<HWND>(lp))) {
+            ::SendMessageW(reinterpret_cast<HWND>(lp), BM_CLICK, kClickByDialogKey, 0);
+            return 0;
+        }
         if (OnCommand(LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp))) return 0;
         break;
     case WM_SETFOCUS:
@@ -266,6 +319,9 @@ LRESULT Window::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
         break;
     case WM_TIMER:
         if (OnTimer(wp)) return 0;
+        break;
+    case WM_GETOBJECT:
+        if (const LRESULT object = AnswerGetObject(hwnd_, wp, lp)) return object;
         break;
     case WM_DPICHANGED:
         // The new DPI is the same both ways; the rectangle is where the window should go.

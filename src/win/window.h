@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "win/accessible.h"
 #include "win/dpi_scale.h"
 #include "win/handles.h"
 
@@ -20,6 +21,25 @@ enum MouseButton : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
 enum ShiftFlags : int { kShift = 1, kCtrl = 2, kAlt = 4 };
 
 int ShiftState();  // current Shift/Ctrl/Alt as ShiftFlags
+
+// Keyboard navigation of the program's windows. A top-level window made with
+// WS_EX_CONTROLPARENT works like a dialog: the message loops hand its key messages to the
+// system's dialog navigation, so Tab and Shift+Tab go through its WS_TABSTOP controls in their
+// order, the arrow keys within a WS_GROUP group, Alt+letter (the letter alone while a button has
+// the focus) to the control whose text marks it with "&", Enter to the focused push button or
+// else the button with the id IDOK, and Escape to the one with the id IDCANCEL (or the window's
+// WM_COMMAND IDCANCEL when there is none).
+//
+// True when `msg` was such a key message and has been handled; the caller neither translates nor
+// dispatches it then.
+bool TranslateDialogKeys(MSG& msg);
+// Once the keyboard has moved the focus, the focused control shows a focus frame; a mouse press
+// on a control hides it again, as in the system's dialogs.
+bool KeyboardCues();
+void SetKeyboardCues(bool shown);
+// The wParam of the BM_CLICK that Enter or Escape send to the default or cancel button (an
+// access key's BM_CLICK has 0): toggles ignore those two keys.
+inline constexpr WPARAM kClickByDialogKey = 0x564B;
 
 struct WindowArgs {
     const wchar_t* title = L"";
@@ -72,6 +92,12 @@ public:
     static Window* FromHandle(HWND hwnd);
     // The window object behind `hwnd` when the window is one of this class's; null for any other.
     static Window* FromOwnHandle(HWND hwnd);
+
+    // What a screen reader is told of the window's client area (accessible.h); false leaves it
+    // to the system's standard object. A control drawn by the program describes itself.
+    virtual bool DescribeAccessible(AccessibleFacts&) const { return false; }
+    // The reader's "do default action": false when the window has none.
+    virtual bool DoDefaultAction() { return false; }
 
 protected:
     bool Create(const wchar_t* className, const WindowArgs& args);

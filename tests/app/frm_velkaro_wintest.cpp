@@ -21,6 +21,7 @@
 #include "capture/controller.h"
 #include "editor/frm_vorschau.h"
 #include "shell/load_settings.h"
+#include "accessibility_support.h"
 #include "app_fixture.h"
 #include "shell/skin.h"
 #include "ui_support.h"
@@ -164,6 +165,84 @@ TEST_F(MainWindowTest, ClickingModeButtonsWorksAsOneGroup) {
     EXPECT_TRUE(f.bAuswahl.Value());
     EXPECT_EQ(App().CaptureMode, L"Auswahl");
     EXPECT_EQ(GetSetting(L"CapMode", L"Mode"), L"4");
+}
+
+namespace {
+void Tap(WORD vk) {
+    INPUT in[2]{};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = vk;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, in, sizeof(INPUT));
+    AwaitInput();
+}
+bool FocusReaches(HWND control) {
+    const ULONGLONG end = ::GetTickCount64() + 2000;
+    win::PumpUntil([&] { return ::GetFocus() == control || ::GetTickCount64() >= end; }, 5);
+    return ::GetFocus() == control;
+}
+}  // namespace
+
+// Tab goes through the buttons row by row; within the modes the arrow keys choose the mode, and
+// Leertaste switches an output.
+TEST_F(MainWindowTest, ButtonsAreReachedAndPressedFromTheKeyboard) {
+    FrmVelkaro& f = Start();
+    ::SetFocus(f.bFenster.hwnd());
+    const std::vector<dcButton*> order = {&f.bClient, &f.bBildschirm, &f.bObjekt, &f.bAuswahl, &f.bMouse, &f.btnOpen,
+                                          &f.btnExplorer, &f.bDatei, &f.bClipboard, &f.bWord, &f.btnEmail,
+                                          &f.bAnwendung, &f.bVorschau, &f.btnOptions, &f.bInfo, &f.bClose, &f.bFenster};
+    for (dcButton* b : order) {
+        Tap(VK_TAB);
+        EXPECT_TRUE(FocusReaches(b->hwnd())) << "expected " << testing::PrintToString(b->ToolTipText());
+    }
+    Tap(VK_RIGHT);
+    EXPECT_TRUE(FocusReaches(f.bClient.hwnd()));
+    EXPECT_EQ(App().CaptureMode, L"Client");
+    EXPECT_TRUE(f.bClient.Value());
+    EXPECT_FALSE(f.bFenster.Value());
+    Tap(VK_LEFT);
+    Tap(VK_LEFT);  // round to the group's end
+    EXPECT_TRUE(FocusReaches(f.bAuswahl.hwnd()));
+    EXPECT_EQ(App().CaptureMode, L"Auswahl");
+
+    ::SetFocus(f.bClipboard.hwnd());
+    const bool before = App().OutClipboard;
+    Tap(VK_SPACE);
+    EXPECT_NE(App().OutClipboard, before);
+    EXPECT_NE(f.bClipboard.Value(), before);
+}
+
+// A screen reader hears every button by its tooltip, the modes as option buttons of which one is
+// checked, the outputs as check buttons.
+TEST_F(MainWindowTest, ScreenReadersHearEveryButtonOfTheMainWindow) {
+    FrmVelkaro& f = Start();
+    SetCaptureMode(3);
+    f.bWord.SetValue(true);
+    const std::vector<uitest::AccessibleControl> controls = uitest::AccessibleControls(f.hwnd());
+    const struct {
+        dcButton* button;
+        const wchar_t* name;
+        long role;
+        bool checked;
+    } expected[] = {
+        {&f.bFenster, L"Aktives Fenster aufnehmen", ROLE_SYSTEM_RADIOBUTTON, false},
+        {&f.bObjekt, L"Objekte Aufnehmen", ROLE_SYSTEM_RADIOBUTTON, true},
+        {&f.bMouse, L"Mauszeiger mit aufnehmen", ROLE_SYSTEM_CHECKBUTTON, false},
+        {&f.bWord, L"Automatisch in Word einfügen", ROLE_SYSTEM_CHECKBUTTON, true},
+        {&f.btnOptions, L"Einstellungen", ROLE_SYSTEM_PUSHBUTTON, false},
+        {&f.bClose, L"In Info Bereich minimieren", ROLE_SYSTEM_PUSHBUTTON, false},
+        {&f.btnTitleClose, L"Schließen", ROLE_SYSTEM_PUSHBUTTON, false},
+    };
+    for (const auto& e : expected) {
+        const uitest::AccessibleControl* seen = uitest::Find(controls, e.button->hwnd());
+        ASSERT_NE(seen, nullptr) << testing::PrintToString(std::wstring(e.name));
+        EXPECT_EQ(seen->name, e.name);
+        EXPECT_EQ(seen->role, e.role) << testing::PrintToString(std::wstring(e.name));
+        EXPECT_EQ((seen->state & STATE_SYSTEM_CHECKED) != 0, e.checked) << testing::PrintToString(std::wstring(e.name));
+    }
+    // No visible control without a name.
+    EXPECT_GE(controls.size(), 19u);
+    for (const uitest::AccessibleControl& c : controls) EXPECT_FALSE(c.name.empty());
 }
 
 TEST_F(MainWindowTest, MouseButtonStoresAtOnceWordOnlyAtUnload) {

@@ -125,8 +125,9 @@ public:
     bool Create(int x = 100, int y = 100, int w = 520, int h = 300) {
         RegisterClass({.name = L"VelkaroButtonTestHost", .background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)});
         return Window::Create(L"VelkaroButtonTestHost",
-                              {.title = L"Buttons", .style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, .x = x, .y = y,
-                               .width = w, .height = h});
+                              {.title = L"Buttons", .style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
+                               .exStyle = WS_EX_CONTROLPARENT,  // the program's dialog navigation
+                               .x = x, .y = y, .width = w, .height = h});
     }
     bool OnEraseBackground(HDC dc) override {
         RECT r = ClientRect();

@@ -3,6 +3,8 @@
 
 #include <commctrl.h>
 
+#include "accessibility_support.h"
+
 namespace {
 
 using namespace buttontest;
@@ -266,20 +268,21 @@ TEST_F(ButtonTest, AccessKeyClicksItsButton) {
 TEST_F(ButtonTest, EnterAndEscapeClickDefaultAndCancelButtons) {
     auto ok = Make({.x = 20, .y = 20, .width = 70, .height = 30, .caption = L"OK"});
     auto cancel = Make({.x = 100, .y = 20, .width = 70, .height = 30, .caption = L"Abbrechen"});
-    auto other = Make({.x = 180, .y = 20, .width = 70, .height = 30, .caption = L"Andere"});
+    auto toggle = Make({.x = 180, .y = 20, .width = 70, .height = 30, .caption = L"Andere", .checkBox = true});
     ok->SetDefault(true);
     cancel->SetCancel(true);
-    int oks = 0, cancels = 0, others = 0;
+    int oks = 0, cancels = 0, toggles = 0;
     ok->Click = [&] { ++oks; };
     cancel->Click = [&] { ++cancels; };
-    other->Click = [&] { ++others; };
-    Focus(*other);
-
+    toggle->Click = [&] { ++toggles; };
+    // From a control that is no push button (a toggle leaves Enter to the default button).
+    Focus(*toggle);
     Tap(VK_RETURN);
     EXPECT_TRUE(PumpFor([&] { return oks == 1; }));
     Tap(VK_ESCAPE);
     EXPECT_TRUE(PumpFor([&] { return cancels == 1; }));
-    EXPECT_EQ(others, 0);
+    EXPECT_EQ(toggles, 0);
+    EXPECT_FALSE(toggle->Value());
 
     // From the window itself (no control focused) as well.
     ::SetFocus(host.hwnd());
@@ -289,7 +292,7 @@ TEST_F(ButtonTest, EnterAndEscapeClickDefaultAndCancelButtons) {
     // In check-box mode both keys are ignored.
     ok->SetCheckBoxMode(true);
     cancel->SetCheckBoxMode(true);
-    Focus(*other);
+    Focus(*toggle);
     Tap(VK_RETURN);
     Tap(VK_ESCAPE);
     Settle();
@@ -329,6 +332,121 @@ TEST_F(ButtonTest, ArrowKeysMoveTheFocusLikeTab) {
     Tap(VK_TAB);
     Key(VK_SHIFT, true);
     EXPECT_TRUE(PumpFor([&] { return ::GetFocus() == a->hwnd(); }));
+}
+
+// In a group the arrow keys stay within it; a button that behaves as an option button is
+// chosen when they reach it, as the system's automatic option buttons are.
+TEST_F(ButtonTest, ArrowKeysStayInTheirGroupAndChooseOptionButtons) {
+    auto a = Make({.x = 20, .y = 20, .width = 40, .height = 30, .caption = L"A", .checkBox = true});
+    auto b = Make({.x = 70, .y = 20, .width = 40, .height = 30, .caption = L"B", .checkBox = true});
+    auto c = Make({.x = 120, .y = 20, .width = 40, .height = 30, .caption = L"C", .checkBox = true});
+    auto next = Make({.x = 20, .y = 70, .width = 60, .height = 30, .caption = L"Weiter"});
+    a->SetGroupStart();
+    next->SetGroupStart();
+    std::vector<dcButton*> group{a.get(), b.get(), c.get()};
+    for (dcButton* x : group) {
+        x->SetRadioBehaviour(true);
+        x->Click = [x, &group] {
+            for (dcButton* y : group) y->SetValue(y == x);
+        };
+    }
+    a->SetValue(true);
+    Focus(*a);
+    Tap(VK_RIGHT);
+    EXPECT_TRUE(PumpFor([&] { return ::GetFocus() == b->hwnd() && b->Value() && !a->Value(); }));
+    Tap(VK_RIGHT);
+    EXPECT_TRUE(PumpFor([&] { return ::GetFocus() == c->hwnd() && c->Value(); }));
+    Tap(VK_RIGHT);  // wraps round within the group, never to "Weiter"
+    EXPECT_TRUE(PumpFor([&] { return ::GetFocus() == a->hwnd() && a->Value(); }));
+    Tap(VK_LEFT);
+    EXPECT_TRUE(PumpFor([&] { return ::GetFocus() == c->hwnd() && c->Value() && !a->Value(); }));
+    Tap(VK_TAB);
+    EXPECT_TRUE(PumpFor([&] { return ::GetFocus() == next->hwnd(); }));
+}
+
+// Enter presses the focused push button, not the default one; a title-like button out of the
+// Tab order is skipped.
+TEST_F(ButtonTest, EnterPressesTheFocusedPushButtonAndTabSkipsButtonsOutOfTheOrder) {
+    auto ok = Make({.x = 20, .y = 20, .width = 70, .height = 30, .caption = L"OK"});
+    auto skipped = Make({.x = 100, .y = 20, .width = 30, .height = 30, .caption = L"X"});
+    auto other = Make({.x = 140, .y = 20, .width = 70, .height = 30, .caption = L"Andere"});
+    ok->SetDefault(true);
+    skipped->SetTabStop(false);
+    int oks = 0, others = 0;
+    ok->Click = [&] { ++oks; };
+    other->Click = [&] { ++others; };
+    Focus(*ok);
+    Tap(VK_TAB);
+    EXPECT_TRUE(PumpFor([&] { return ::GetFocus() == other->hwnd(); }));
+    Tap(VK_RETURN);
+    EXPECT_TRUE(PumpFor([&] { return others == 1; }));
+    EXPECT_EQ(oks, 0);
+}
+
+// What a screen reader hears of a button: the caption without its "&" (or else the tooltip), the
+// role it behaves as, and its state, kept up to date; its default action clicks it.
+TEST_F(ButtonTest, ScreenReadersHearNameRoleAndState) {
+    auto push = Make({.x = 20, .y = 20, .width = 90, .height = 30, .caption = L"&Speichern"});
+    auto toggle = Make({.x = 120, .y = 20, .width = 32, .height = 32, .checkBox = true, .toolTip = L"Vorschau anzeigen"});
+    auto option = Make({.x = 160, .y = 20, .width = 32, .height = 32, .checkBox = true, .toolTip = L"Rechteck"});
+    auto off = Make({.x = 200, .y = 20, .width = 70, .height = 30, .caption = L"Nein", .enabled = false});
+    option->SetRadioBehaviour(true);
+    push->SetDefault(true);
+    int saves = 0;
+    push->Click = [&] { ++saves; };
+
+    const struct {
+        dcButton* button;
+        const wchar_t* name;
+        long role;
+        long state;  // the bits that must be set
+        long absent;  // the bits that must not
+    } cases[] = {
+        {push.get(), L"Speichern", ROLE_SYSTEM_PUSHBUTTON, STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_DEFAULT, STATE_SYSTEM_CHECKED},
+        {toggle.get(), L"Vorschau anzeigen", ROLE_SYSTEM_CHECKBUTTON, STATE_SYSTEM_FOCUSABLE, STATE_SYSTEM_CHECKED},
+        {option.get(), L"Rechteck", ROLE_SYSTEM_RADIOBUTTON, STATE_SYSTEM_FOCUSABLE, STATE_SYSTEM_CHECKED},
+        {off.get(), L"Nein", ROLE_SYSTEM_PUSHBUTTON, STATE_SYSTEM_UNAVAILABLE, STATE_SYSTEM_FOCUSABLE},
+    };
+    const std::vector<uitest::AccessibleControl> controls = uitest::AccessibleControls(host.hwnd());
+    EXPECT_EQ(controls.size(), std::size(cases));
+    for (const auto& c : cases) {
+        const uitest::AccessibleControl* seen = uitest::Find(controls, c.button->hwnd());
+        ASSERT_NE(seen, nullptr) << "not walked: " << testing::PrintToString(std::wstring(c.name));
+        EXPECT_EQ(seen->name, c.name);
+        EXPECT_EQ(seen->role, c.role) << testing::PrintToString(std::wstring(c.name));
+        EXPECT_EQ(seen->state & c.state, c.state) << testing::PrintToString(std::wstring(c.name));
+        EXPECT_EQ(seen->state & c.absent, 0) << testing::PrintToString(std::wstring(c.name));
+    }
+
+    // Checked, and focused, as the button is now.
+    option->SetValue(true);
+    Focus(*toggle);
+    uitest::AccessibleControl now;
+    ASSERT_TRUE(uitest::detail::ReadClient(option->hwnd(), now));
+    EXPECT_TRUE(now.state & STATE_SYSTEM_CHECKED);
+    ASSERT_TRUE(uitest::detail::ReadClient(toggle->hwnd(), now));
+    EXPECT_TRUE(now.state & STATE_SYSTEM_FOCUSED);
+
+    // The access key and the default action.
+    uitest::detail::EnterApartment();
+    IAccessible* acc = nullptr;
+    ASSERT_TRUE(SUCCEEDED(::AccessibleObjectFromWindow(push->hwnd(), OBJID_CLIENT, uitest::detail::kIidAccessible,
+                                                       reinterpret_cast<void**>(&acc))));
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR keys = nullptr;
+    EXPECT_EQ(acc->get_accKeyboardShortcut(self, &keys), S_OK);
+    EXPECT_EQ(std::wstring(keys ? keys : L""), L"Alt+S");
+    ::SysFreeString(keys);
+    EXPECT_EQ(acc->accDoDefaultAction(self), S_OK);
+    EXPECT_EQ(saves, 1);
+    // Held on after the button is gone, the object fails instead of touching it.
+    push.reset();
+    BSTR name = nullptr;
+    EXPECT_TRUE(FAILED(acc->get_accName(self, &name)));
+    EXPECT_EQ(name, nullptr);
+    acc->Release();
 }
 
 TEST_F(ButtonTest, DisabledButtonReactsToNothing) {

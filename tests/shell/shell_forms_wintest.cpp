@@ -22,6 +22,7 @@
 #include "shell/frm_start.h"
 #include "shell/frm_tooltip.h"
 #include "shell/options_core.h"
+#include "accessibility_support.h"
 #include "shell_fixture.h"
 #include "ui_support.h"
 #include "win/handles.h"
@@ -371,6 +372,139 @@ TEST_F(FormsTest, CancelAndXChangeNothingButTheAutostartEntry) {
     ASSERT_TRUE(Click(again.btnTitleClose.hwnd(), [] { return OptionsDialog() == nullptr; }));
     EXPECT_EQ(Stored(L"Formats", L"Filename"), L"Bild");
     EXPECT_FALSE(RunValue().has_value());
+}
+
+// --- the options dialog from the keyboard -----------------------------------------------------
+
+namespace {
+void Press(WORD vk) {
+    shelltest::TypeKeys({vk});
+}
+void AltPress(WORD vk) {
+    shelltest::HeldKeys alt{VK_MENU};
+    shelltest::TypeKeys({vk});
+}
+bool FocusReaches(HWND control) {
+    PumpFor(2000, [&] { return ::GetFocus() == control; });
+    return ::GetFocus() == control;
+}
+}  // namespace
+
+// Tab and Umschalt+Tab go through each page in reading order, page buttons first and OK and
+// Abbrechen last; the labels' access keys reach their controls; the arrow keys choose among
+// the option buttons; Leertaste presses a page button.
+TEST_F(FormsTest, OptionsDialogIsUsedWithoutAMouse) {
+    App().HotkeyPrintScreen = true;
+    FrmOptions& d = OpenOptions();
+    ::SetFocus(d.btnAusgabe.hwnd());
+    const std::vector<HWND> ausgabe = {d.btnAufnahme.hwnd(), d.btnOptionen.hwnd(), d.coFormat, d.HScroll1, d.TKompress,
+                                       d.TFilename, d.ckNummerierung, d.TNummer, d.coNullen, d.ckDatum, d.TPfad,
+                                       d.bExplorer.hwnd(), d.ckAufforderung, d.btnOK.hwnd(), d.btnCancel.hwnd(),
+                                       d.btnAusgabe.hwnd()};
+    for (size_t i = 0; i < ausgabe.size(); ++i) {
+        Press(VK_TAB);
+        EXPECT_TRUE(FocusReaches(ausgabe[i])) << "Tab " << i + 1 << " reached " << TextOf(::GetFocus()).c_str();
+    }
+    {
+        shelltest::HeldKeys shift{VK_SHIFT};
+        Press(VK_TAB);
+        EXPECT_TRUE(FocusReaches(d.btnCancel.hwnd()));
+    }
+    const struct {
+        WORD key;
+        HWND reached;
+    } accessKeys[] = {{'F', d.coFormat}, {'Q', d.HScroll1}, {'D', d.TFilename}, {'B', d.TNummer},
+                      {'N', d.coNullen}, {'V', d.TPfad}};
+    for (const auto& k : accessKeys) {
+        AltPress(k.key);
+        EXPECT_TRUE(FocusReaches(k.reached)) << "Alt+" << static_cast<char>(k.key);
+    }
+    const bool datum = Checked(d.ckDatum);
+    AltPress('U');
+    PumpFor(2000, [&] { return Checked(d.ckDatum) != datum; });
+    EXPECT_NE(Checked(d.ckDatum), datum) << "Alt+U toggles \"Uhrzeit/Datum anhängen\"";
+
+    // Page "Aufnahme" from its page button, and its option buttons.
+    ::SetFocus(d.btnAufnahme.hwnd());
+    Press(VK_SPACE);
+    PumpFor(2000, [&] { return d.CurrentPage() == 1; });
+    ASSERT_EQ(d.CurrentPage(), 1);
+    Press(VK_TAB);
+    ASSERT_TRUE(FocusReaches(d.btnOptionen.hwnd()));
+    Press(VK_TAB);
+    ASSERT_TRUE(FocusReaches(d.optDrucktaste)) << "the chosen option button is the group's stop";
+    Press(VK_DOWN);
+    EXPECT_TRUE(FocusReaches(d.optHotkey));
+    EXPECT_TRUE(Checked(d.optHotkey));
+    EXPECT_FALSE(Checked(d.optDrucktaste));
+    const std::vector<HWND> aufnahme = {d.coDelay, d.ckHKCtrl, d.ckHKAlt, d.coHKTaste, d.ckCtrl[0]};
+    for (HWND next : aufnahme) {
+        Press(VK_TAB);
+        EXPECT_TRUE(FocusReaches(next)) << "reached " << TextOf(::GetFocus()).c_str();
+    }
+    AltPress('P');
+    PumpFor(2000, [&] { return Checked(d.optAuswahl); });
+    EXPECT_TRUE(Checked(d.optAuswahl));
+    EXPECT_FALSE(Checked(d.optHotkey));
+    AltPress('W');  // "Aus&wahlaufnahme": its row's first box
+    EXPECT_TRUE(FocusReaches(d.ckCtrl[4]));
+
+    // Enter takes OK: the choice is stored and the dialog closes.
+    Press(VK_RETURN);
+    PumpFor(3000, [] { return OptionsDialog() == nullptr; });
+    EXPECT_EQ(OptionsDialog(), nullptr);
+    EXPECT_EQ(Stored(L"Aktivierung", L"Mode"), L"2");
+}
+
+// Escape cancels from any control, a text box included; nothing is stored.
+TEST_F(FormsTest, EscapeCancelsTheOptionsDialog) {
+    FrmOptions& d = OpenOptions();
+    ::SetFocus(d.TFilename);
+    ::SetWindowTextW(d.TFilename, L"Anders");
+    Press(VK_ESCAPE);
+    PumpFor(3000, [] { return OptionsDialog() == nullptr; });
+    EXPECT_EQ(OptionsDialog(), nullptr);
+    EXPECT_EQ(Stored(L"Formats", L"Filename"), L"<none>");
+}
+
+// Every visible control of every page has a name, and the program's own buttons the role they
+// behave as.
+TEST_F(FormsTest, ScreenReadersFindANameForEveryControlOfTheOptionsDialog) {
+    FrmOptions& d = OpenOptions();
+    for (int page = 0; page < 3; ++page) {
+        d.ShowPage(page);
+        PumpFor(100);
+        const std::vector<uitest::AccessibleControl> controls = uitest::AccessibleControls(d.hwnd());
+        EXPECT_GE(controls.size(), 8u) << "page " << page;
+        for (const uitest::AccessibleControl& c : controls) {
+            wchar_t cls[64] = L"";
+            ::GetClassNameW(c.hwnd, cls, 64);
+            // Lists, text boxes and the bar are named by the label before them (the system's
+            // objects on Windows); the program's own controls and the buttons name themselves.
+            const std::wstring kind = cls;
+            if (kind == L"Edit" || kind == L"ComboBox" || kind == L"ScrollBar" || kind == L"EDIT" || kind == L"COMBOBOX" ||
+                kind == L"SCROLLBAR")
+                continue;
+            EXPECT_FALSE(c.name.empty()) << "page " << page << ": a " << testing::PrintToString(kind) << " without a name";
+        }
+        for (dcButton* b : {&d.btnAusgabe, &d.btnAufnahme, &d.btnOptionen}) {
+            const uitest::AccessibleControl* seen = uitest::Find(controls, b->hwnd());
+            ASSERT_NE(seen, nullptr);
+            EXPECT_EQ(seen->role, ROLE_SYSTEM_CHECKBUTTON);
+            EXPECT_EQ((seen->state & STATE_SYSTEM_CHECKED) != 0, b == (page == 0 ? &d.btnAusgabe : page == 1 ? &d.btnAufnahme : &d.btnOptionen));
+        }
+        const uitest::AccessibleControl* ok = uitest::Find(controls, d.btnOK.hwnd());
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(ok->name, L"OK");
+        EXPECT_EQ(ok->role, ROLE_SYSTEM_PUSHBUTTON);
+        const uitest::AccessibleControl* cancel = uitest::Find(controls, d.btnCancel.hwnd());
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->name, L"Abbrechen");
+    }
+    const std::vector<uitest::AccessibleControl> all = uitest::AccessibleControls(d.hwnd());
+    const uitest::AccessibleControl* close = uitest::Find(all, d.btnTitleClose.hwnd());
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->name, L"Schließen");  // the tooltip says more than the "X"
 }
 
 TEST_F(FormsTest, AutostartEntryHoldsAQuotedUnicodePath) {
@@ -746,6 +880,85 @@ TEST_F(PrintScreenNoticeTest, ShownAtTheStartOnlyWhileWindowsTakesAKeyVelkaroUse
         ASSERT_TRUE(Click(notice->btnSpaeter.hwnd(), [] { return OpenPrintScreenNotice() == nullptr; }));
         EXPECT_EQ(GetSetting(kNoticeSection, kNoticeKey, L"<none>"), L"<none>");
     }
+}
+
+// The notice is used from the keyboard: Tab through
+// the box and the buttons, Escape for "Später"; a reader hears every control by name.
+TEST_F(PrintScreenNoticeTest, TheNoticeIsUsedWithoutAMouseAndNamesEveryControl) {
+    SetSnipping(1u);
+    ShowPrintScreenNoticeAtStart();
+    FrmDruckHinweis* notice = OpenPrintScreenNotice();
+    ASSERT_NE(notice, nullptr);
+    ::SetForegroundWindow(notice->hwnd());
+    ::SetFocus(notice->hwnd());  // the window itself: Tab goes to its first control
+    Press(VK_TAB);
+    EXPECT_TRUE(FocusReaches(notice->ckNichtMehr));
+    Press(VK_TAB);
+    EXPECT_TRUE(FocusReaches(notice->btnEinstellung.hwnd()));
+    Press(VK_TAB);
+    EXPECT_TRUE(FocusReaches(notice->btnSpaeter.hwnd()));
+
+    const std::vector<uitest::AccessibleControl> controls = uitest::AccessibleControls(notice->hwnd());
+    const struct {
+        HWND hwnd;
+        const wchar_t* name;
+        long role;
+    } expected[] = {{notice->ckNichtMehr, L"Nicht mehr anzeigen", ROLE_SYSTEM_CHECKBUTTON},
+                    {notice->btnEinstellung.hwnd(), L"Einstellung öffnen", ROLE_SYSTEM_PUSHBUTTON},
+                    {notice->btnSpaeter.hwnd(), L"Später", ROLE_SYSTEM_PUSHBUTTON}};
+    for (const auto& e : expected) {
+        const uitest::AccessibleControl* seen = uitest::Find(controls, e.hwnd);
+        ASSERT_NE(seen, nullptr) << testing::PrintToString(std::wstring(e.name));
+        EXPECT_EQ(seen->name, e.name);
+        if (e.hwnd != notice->ckNichtMehr) {
+            EXPECT_EQ(seen->role, e.role);  // the system's box is the system's
+        }
+    }
+    for (const uitest::AccessibleControl& c : controls) EXPECT_FALSE(c.name.empty());
+
+    Press(VK_ESCAPE);
+    PumpFor(3000, [] { return OpenPrintScreenNotice() == nullptr; });
+    EXPECT_EQ(OpenPrintScreenNotice(), nullptr);
+    EXPECT_EQ(GetSetting(kNoticeSection, kNoticeKey, L"<none>"), L"<none>") << "Später stores nothing";
+}
+
+// The about box and the welcome window: Tab from the window to its buttons, Escape
+// closes; the about box's buttons are named for readers.
+TEST_F(FormsTest, AboutBoxAndWelcomeWindowAreUsedWithoutAMouse) {
+    SetAboutBoxUpdateCheck([] {});
+    ShowAboutBox();
+    FrmInfo* info = AboutBox();
+    ASSERT_NE(info, nullptr);
+    ::SetForegroundWindow(info->hwnd());
+    ::SetFocus(info->hwnd());
+    Press(VK_TAB);
+    EXPECT_TRUE(FocusReaches(info->btnHomepage.hwnd()));
+    Press(VK_TAB);
+    EXPECT_TRUE(FocusReaches(info->btnOK.hwnd()));
+    const std::vector<uitest::AccessibleControl> controls = uitest::AccessibleControls(info->hwnd());
+    const uitest::AccessibleControl* homepage = uitest::Find(controls, info->btnHomepage.hwnd());
+    ASSERT_NE(homepage, nullptr);
+    EXPECT_EQ(homepage->name, L"Homepage");
+    const uitest::AccessibleControl* ok = uitest::Find(controls, info->btnOK.hwnd());
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->name, L"OK");
+    EXPECT_TRUE(ok->state & STATE_SYSTEM_DEFAULT);
+    Press(VK_ESCAPE);
+    PumpFor(3000, [] { return AboutBox() == nullptr; });
+    EXPECT_EQ(AboutBox(), nullptr);
+    SetAboutBoxUpdateCheck(nullptr);
+
+    ShowWelcome();
+    FrmTip* tip = Welcome();
+    ASSERT_NE(tip, nullptr);
+    ::SetForegroundWindow(tip->hwnd());
+    ::SetFocus(tip->hwnd());
+    Press(VK_TAB);
+    EXPECT_TRUE(FocusReaches(tip->btnOK.hwnd()));
+    Press(VK_ESCAPE);
+    PumpFor(3000, [] { return Welcome() == nullptr; });
+    EXPECT_EQ(Welcome(), nullptr);
+    EXPECT_EQ(Stored(L"WindowPos", L"ShowWelcome"), L"1");
 }
 
 TEST_F(PrintScreenNoticeTest, NichtMehrAnzeigenIsStoredAndEinstellungOeffnenOpensTheSettingsPage) {
