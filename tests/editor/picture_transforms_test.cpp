@@ -54,7 +54,9 @@ TEST(PictureTransforms, FourQuarterTurnsAndTwoMirrorsGiveThePictureBack) {
             UndoImage turned = image;
             for (int i = 0; i < 4; ++i) {
                 turned = Turned(turned, turn);
-                if (i < 3 && w != h) EXPECT_NE(turned, image);
+                if (i < 3 && w != h) {
+                    EXPECT_NE(turned, image);
+                }
             }
             EXPECT_EQ(turned, image);
         }
