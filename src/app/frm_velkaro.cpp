@@ -482,7 +482,7 @@ LRESULT FrmVelkaro::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case kMsgKeyPressed:
         // A press read after its key went up (the window was busy meanwhile) is over.
-        if (hooks.keyPressed && keyPresses.IsDown(static_cast<int>(wp))) hooks.keyPressed(static_cast<int>(wp));
+        if (hooks.keyPressed && keyPresses.IsDown(static_cast<int>(wp))) hooks.keyPressed(win::PostedPress(wp, lp));
         return 0;
     default:
         return Window::OnMessage(msg, wp, lp);

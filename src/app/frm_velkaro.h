@@ -64,7 +64,7 @@ public:
     std::function<void(const std::wstring& path)> DeliverFromHistory;
     struct Hooks {
         std::function<void()> keyboardTick;      // TKeyboard, every 20 ms
-        std::function<void(int vk)> keyPressed;  // a key pressed anywhere, at once
+        std::function<void(const win::KeyPress&)> keyPressed;  // a key pressed anywhere, at once
         std::function<void()> trayHoverTick;     // tMousePos, every 20 ms
         std::function<void()> balloonTick;       // tBalloon, after 2500 ms
         std::function<void()> addTrayIcon;       // load step 5
@@ -90,7 +90,7 @@ public:
     win::Timer TKeyboard, tMousePos, tBalloon;
     // Wakes the keyboard watcher at a key press, between its ticks.
     win::KeyPressHook keyPresses;
-    static constexpr UINT kMsgKeyPressed = WM_APP + 20;  // wParam: the key
+    static constexpr UINT kMsgKeyPressed = WM_APP + 20;  // a press as win::PostedPress reads it
 
     // The skin in use after Form_Load: picMainSkin, holding the skin for the window's DPI.
     win::Canvas* Skin() const { return skin_; }

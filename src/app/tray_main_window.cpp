@@ -32,7 +32,7 @@ MainWindowShell::MainWindowShell(FrmVelkaro& form) : tray(form.tBalloon), form_(
 
     auto& h = form.hooks;
     h.keyboardTick = [this] { keyboard.Tick(); };
-    h.keyPressed = [this](int vk) { keyboard.KeyPressed(vk); };
+    h.keyPressed = [this](const win::KeyPress& press) { keyboard.KeyPressed(press); };
     h.trayHoverTick = [this] { tray.tMousePos_Timer(); };
     h.balloonTick = [this] { tray.tBalloon_Timer(); };
     h.addTrayIcon = [this] {

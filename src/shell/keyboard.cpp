@@ -43,16 +43,22 @@ bool IsTriggerKey(int virtualKey) {
 KeyboardWatcher::KeyboardWatcher(KeyboardActions actions, KeyStateFunction keyState)
     : actions_(std::move(actions)), keyState_(std::move(keyState)) {}
 
-void KeyboardWatcher::Tick() { Poll(0); }
+void KeyboardWatcher::Tick() { Poll(nullptr); }
 
-void KeyboardWatcher::KeyPressed(int virtualKey) { Poll(virtualKey); }
+void KeyboardWatcher::KeyPressed(const win::KeyPress& press) { Poll(&press); }
 
-void KeyboardWatcher::Poll(int pressedKey) {
+void KeyboardWatcher::Poll(const win::KeyPress* press) {
     HotkeyDecision decision;
     {
         const HotkeySettings settings = HotkeySettingsFrom(App());
-        decision = EvaluateHotkeys(settings, [this, pressedKey](int vk) {
-            return (pressedKey && vk == pressedKey) || (keyState_ && keyState_(vk) < 0);
+        decision = EvaluateHotkeys(settings, [this, press](int vk) {
+            if (press) {
+                if (vk == press->key) return true;
+                if (vk == kVkControl) return press->ctrl;
+                if (vk == kVkAlt) return press->alt;
+                if (vk == kVkShift) return press->shift;
+            }
+            return keyState_ && keyState_(vk) < 0;
         });
     }
     if (decision.mode != 0 && actions_.setCaptureMode) actions_.setCaptureMode(decision.mode);

@@ -43,12 +43,13 @@ public:
     // One poll (`FrmVelkaro.TKeyboard_Timer`). The activation settings are read afresh each
     // time, so changes made in the options dialog apply at the next tick.
     void Tick();
-    // The same poll at once when the key `virtualKey` is pressed, counting it down whatever the
-    // key state says yet (the press may not have reached it).
-    void KeyPressed(int virtualKey);
+    // The same poll at once for a press the key hook saw: its key counts as down whatever the
+    // key state says yet (the press may not have reached it), and the modifiers are those held
+    // at the moment of the press, not those of the moment the poll runs.
+    void KeyPressed(const win::KeyPress& press);
 
 private:
-    void Poll(int pressedKey);
+    void Poll(const win::KeyPress* press);
 
     KeyboardActions actions_;
     KeyStateFunction keyState_;

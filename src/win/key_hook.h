@@ -25,6 +25,11 @@ struct KeyPress {
     bool ctrl = false, alt = false, shift = false;
 };
 
+// A press as the hook posts it to its window: the key in wParam, the modifiers held at that
+// moment as bits in lParam (the key state the window reads later may lag behind or be newer).
+LPARAM PostedModifiers(const KeyPress& press);
+KeyPress PostedPress(WPARAM wp, LPARAM lp);
+
 class KeyPressHook {
 public:
     KeyPressHook() = default;
@@ -32,8 +37,8 @@ public:
     KeyPressHook(const KeyPressHook&) = delete;
     KeyPressHook& operator=(const KeyPressHook&) = delete;
 
-    // Posts `message` to `target` with the virtual-key code in wParam at every key press (auto-
-    // repeats included). False when the hook cannot be set; nothing is posted then.
+    // Posts `message` to `target` at every key press (auto-repeats included), the press in the
+    // form PostedPress reads. False when the hook cannot be set; nothing is posted then.
     bool Start(HWND target, UINT message);
     // Removes the hook and ends its thread; no message is posted after it returns.
     void Stop();
@@ -54,6 +59,8 @@ public:
 
 private:
     void Record(int key, bool press);
+    // `key` with the modifiers held now, as far as the hook has seen.
+    KeyPress Held(int key) const;
 
     friend LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wp, LPARAM lp);
 

@@ -248,7 +248,7 @@ TEST_F(CaptureExtras, ShiftPrintScreenTakesTheLastRegionAgain) {
         overlaySeen = overlaySeen || velkaro.Window(kSelectionClass) != nullptr;
         return FileExists(out_ + L"\\Aufnahme008.png");
     });
-    ASSERT_TRUE(written);
+    ASSERT_TRUE(written) << "overlay seen: " << overlaySeen << "; " << Describe(velkaro);
     EXPECT_FALSE(overlaySeen);
     const Pixels again = Decoded(out_ + L"\\Aufnahme008.png");
     EXPECT_EQ(again.width, 400);

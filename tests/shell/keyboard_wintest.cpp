@@ -85,27 +85,38 @@ TEST_F(KeyboardWatcherTest, SingleHotkeyWithRealKeyPresses) {
 }
 
 // A press reported by the hook counts as down at once, though the key state may not show it
-// yet; the modifiers and the other rules still come from the key state.
-TEST_F(KeyboardWatcherTest, APressFromTheHookCountsAsDownBeforeTheKeyStateShowsIt) {
+// yet; its modifiers are those the hook saw held at the press, whatever the key state says when
+// the poll runs (it may lag behind, or the user may have let go meanwhile).
+TEST_F(KeyboardWatcherTest, APressFromTheHookCountsWithTheModifiersOfItsOwnMoment) {
     SHORT down[256] = {};
-    KeyboardWatcher watcher(Recording(), [&](int vk) { return down[vk & 0xFF]; });
+    int lastRegions = 0;
+    velkaro::KeyboardActions actions = Recording();
+    actions.triggerLastRegion = [&] { ++lastRegions; };
+    KeyboardWatcher watcher(actions, [&](int vk) { return down[vk & 0xFF]; });
     App().HotkeyPrintScreen = true;
-    watcher.KeyPressed(VK_F5);
+    watcher.KeyPressed({.key = VK_F5});
     EXPECT_EQ(captures, 0) << "a key that is not active";
-    watcher.KeyPressed(VK_SNAPSHOT);
+    watcher.KeyPressed({.key = VK_SNAPSHOT});
     EXPECT_EQ(captures, 1) << "Print Screen, not yet down in the key state";
     watcher.Tick();
     EXPECT_EQ(captures, 1) << "the press counts for its own poll only";
+    watcher.KeyPressed({.key = VK_SNAPSHOT, .shift = true});
+    EXPECT_EQ(lastRegions, 1) << "Shift held at the press, not yet in the key state";
+    EXPECT_EQ(captures, 1);
+    down[VK_SHIFT] = SHORT(0x8000);
+    watcher.KeyPressed({.key = VK_SNAPSHOT});
+    EXPECT_EQ(captures, 2) << "Shift pressed only after Print Screen";
+    EXPECT_EQ(lastRegions, 1);
+    down[VK_SHIFT] = 0;
 
     App().HotkeyPrintScreen = false;
     App().HotkeySingle = true;
     App().HotkeyCtrl = true;
     App().HotkeyKey = L"F12";
-    watcher.KeyPressed(VK_F12);
-    EXPECT_EQ(captures, 1) << "F12 without the Ctrl it needs";
-    down[VK_CONTROL] = SHORT(0x8000);
-    watcher.KeyPressed(VK_F12);
-    EXPECT_EQ(captures, 2) << "Ctrl + F12";
+    watcher.KeyPressed({.key = VK_F12});
+    EXPECT_EQ(captures, 2) << "F12 without the Ctrl it needs";
+    watcher.KeyPressed({.key = VK_F12, .ctrl = true});
+    EXPECT_EQ(captures, 3) << "Ctrl + F12";
     EXPECT_TRUE(modes.empty());
 }
 
@@ -170,7 +181,7 @@ TEST_F(KeyboardWatcherTest, AStalePressStartsNoCaptureAndAHeldKeyStillCaptures) 
     int started = 0;
     form.CaptureAndDeliver = [&] { ++started; };
     KeyboardWatcher watcher;  // the main window's real actions and GetAsyncKeyState
-    form.hooks.keyPressed = [&](int vk) { watcher.KeyPressed(vk); };
+    form.hooks.keyPressed = [&](const win::KeyPress& press) { watcher.KeyPressed(press); };
     // The load's last step, without the keyboard timer: only the hook's presses reach the watcher.
     ASSERT_TRUE(form.keyPresses.Start(form.hwnd(), velkaro::FrmVelkaro::kMsgKeyPressed));
     const HWND main = form.hwnd();
