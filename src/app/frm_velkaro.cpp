@@ -11,6 +11,7 @@
 #include "base/settings.h"
 #include "base/state.h"
 #include "shell/skin.h"
+#include "text/text.h"
 #include "win/failure.h"
 #include "win/units.h"
 
@@ -30,7 +31,7 @@ struct ButtonPlace {
     dcButton FrmVelkaro::*member;
     int picture;
     int x, y;
-    const wchar_t* tip;
+    TextId tip;
     bool toggle;
 };
 
@@ -40,36 +41,36 @@ constexpr int kMouseColumn = kLeftColumn + 5 * kButtonPitch + 12;
 
 // In reading order, which is the Tab order: the top row, then the bottom row.
 const ButtonPlace kButtons[] = {
-    {&FrmVelkaro::bFenster, kPicFenster, Col(0), kRow1Top, L"Aktives Fenster aufnehmen", true},
-    {&FrmVelkaro::bClient, kPicClient, Col(1), kRow1Top, L"Innenfläche aktives Fenster aufnehmen", true},
-    {&FrmVelkaro::bBildschirm, kPicBildschirm, Col(2), kRow1Top, L"Ganzen Bildschirm aufnehmen", true},
-    {&FrmVelkaro::bObjekt, kPicObjekt, Col(3), kRow1Top, L"Objekte Aufnehmen", true},
-    {&FrmVelkaro::bAuswahl, kPicAuswahl, Col(4), kRow1Top, L"Rechteckige Auswahl Aufnehmen", true},
-    {&FrmVelkaro::bMouse, kPicMouse, kMouseColumn, kRow1Top, L"Mauszeiger mit aufnehmen", true},
-    {&FrmVelkaro::btnOpen, kPicOpen, RightCol(1), kRow1Top, L"Bild Datei öffnen", false},
-    {&FrmVelkaro::btnExplorer, kPicExplorer, RightCol(2), kRow1Top, L"Ausgabeverzeichnis öffnen", false},
-    {&FrmVelkaro::bDatei, kPicDatei, Col(0), kRow2Top, L"Automatisch als Datei speichern", true},
-    {&FrmVelkaro::bClipboard, kPicClipboard, Col(1), kRow2Top, L"Automatisch in Zwischenablage kopieren", true},
-    {&FrmVelkaro::bWord, kPicWord, Col(2), kRow2Top, L"Automatisch in Word einfügen", true},
-    {&FrmVelkaro::btnEmail, kPicEmail, Col(3), kRow2Top, L"Aufnahme per E-Mail versenden", true},
-    {&FrmVelkaro::bAnwendung, kPicAnwendung, Col(4), kRow2Top, L"Automatisch mit Standardanwendung öffnen", true},
-    {&FrmVelkaro::bVorschau, kPicVorschau, kMouseColumn, kRow2Top, L"Vorschau anzeigen", true},
-    {&FrmVelkaro::btnOptions, kPicOptions, RightCol(0), kRow2Top, L"Einstellungen", false},
-    {&FrmVelkaro::bInfo, kPicInfo, RightCol(1), kRow2Top, L"Info über Velkaro", false},
-    {&FrmVelkaro::bClose, kPicClose, RightCol(2), kRow2Top, L"In Info Bereich minimieren", false},
+    {&FrmVelkaro::bFenster, kPicFenster, Col(0), kRow1Top, TextId::MainFenster, true},
+    {&FrmVelkaro::bClient, kPicClient, Col(1), kRow1Top, TextId::MainClient, true},
+    {&FrmVelkaro::bBildschirm, kPicBildschirm, Col(2), kRow1Top, TextId::MainBildschirm, true},
+    {&FrmVelkaro::bObjekt, kPicObjekt, Col(3), kRow1Top, TextId::MainObjekt, true},
+    {&FrmVelkaro::bAuswahl, kPicAuswahl, Col(4), kRow1Top, TextId::MainAuswahl, true},
+    {&FrmVelkaro::bMouse, kPicMouse, kMouseColumn, kRow1Top, TextId::MainMouse, true},
+    {&FrmVelkaro::btnOpen, kPicOpen, RightCol(1), kRow1Top, TextId::MainOpen, false},
+    {&FrmVelkaro::btnExplorer, kPicExplorer, RightCol(2), kRow1Top, TextId::MainExplorer, false},
+    {&FrmVelkaro::bDatei, kPicDatei, Col(0), kRow2Top, TextId::MainDatei, true},
+    {&FrmVelkaro::bClipboard, kPicClipboard, Col(1), kRow2Top, TextId::MainClipboard, true},
+    {&FrmVelkaro::bWord, kPicWord, Col(2), kRow2Top, TextId::MainWord, true},
+    {&FrmVelkaro::btnEmail, kPicEmail, Col(3), kRow2Top, TextId::MainEmail, true},
+    {&FrmVelkaro::bAnwendung, kPicAnwendung, Col(4), kRow2Top, TextId::MainAnwendung, true},
+    {&FrmVelkaro::bVorschau, kPicVorschau, kMouseColumn, kRow2Top, TextId::MainVorschau, true},
+    {&FrmVelkaro::btnOptions, kPicOptions, RightCol(0), kRow2Top, TextId::MainOptions, false},
+    {&FrmVelkaro::bInfo, kPicInfo, RightCol(1), kRow2Top, TextId::MainInfo, false},
+    {&FrmVelkaro::bClose, kPicClose, RightCol(2), kRow2Top, TextId::MainClose, false},
 };
 
 // The caption buttons at the right end of the title band.
 struct TitleButton {
     dcButton FrmVelkaro::*member;
-    const wchar_t* caption;
-    const wchar_t* tip;
+    const wchar_t* caption;  // a symbol, the same in every language
+    TextId tip;
     int slot;  // from the right edge
 };
 const TitleButton kTitleButtons[] = {
-    {&FrmVelkaro::btnTitleClose, L"X", L"Schließen", 1},
-    {&FrmVelkaro::btnTitleMinimize, L"---", L"Minimieren", 2},
-    {&FrmVelkaro::btnHelp, L"?", L"Online Hilfe aufrufen", 3},
+    {&FrmVelkaro::btnTitleClose, L"X", TextId::TitleClose, 1},
+    {&FrmVelkaro::btnTitleMinimize, L"---", TextId::TitleMinimize, 2},
+    {&FrmVelkaro::btnHelp, L"?", TextId::MainHelp, 3},
 };
 
 // Stored mode numbers and what they select.
@@ -105,7 +106,6 @@ BOOL CALLBACK UnloadOtherForm(HWND hwnd, LPARAM mainWindow) {
 }
 
 // Why the program holds the end of a session, for the system's list of programs that do.
-constexpr wchar_t kSessionHeld[] = L"Die Vorschau enthält ungespeicherte Änderungen.";
 
 SessionBlockFunction& SessionBlock() {
     static SessionBlockFunction block;
@@ -166,7 +166,7 @@ void FrmVelkaro::CreateButtons() {
     for (const ButtonPlace& place : kButtons) {
         dcButton& b = this->*place.member;
         b.Create({.parent = hwnd_, .x = place.x, .y = place.y, .width = kButtonSize, .height = kButtonSize,
-                  .style = 3, .backColor = kContentBack, .checkBox = place.toggle, .toolTip = place.tip});
+                  .style = 3, .backColor = kContentBack, .checkBox = place.toggle, .toolTip = Tx(place.tip)});
         b.SetUseMaskColor(true);
         b.SetMaskColor(RGB(255, 0, 255));
         b.SetPictureAlignment(PictureAlign::Behind);
@@ -174,7 +174,7 @@ void FrmVelkaro::CreateButtons() {
     for (const TitleButton& title : kTitleButtons) {
         dcButton& b = this->*title.member;
         b.Create({.parent = hwnd_, .width = kTitleButtonWidth, .height = kTitleButtonHeight, .caption = title.caption,
-                  .style = 3, .backColor = kTitleBack, .toolTip = title.tip});
+                  .style = 3, .backColor = kTitleBack, .toolTip = Tx(title.tip)});
         b.SetForeColor(RGB(255, 255, 255));
         b.SetFont({.name = L"Arial", .size = 8, .bold = true});
         b.SetTabStop(false);  // like a title bar's buttons; the grid has "In Info Bereich minimieren"
@@ -406,7 +406,7 @@ bool FrmVelkaro::Form_Unload(const std::function<bool()>& stillWanted) {
 // system is told why the program holds the session.
 bool FrmVelkaro::QueryEndSession() {
     if (!hooks.editorHasChanges || !hooks.editorHasChanges()) return true;
-    BlockSessionEnd(hwnd_, kSessionHeld);
+    BlockSessionEnd(hwnd_, Tx(TextId::MainSessionHeld));
     const bool closed = !hooks.unloadEditor || hooks.unloadEditor();
     // A question that was up before the session end came (the editor's own close) is not asked
     // again: the session stays held, with its reason, until that question has gone.

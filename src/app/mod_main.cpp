@@ -26,6 +26,7 @@
 #include "shell/frm_start.h"
 #include "shell/load_settings.h"
 #include "shell/menu.h"
+#include "text/text.h"
 #include "update/update_check.h"
 #include "win/com.h"
 #include "win/failure.h"
@@ -141,6 +142,10 @@ int Run() {
     // 1. A second start ends silently.
     win::Handle instance(::CreateMutexW(nullptr, FALSE, InstanceMutexName().c_str()));
     if (!instance || ::GetLastError() == ERROR_ALREADY_EXISTS) return 0;
+
+    // The language of every text, chosen once before the first window: the user's choice in the
+    // options, else the Windows display language.
+    SetLanguage(ChooseLanguage(GetSetting(kLanguageSection, kLanguageKey, L""), ::GetUserDefaultUILanguage()));
 
     // 2.-3. shell32 for the program's lifetime, the common controls.
     win::Module shell32(::LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));

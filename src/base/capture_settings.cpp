@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdint>
 
+#include "text/text.h"
+
 namespace velkaro {
 
 namespace {
@@ -44,10 +46,10 @@ int ParseDelaySeconds(std::wstring_view text) {
 }
 
 std::wstring DelayCaption(int seconds) {
-    return seconds <= 0 ? L"Keine" : std::to_wstring(seconds) + L" Sekunden";
+    return seconds <= 0 ? Tx(TextId::DelayNone) : TxFill(TextId::DelaySeconds, {std::to_wstring(seconds)});
 }
 
-std::wstring CountdownTip(int secondsLeft) { return L"Aufnahme in " + std::to_wstring(secondsLeft) + L" s"; }
+std::wstring CountdownTip(int secondsLeft) { return TxFill(TextId::CountdownTip, {std::to_wstring(secondsLeft)}); }
 
 std::optional<ScreenRegion> ParseRegion(std::wstring_view text) {
     long long v[4];

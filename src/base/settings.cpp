@@ -13,6 +13,7 @@
 #include "base/ini_store.h"
 #include "base/messages.h"
 #include "base/system.h"
+#include "text/text.h"
 #include "win/handles.h"
 
 namespace velkaro {
@@ -121,7 +122,7 @@ bool SettingsCanBeSaved() { return !File() || File()->writable; }
 void WarnIfSettingsCannotBeSaved() {
     if (g_warned || SettingsCanBeSaved()) return;
     g_warned = true;
-    ShowMessage(kSettingsNotSavedMessage + File()->path + kSettingsNotSavedHint, MB_OK | MB_ICONWARNING);
+    ShowMessage(TxFill(TextId::SettingsNotSaved, {File()->path}), MB_OK | MB_ICONWARNING);
 }
 
 std::wstring GetSetting(const std::wstring& section, const std::wstring& key, const std::wstring& def) {

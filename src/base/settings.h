@@ -10,12 +10,6 @@ namespace velkaro {
 
 inline constexpr wchar_t kAppName[] = L"Velkaro";
 inline constexpr wchar_t kSettingsFileName[] = L"Velkaro.ini";
-// Told once when the portable copy's settings file cannot be written; the path follows.
-inline constexpr wchar_t kSettingsNotSavedMessage[] =
-    L"Velkaro kann seine Einstellungen nicht speichern, weil die Datei schreibgeschützt ist "
-    L"(zum Beispiel auf einem schreibgeschützten USB-Stick):\r\n\r\n";
-inline constexpr wchar_t kSettingsNotSavedHint[] =
-    L"\r\n\r\nIhre Änderungen gelten, bis Sie Velkaro beenden.";
 
 // The stored text, or `def` when the entry is missing or unreadable.
 std::wstring GetSetting(const std::wstring& section, const std::wstring& key, const std::wstring& def = L"");

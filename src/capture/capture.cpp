@@ -15,6 +15,7 @@
 #include "capture/geometry.h"
 #include "capture/monitors.h"
 #include "capture/overlay_geometry.h"
+#include "text/text.h"
 
 namespace velkaro {
 
@@ -22,8 +23,6 @@ namespace {
 
 constexpr int kMaxCopies = 11;  // the first copy and ten retries
 constexpr DWORD kCaptureBlt = 0x40000000;  // includes layered windows in the copy
-constexpr wchar_t kNoWindow[] = L"Das Fenster für die Aufnahme ist nicht vorhanden.";
-constexpr wchar_t kNoCanvas[] = L"Objektvariable oder With-Blockvariable nicht festgelegt";
 
 ScreenCopier& Copier() {
     static ScreenCopier copier;
@@ -211,7 +210,7 @@ void SetScreenWaitClockForTesting(ScreenWaitClock clock) { WaitClock() = std::mo
 namespace {
 win::Picture MakeBitmapPicture(win::Bitmap bitmap, win::Palette palette, bool dibRowsTopDown) {
     if (!bitmap) {
-        Report(L"Ungültiges Bitmap-Handle", 2, L"CrBMPPic");
+        Report(Tx(TextId::CaptureBadBitmap), 2, L"CrBMPPic");
         return {};
     }
     if (palette) {
@@ -222,7 +221,7 @@ win::Picture MakeBitmapPicture(win::Bitmap bitmap, win::Palette palette, bool di
         }
     }
     win::Picture picture = win::Picture::FromBitmap(std::move(bitmap), dibRowsTopDown);
-    if (picture.Empty()) Report(L"Ungültiges Bitmap-Handle", 2, L"CrBMPPic");
+    if (picture.Empty()) Report(Tx(TextId::CaptureBadBitmap), 2, L"CrBMPPic");
     return picture;
 }
 }  // namespace
@@ -307,7 +306,7 @@ win::Picture CaptureByMode(int kind, HWND& outWindow, HWND window) {
     auto capture = [&](HWND h, bool clientArea, const RECT& r) -> win::Picture {
         outWindow = h;
         if (!h || !::IsWindow(h)) {
-            Report(kNoWindow, 2, L"Capture");
+            Report(Tx(TextId::CaptureNoWindow), 2, L"Capture");
             return {};
         }
         return CaptureArea(h, clientArea, 0, 0, r.right - r.left, r.bottom - r.top);
@@ -347,7 +346,7 @@ win::Picture CaptureByMode(int kind, HWND& outWindow, HWND window) {
         return capture(window, true, ClientRectOf(window));
     case kCaptureCurrentImage:
         if (!App().CapturedPic) {
-            Report(kNoCanvas, 2, L"Capture");
+            Report(Tx(TextId::CaptureNoCanvas), 2, L"Capture");
             return {};
         }
         return App().CapturedPic->GetImage();
@@ -386,7 +385,7 @@ win::Picture CopyOfScreen(const RECT& r) {
 CaptureOutcome CaptureActiveWindow() {
     win::Canvas* captured = App().CapturedPic;
     win::Canvas* scratch = App().tmpPicBox;
-    if (!captured || !scratch) return {false, kNoCanvas};
+    if (!captured || !scratch) return {false, Tx(TextId::CaptureNoCanvas)};
     captured->SetPicture({});
 
     // A copy of the whole virtual screen, so that a window on any monitor, across two or
@@ -394,14 +393,14 @@ CaptureOutcome CaptureActiveWindow() {
     const RECT all = VirtualScreenRect();
     scratch->SetAutoRedraw(false);
     const win::Picture screen = CopyOfScreen(all);
-    if (screen.Empty()) return {false, L"Der Bildschirm konnte nicht kopiert werden."};
+    if (screen.Empty()) return {false, Tx(TextId::CaptureScreenNotCopied)};
     captured->SetPicture(screen);
     scratch->SetScaleMode(win::kScalePixels);
     captured->SetScaleMode(win::kScalePixels);
     scratch->SetPicture(screen);
 
     HWND h = ::GetForegroundWindow();
-    if (!h) return {false, kNoWindow};
+    if (!h) return {false, Tx(TextId::CaptureNoWindow)};
     const RECT w = WindowRectOf(h);
     const int width = w.right - w.left, height = w.bottom - w.top;
     const POINT at{w.left, w.top};
@@ -491,7 +490,7 @@ void CapMouse(win::Canvas& canvas, HWND hwnd) {
     const std::wstring os = source.osName ? source.osName() : OsVersionName();
     const auto at = PointerImagePosition(os, App().CaptureMode, ToScreenRect(w), ToScreenRect(c), {p.x, p.y});
     if (!at) {
-        Report(L"Überlauf", 3, L"CapMouse");
+        Report(Tx(TextId::CaptureOverflow), 3, L"CapMouse");
         return;
     }
     ::DrawIcon(canvas.hDC(), at->x, at->y, cursor);

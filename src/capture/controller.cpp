@@ -43,6 +43,7 @@
 #include "shell/frm_countdown.h"
 #include "shell/keyboard.h"
 #include "shell/tray.h"
+#include "text/text.h"
 #include "win/canvas.h"
 #include "win/file_dialog.h"
 #include "win/handles.h"
@@ -54,14 +55,6 @@ namespace {
 
 constexpr int kCaptureSoundId = 101;
 constexpr wchar_t kCaptureSoundType[] = L"CAPSOUND";
-constexpr wchar_t kBalloonTitle[] = L"Aufnahme erfolgreich!";
-constexpr wchar_t kNoCanvas[] = L"Objektvariable oder With-Blockvariable nicht festgelegt";
-constexpr wchar_t kOutOfMemory[] = L"Nicht genügend Speicher";
-constexpr wchar_t kNoLastRegion[] =
-    L"Es wurde noch kein Bereich aufgenommen. Nehmen Sie zuerst einen Bereich mit \"Auswahl\" auf.";
-constexpr wchar_t kHistoryFileUnreadable[] = L"Die Aufnahme aus dem Verlauf kann nicht geöffnet werden.";
-constexpr wchar_t kLastRegionOffScreen[] =
-    L"Der zuletzt aufgenommene Bereich liegt außerhalb des Bildschirms und kann nicht aufgenommen werden.";
 
 // Step numbers shown in the error message; tens, so that a step can be split later.
 enum Step : int {
@@ -358,14 +351,14 @@ void CaptureSelectionMode(const CaptureRun& run) {
 void CaptureLastRegionMode(win::Canvas& canvas) {
     const std::optional<ScreenRegion> region = ParseRegion(GetSetting(L"CapMode", L"LastRegion"));
     if (!region) {
-        ShowMessage(kNoLastRegion, MB_OK | MB_ICONINFORMATION);
+        ShowMessage(Tx(TextId::CaptureNoLastRegion), MB_OK | MB_ICONINFORMATION);
         throw RunCancelled{};
     }
     std::vector<ScreenRegion> monitors;
     for (const MonitorInfo& m : App().Monitors)
         monitors.push_back({m.bounds.left, m.bounds.top, m.bounds.right - m.bounds.left, m.bounds.bottom - m.bounds.top});
     if (!RegionOnScreen(*region, monitors)) {
-        ShowMessage(kLastRegionOffScreen, MB_OK | MB_ICONEXCLAMATION);
+        ShowMessage(Tx(TextId::CaptureRegionOffScreen), MB_OK | MB_ICONEXCLAMATION);
         throw RunCancelled{};
     }
     LetGoOfPreviousCapture(canvas);
@@ -462,7 +455,7 @@ void CountDown(const CaptureRun& run, int seconds) {
 // been told by the file output's save itself.)
 void ReportSaveFailure(const SaveResult& result, int step) {
     if (result.status == SaveStatus::Failed)
-        ShowMessage(result.error + L"\nActivate Cap\n Line: " + std::to_wstring(step), MB_OK);
+        ShowMessage(CaptureRunErrorText(result.error, step), MB_OK);
 }
 
 // What the file step left for the steps after it.
@@ -550,7 +543,7 @@ void Deliver(const CaptureRun& run, bool deliver) {
 
     // Success is told only when the file step did not fail.
     if (a.OutFile && !file.failed) {
-        ShowTrayBalloon(kBalloonTitle, file.path, NIIF_INFO, 1000);
+        ShowTrayBalloon(Tx(TextId::CaptureSuccess), file.path, NIIF_INFO, 1000);
     }
     if (a.ShowAfterCapture) ShowMainWindow(true);
 }
@@ -567,7 +560,7 @@ struct RunRequest {
 void TakeHistoryFile(win::Canvas& canvas, const std::wstring& file) {
     const win::Picture picture = win::Picture::Load(file);
     if (picture.Empty()) {
-        ShowMessage(kHistoryFileUnreadable, MB_OK | MB_ICONEXCLAMATION);
+        ShowMessage(Tx(TextId::CaptureHistoryUnreadable), MB_OK | MB_ICONEXCLAMATION);
         throw RunCancelled{};
     }
     LetGoOfPreviousCapture(canvas);
@@ -580,7 +573,7 @@ void Run(int& step, const RunRequest& request) {
     AppState& a = App();
 
     step = kStepPrepare;
-    if (!a.CapturedPic) Fail(kNoCanvas, step);
+    if (!a.CapturedPic) Fail(Tx(TextId::CaptureNoCanvas), step);
     const CaptureRun run(*a.CapturedPic);
     win::Canvas* canvas = &run.canvas();
     // The delay comes first: the screen is taken, and frozen for the overlays, when it ends.
@@ -652,14 +645,14 @@ void CaptureRunOf(const RunRequest& request) {
         Run(step, request);
         return;
     } catch (const RunEnded& ended) {
-        ShowMessage(ended.description + L"\nActivate Cap\n Line: " + std::to_wstring(ended.step), MB_OK);
+        ShowMessage(CaptureRunErrorText(ended.description, ended.step), MB_OK);
     } catch (const RunCancelled&) {
     } catch (const std::bad_alloc&) {
-        ShowMessage(std::wstring(kOutOfMemory) + L"\nActivate Cap\n Line: " + std::to_wstring(step), MB_OK);
+        ShowMessage(CaptureRunErrorText(Tx(TextId::OutOfMemory), step), MB_OK);
     } catch (const std::exception& e) {
-        ShowMessage(Widen(e.what()) + L"\nActivate Cap\n Line: " + std::to_wstring(step), MB_OK);
+        ShowMessage(CaptureRunErrorText(Widen(e.what()), step), MB_OK);
     } catch (...) {
-        ShowMessage(L"Unbekannter Fehler\nActivate Cap\n Line: " + std::to_wstring(step), MB_OK);
+        ShowMessage(CaptureRunErrorText(Tx(TextId::UnknownError), step), MB_OK);
     }
 }
 

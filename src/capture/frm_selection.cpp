@@ -29,6 +29,7 @@
 
 #include "capture/capture.h"
 #include "capture/monitors.h"
+#include "text/text.h"
 
 namespace velkaro {
 
@@ -40,14 +41,14 @@ constexpr BYTE kDimAlpha = 180;  // the frozen screen at 180/255 of its brightne
 // The help box rows: label, key description, offset of the second text.
 struct HelpRow {
     long y, dx;
-    const wchar_t* label;
-    const wchar_t* text;
+    TextId label;
+    TextId text;
 };
 constexpr HelpRow kHelpRows[] = {
-    {20, 120, L"Lupe: ", L"ein-/ausblenden [L]"},
-    {40, 120, L"Hilfe: ", L"ein-/ausblenden [H]"},
-    {60, 140, L"Abbrechen: ", L"Auswahl verwerfen [Esc]"},
-    {80, 120, L"Auswahlart: ", L"Rechteck"},
+    {20, 120, TextId::SelLupe, TextId::SelLupeText},
+    {40, 120, TextId::SelHilfe, TextId::SelHilfeText},
+    {60, 140, TextId::SelAbbrechen, TextId::SelAbbrechenText},
+    {80, 120, TextId::SelArt, TextId::SelArtText},
 };
 
 Gdiplus::Color Argb(COLORREF c, BYTE alpha) { return Gdiplus::Color(alpha, GetRValue(c), GetGValue(c), GetBValue(c)); }
@@ -474,8 +475,8 @@ void FrmSelection::DrawFrame(const OffscreenBuffer& target, const std::vector<Sc
         layer(helpLayer_, bx - kLayerMargin, -kLayerMargin);
         if (labelFont_) {
             for (const HelpRow& row : kHelpRows) {
-                DrawLabel(dc, row.label, bx, row.y, 200, 150, RGB(255, 255, 0), areas);
-                DrawLabel(dc, row.text, bx + row.dx, row.y, 200, 150, RGB(255, 255, 0), areas);
+                DrawLabel(dc, Tx(row.label), bx, row.y, 200, 150, RGB(255, 255, 0), areas);
+                DrawLabel(dc, Tx(row.text), bx + row.dx, row.y, 200, 150, RGB(255, 255, 0), areas);
             }
             ::GdiFlush();
         }

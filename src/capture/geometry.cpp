@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+#include "text/text.h"
+
 namespace velkaro {
 
 namespace {
@@ -126,7 +128,11 @@ std::optional<ScreenPoint> PointerImagePosition(std::wstring_view osName, std::w
 }
 
 std::wstring CaptureErrorText(const std::wstring& description, int step, std::wstring_view tag) {
-    return description + L" Line: " + std::to_wstring(step) + L" " + std::wstring(tag);
+    return TxFill(TextId::CaptureStepError, {description, std::to_wstring(step), tag});
+}
+
+std::wstring CaptureRunErrorText(const std::wstring& description, int step) {
+    return TxFill(TextId::CaptureRunError, {description, std::to_wstring(step)});
 }
 
 }  // namespace velkaro

@@ -79,5 +79,7 @@ std::optional<ScreenPoint> PointerImagePosition(std::wstring_view osName, std::w
 
 // The text of a capture routine's error box: description, " Line: ", step, a space, tag.
 std::wstring CaptureErrorText(const std::wstring& description, int step, std::wstring_view tag);
+// The text of the capture run's error box: description, then the run's tail with the step.
+std::wstring CaptureRunErrorText(const std::wstring& description, int step);
 
 }  // namespace velkaro

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "win/failure.h"
+#include "text/text.h"
 #include "win/units.h"
 
 namespace velkaro {
@@ -197,7 +198,7 @@ bool dcButton::DescribeAccessible(win::AccessibleFacts& f) const {
     if (default_ && !checkBox_) f.state |= STATE_SYSTEM_DEFAULT;
     f.shortcut.clear();
     if (parsed_.accessKey) f.shortcut = std::wstring(L"Alt+") + static_cast<wchar_t>(std::towupper(parsed_.accessKey));
-    f.defaultAction = !checkBox_ ? L"Drücken" : (value_ && !radio_) ? L"Deaktivieren" : L"Aktivieren";
+    f.defaultAction = Tx(!checkBox_ ? TextId::AccPress : (value_ && !radio_) ? TextId::AccUncheck : TextId::AccCheck);
     return true;
 }
 

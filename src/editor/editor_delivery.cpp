@@ -13,6 +13,7 @@
 #include "output/delivery_automation.h"
 #include "output/naming.h"
 #include "output/naming_app.h"
+#include "text/text.h"
 #include "win/file_dialog.h"
 #include "win/file_drag.h"
 #include "win/handles.h"
@@ -20,11 +21,6 @@
 namespace velkaro {
 
 namespace {
-
-constexpr wchar_t kBadDragName[] =
-    L"Der Dateiname ist ungültig.\r\n\r\nEr darf keinen Pfad und keines der Zeichen \\ / : * ? \" < > | enthalten, "
-    L"nicht mit einem Punkt oder Leerzeichen enden und kein reservierter Gerätename wie CON, PRN, AUX, NUL, COM1 "
-    L"oder LPT1 sein.";
 
 PictureDecoder& DecoderOverride() {
     static PictureDecoder decoder;
@@ -95,7 +91,7 @@ bool EditorDelivery::SaveAs(HWND owner) {
 std::optional<EditorPicture> EditorDelivery::AskForPicture(HWND owner) {
     win::FileDialog& d = SharedDialog();
     d.save = false;
-    d.title = L"Datei öffnen";
+    d.title = Tx(TextId::EdOpenTitle);
     d.filter = L"JPG(*.jpg)|*.jpg|BMP(*.bmp)|*.bmp|PNG(*.png)|*.png";
     if (!win::ShowFileDialog(owner, d) || d.fileName.empty()) return std::nullopt;
     return LoadEditorPicture(d.fileName);
@@ -128,7 +124,7 @@ void EditorDelivery::InsertIntoWord() {
     }
     if (FAILED(InsertIntoWordObject(word_.get(), temp, L"", L"Arial", 10, RGB(0, 0, 0)))) {
         word_.reset();
-        ShowMessage(L"Word ist nicht installiert!", MB_OK);
+        ShowMessage(Tx(TextId::WordMissing), MB_OK);
     }
     ::DeleteFileW(temp.c_str());
 }
@@ -154,7 +150,7 @@ void EditorDelivery::DragOut(HWND window, const std::wstring& name, int formatIn
     // The file is made in the data folder and nowhere else: a name that is no plain file name
     // is refused before anything is deleted or written.
     if (!IsPlainFileName(name)) {
-        ShowError(0, kBadDragName);
+        ShowError(0, Tx(TextId::EdInvalidName));
         return;
     }
     const FileFormatEntry* chosen = FileFormatAt(formatIndex);

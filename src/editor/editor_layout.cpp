@@ -1,5 +1,6 @@
 // The preview editor's layout arithmetic (twips), apart from the window that applies it.
 #include "editor/editor_layout.h"
+#include "text/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +54,7 @@ HandlePositions PlaceSizeHandles(long left, long top, long width, long height) {
 
 std::wstring SizeLabel(long w, long h, double tppX, double tppY) {
     const long pw = Round(static_cast<double>(w) / tppX) - 2, ph = Round(static_cast<double>(h) / tppY) - 2;
-    return L"Breite/Höhe: " + std::to_wstring(pw) + L" X " + std::to_wstring(ph) + L" Pixel";
+    return TxFill(TextId::EdSize, {std::to_wstring(pw), std::to_wstring(ph)});
 }
 
 BottomBarLayout LayoutBottomBar(Size inner, bool dpi96) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "win/dpi_scale.h"
+#include "text/text.h"
 #include "win/handles.h"
 #include "win/window.h"
 
@@ -34,7 +35,7 @@ public:
         RECT o{};
         ::GetWindowRect(owner, &o);
         const int w = area.right - area.left, h = area.bottom - area.top;
-        if (!Create(L"Velkaro.FrmGroesse", {.title = L"Größe ändern", .style = kStyle, .exStyle = WS_EX_DLGMODALFRAME,
+        if (!Create(L"Velkaro.FrmGroesse", {.title = Tx(TextId::SizeTitle), .style = kStyle, .exStyle = WS_EX_DLGMODALFRAME,
                                             .x = (o.left + o.right - w) / 2, .y = (o.top + o.bottom - h) / 2,
                                             .width = w, .height = h, .parent = owner}))
             return std::nullopt;
@@ -107,19 +108,19 @@ private:
             ::SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
             return c;
         };
-        make(L"STATIC", L"&Breite:", SS_LEFT, 12, 16, 70, 20, 0);
+        make(L"STATIC", Tx(TextId::SizeBreite), SS_LEFT, 12, 16, 70, 20, 0);
         width_ = make(L"EDIT", std::to_wstring(oldWidth_).c_str(), WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, 84, 12, 90, 24,
                       kIdWidth, WS_EX_CLIENTEDGE);
-        make(L"STATIC", L"&Höhe:", SS_LEFT, 12, 48, 70, 20, 0);
+        make(L"STATIC", Tx(TextId::SizeHoehe), SS_LEFT, 12, 48, 70, 20, 0);
         height_ = make(L"EDIT", std::to_wstring(oldHeight_).c_str(), WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, 84, 44, 90,
                        24, kIdHeight, WS_EX_CLIENTEDGE);
-        pixels_ = make(L"BUTTON", L"&Pixel", WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 190, 12, 100, 24, kIdPixels);
-        percent_ = make(L"BUTTON", L"P&rozent", BS_AUTORADIOBUTTON, 190, 44, 100, 24, kIdPercent);
-        keep_ = make(L"BUTTON", L"&Seitenverhältnis beibehalten", WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, 12, 78, 280,
+        pixels_ = make(L"BUTTON", Tx(TextId::SizePixel), WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 190, 12, 100, 24, kIdPixels);
+        percent_ = make(L"BUTTON", Tx(TextId::SizeProzent), BS_AUTORADIOBUTTON, 190, 44, 100, 24, kIdPercent);
+        keep_ = make(L"BUTTON", Tx(TextId::SizeKeep), WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, 12, 78, 280,
                      24, kIdKeep);
         message_ = make(L"STATIC", L"", SS_LEFT, 12, 106, 280, 40, kIdMessage);
-        make(L"BUTTON", L"OK", WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 112, 152, 84, 28, IDOK);
-        make(L"BUTTON", L"Abbrechen", WS_TABSTOP | BS_PUSHBUTTON, 204, 152, 84, 28, IDCANCEL);
+        make(L"BUTTON", Tx(TextId::ButtonOk), WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 112, 152, 84, 28, IDOK);
+        make(L"BUTTON", Tx(TextId::ButtonCancel), WS_TABSTOP | BS_PUSHBUTTON, 204, 152, 84, 28, IDCANCEL);
         ::SendMessageW(pixels_, BM_SETCHECK, BST_CHECKED, 0);
         ::SendMessageW(keep_, BM_SETCHECK, BST_CHECKED, 0);
     }

@@ -30,6 +30,7 @@
 #include "output/print.h"
 #include "shell/frm_pin.h"
 #include "shell/menu.h"
+#include "text/text.h"
 #include "win/timer.h"
 #include "win/units.h"
 
@@ -41,7 +42,6 @@ using namespace editor;
 using namespace editor_window;
 
 constexpr wchar_t kClassName[] = L"Velkaro.FrmVorschau";
-constexpr wchar_t kAskSave[] = L"Änderungen speichern?";
 
 // Colours of the viewport's workspace and of the size handles.
 constexpr COLORREF kWorkspace = RGB(118, 126, 146);
@@ -200,7 +200,7 @@ void FrmVorschau::CreateCanvas() {
     };
     picPaint_.Create({.parent = PicScroll.hwnd(), .width = Px(kFirstCanvasWidth) - 2, .height = PxY(kFirstCanvasHeight) - 2, .visible = true,
                       .border = true});
-    picPaint_.SetAccessibleName(L"Bild");
+    picPaint_.SetAccessibleName(Tx(TextId::EdPicture));
     picPaint_.SetScaleMode(win::kScalePixels);
     picPaint_.SetAutoRedraw(true);
     picPaint_.SetAutoSize(true);
@@ -241,29 +241,29 @@ std::array<dcButton*, 11> FrmVorschau::DeliveryButtons() {
 
 void FrmVorschau::CreateDeliveryColumn() {
     struct Delivery {
-        const wchar_t* tip;
+        TextId tip;
         int picture;
         void (FrmVorschau::*click)();
     };
     static constexpr Delivery kDeliveries[kDeliveryButtons] = {
-        {L"Bild Datei öffnen", kPicEdOpen, &FrmVorschau::btnOpen_Click},
-        {L"Bilddatei speichern unter... (Strg+S)", kPicEdSave, &FrmVorschau::btnSave_Click},
-        {L"Bild in Word einfügen", kPicEdWord, &FrmVorschau::bWord_Click},
-        {L"Bild in Zwischenablage kopieren", kPicEdClipboard, &FrmVorschau::bClipboard_Click},
-        {L"Bild in Standardverzeichnis speichern", kPicEdDatei, &FrmVorschau::bDatei_Click},
-        {L"Bild per E-Mail versenden", kPicEdEmail, &FrmVorschau::btnEmail_Click},
-        {L"Mit Standardanwendung öffnen", kPicEdAnwendung, &FrmVorschau::bAnwendung_Click},
-        {L"Anheften", kPicEdPin, &FrmVorschau::bPin_Click},
-        {L"Schließen und verwerfen (Esc)", kPicEdCancel, &FrmVorschau::btnCancel_Click},
-        {L"Aufnahme übernehmen (Eingabe)", kPicEdOk, &FrmVorschau::btnOK_Click},
-        {L"Drucken (Strg+P)", kPicEdPrint, &FrmVorschau::bPrint_Click},
+        {TextId::EdOpen, kPicEdOpen, &FrmVorschau::btnOpen_Click},
+        {TextId::EdSave, kPicEdSave, &FrmVorschau::btnSave_Click},
+        {TextId::EdWord, kPicEdWord, &FrmVorschau::bWord_Click},
+        {TextId::EdClipboard, kPicEdClipboard, &FrmVorschau::bClipboard_Click},
+        {TextId::EdDatei, kPicEdDatei, &FrmVorschau::bDatei_Click},
+        {TextId::EdEmail, kPicEdEmail, &FrmVorschau::btnEmail_Click},
+        {TextId::EdAnwendung, kPicEdAnwendung, &FrmVorschau::bAnwendung_Click},
+        {TextId::EdPin, kPicEdPin, &FrmVorschau::bPin_Click},
+        {TextId::EdCancel, kPicEdCancel, &FrmVorschau::btnCancel_Click},
+        {TextId::EdOk, kPicEdOk, &FrmVorschau::btnOK_Click},
+        {TextId::EdPrint, kPicEdPrint, &FrmVorschau::bPrint_Click},
     };
     const auto buttons = DeliveryButtons();
     for (int i = 0; i < kDeliveryButtons; ++i) {
         dcButton& b = *buttons[i];
         const Delivery& d = kDeliveries[i];
         b.Create({.parent = hwnd_, .y = PxY(kButtonTops[i]), .width = Px(kActionButtonWidth),
-                  .height = PxY(kActionButtonHeight), .style = 3, .backColor = kPanel, .toolTip = d.tip});
+                  .height = PxY(kActionButtonHeight), .style = 3, .backColor = kPanel, .toolTip = Tx(d.tip)});
         deliveryPictures_[static_cast<size_t>(i)] = IDB_EDITOR_ACTION_BASE + d.picture;
         ShowPictureOn(b, deliveryPictures_[static_cast<size_t>(i)]);
         auto click = d.click;
@@ -281,9 +281,9 @@ void FrmVorschau::CreateBottomBar() {
         return h;
     };
     LSize = label(L"");
-    LFilename = label(L"Dateiname");
-    LFormat = label(L"Format");
-    LSchatten = label(L"Schatten");
+    LFilename = label(Tx(TextId::EdDateiname));
+    LFormat = label(Tx(TextId::EdFormat));
+    LSchatten = label(Tx(TextId::EdSchatten));
     tFileName = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, L"Image", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
                                   0, 0, 1, 1, me, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kIdFileName)),
                                   win::Instance(), nullptr);
@@ -297,7 +297,7 @@ void FrmVorschau::CreateBottomBar() {
 
     const BottomBarLayout design = LayoutBottomBar({kDesignWidth, kDesignHeight}, true);
     PicDrag.Create({.parent = me, .width = Px(design.dragBox.width), .height = PxY(design.dragBox.height), .visible = true});
-    PicDrag.SetAccessibleName(L"Aktuelles Bild per Drag 'n Drop weitergeben");
+    PicDrag.SetAccessibleName(Tx(TextId::EdDrag));
     PicDrag.SetScaleMode(win::kScalePixels);
     PicDrag.MouseDown = [this](int button, int, double, double) { PicDrag_MouseDown(button); };
 
@@ -310,13 +310,14 @@ void FrmVorschau::CreateBottomBar() {
     // The drag box's tooltip.
     HWND tip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, me, nullptr, win::Instance(), nullptr);
-    static wchar_t dragTip[] = L"Aktuelles Bild per Drag 'n Drop weitergeben,Rechtsklick für Einstellungen";
+    static std::wstring dragTip;
+    dragTip = Tx(TextId::EdDragTip);
     TOOLINFOW info{};
     info.cbSize = sizeof info;
     info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     info.hwnd = me;
     info.uId = reinterpret_cast<UINT_PTR>(PicDrag.hwnd());
-    info.lpszText = dragTip;
+    info.lpszText = dragTip.data();
     ::SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
@@ -373,7 +374,7 @@ bool FrmVorschau::AskToSave() {
     // The question belongs to the editor, so it stays with it; a minimised editor is shown with
     // it, the picture the question is about.
     if (::IsIconic(hwnd_)) ::ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
-    const int answer = ShowMessage(hwnd_, kAskSave, MB_YESNOCANCEL | MB_ICONQUESTION, kAppName);
+    const int answer = ShowMessage(hwnd_, Tx(TextId::EdAskSave), MB_YESNOCANCEL | MB_ICONQUESTION, kAppName);
     if (answer == IDYES) {
         btnSave_Click();
         return !modified_;
@@ -515,7 +516,7 @@ void FrmVorschau::btnOpen_Click() {
     std::optional<EditorPicture> opened = delivery_.AskForPicture(hwnd_);
     if (!opened) return;
     if (opened->tooLarge) {
-        ShowError(0, kNoMemory);
+        ShowError(0, Tx(TextId::NoMemoryForPicture));
         return;
     }
     if (opened->picture.Empty()) {

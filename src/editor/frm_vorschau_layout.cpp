@@ -11,6 +11,7 @@
 #include "editor/tool_table.h"
 #include "image/picture_header.h"
 #include "../../res/editor_art_ids.h"
+#include "text/text.h"
 #include "win/units.h"
 
 namespace velkaro {
@@ -186,7 +187,7 @@ void FrmVorschau::SetCanvasOuterSize(long widthTwips, long heightTwips) {
     // A size beyond the canvas's limit is refused like a bitmap that cannot be made.
     if (!FitsCanvas(static_cast<uint64_t>(w), static_cast<uint64_t>(h)) || !picPaint_.Resize(w, h)) {
         handleDragging_ = false;
-        ShowError(0, kNoMemory);
+        ShowError(0, Tx(TextId::NoMemoryForPicture));
     }
 }
 

@@ -18,7 +18,6 @@ namespace velkaro::editor_window {
 
 // The light ground of the panels the controls sit on.
 inline constexpr COLORREF kPanel = RGB(226, 230, 240);
-inline constexpr wchar_t kNoMemory[] = L"Nicht genügend Speicher für ein Bild dieser Größe.";
 
 // A button of the tool bar or the delivery column shows the bitmap resource `id`, as drawn for
 // the button's DPI, on its face, magenta being transparent. Decoded once and kept by the

@@ -15,6 +15,7 @@
 #include "editor/frm_groesse.h"
 #include "editor/tool_table.h"
 #include "image/dib_shadow_creator.h"
+#include "text/text.h"
 
 namespace velkaro {
 
@@ -133,7 +134,7 @@ void FrmVorschau::SetImageBuffer() {
 void FrmVorschau::ShowSlot(const UndoImage& image) {
     win::Picture picture = PictureOf(image);
     if (picture.Empty()) {
-        ShowError(0, kNoMemory);
+        ShowError(0, Tx(TextId::NoMemoryForPicture));
         return;
     }
     picPaint_.SetPicture(std::move(picture));
@@ -181,7 +182,7 @@ void FrmVorschau::ShowResizeDialog() {
     try {
         resized = Resized(ImageOf(picPaint_), size->width, size->height);
     } catch (const std::bad_alloc&) {
-        ShowError(0, kNoMemory);
+        ShowError(0, Tx(TextId::NoMemoryForPicture));
         return;
     }
     ReplacePicture(resized);
@@ -192,18 +193,18 @@ void FrmVorschau::ShowResizeDialog() {
 void FrmVorschau::ShowTurnMenu() {
     static constexpr struct {
         PictureTurn turn;
-        const wchar_t* text;
+        TextId text;
     } kItems[] = {
-        {PictureTurn::Left, L"90° nach links drehen"},
-        {PictureTurn::Right, L"90° nach rechts drehen"},
-        {PictureTurn::MirrorHorizontal, L"Horizontal spiegeln"},
-        {PictureTurn::MirrorVertical, L"Vertikal spiegeln"},
+        {PictureTurn::Left, TextId::EdTurnLeft},
+        {PictureTurn::Right, TextId::EdTurnRight},
+        {PictureTurn::MirrorHorizontal, TextId::EdMirrorHorizontal},
+        {PictureTurn::MirrorVertical, TextId::EdMirrorVertical},
     };
     if (picPaint_.GetPicture().Empty()) return;
     win::Menu menu(::CreatePopupMenu());
     if (!menu) return;
     for (size_t i = 0; i < std::size(kItems); ++i)
-        ::AppendMenuW(menu.get(), MF_STRING, i + 1, kItems[i].text);
+        ::AppendMenuW(menu.get(), MF_STRING, i + 1, Tx(kItems[i].text));
     const RECT button = optTools[kActionRotate].WindowRect();
     const int chosen = static_cast<int>(::TrackPopupMenu(menu.get(), TPM_LEFTALIGN | TPM_BOTTOMALIGN | TPM_RETURNCMD | TPM_NONOTIFY,
                                                          button.left, button.top, 0, hwnd_, nullptr));
@@ -218,7 +219,7 @@ void FrmVorschau::TurnPicture(PictureTurn turn) {
 void FrmVorschau::ReplacePicture(const UndoImage& image) {
     win::Picture picture = PictureOf(image);
     if (picture.Empty()) {
-        ShowError(0, kNoMemory);
+        ShowError(0, Tx(TextId::NoMemoryForPicture));
         return;
     }
     picPaint_.SetPicture(std::move(picture));

@@ -19,6 +19,7 @@
 #include "editor/selection_geometry.h"
 #include "editor/selection_tools.h"
 #include "editor/selection_tools_internal.h"
+#include "text/text.h"
 #include "win/canvas.h"
 #include "win/file_dialog.h"
 #include "win/handles.h"
@@ -62,17 +63,17 @@ public:
         // A dialog of its own: a cancel must not bring back the file of an earlier Open.
         win::FileDialog d;
         if (symbol) {
-            d.title = L"Symbol öffnen";
+            d.title = Tx(TextId::EdSymbolTitle);
             d.filter = L"GIF(*.gif)|*.gif";
             d.initialFolder = ProgramFolder();
         } else {
-            d.title = L"Datei öffnen";
+            d.title = Tx(TextId::EdOpenTitle);
             d.filter = L"JPG(*.jpg)|*.jpg|BMP(*.bmp)|*.bmp|GIF(*.gif)|*.gif|PNG(*.png)|*.png";
         }
         if (!win::ShowFileDialog(host_.hwnd(), d) || d.fileName.empty()) return;
         EditorPicture opened = LoadEditorPicture(d.fileName);
         if (opened.tooLarge) {
-            host_.ShowError(0, kNoMemoryForPicture);
+            host_.ShowError(0, Tx(TextId::NoMemoryForPicture));
             return;
         }
         if (opened.picture.Empty()) {
@@ -135,7 +136,7 @@ private:
         void* bits = nullptr;
         win::Bitmap stretched = win::CreateDib(w, h, 32, /*topDown=*/true, &bits);
         if (!stretched) {
-            host_.ShowError(0, L"Nicht genügend Speicher, um das Bild einzufügen.");
+            host_.ShowError(0, Tx(TextId::EdNoMemoryInsert));
             return;
         }
         {

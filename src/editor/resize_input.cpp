@@ -7,6 +7,7 @@
 #include <cwctype>
 
 #include "image/picture_header.h"
+#include "text/text.h"
 
 namespace velkaro::editor {
 
@@ -33,11 +34,11 @@ long FromPercent(long percent, int old) { return std::lround(static_cast<double>
 ResizeCheck CheckNewSize(const std::wstring& width, const std::wstring& height, SizeUnit unit, int oldWidth,
                          int oldHeight) {
     const std::optional<long> w = WholeNumber(width), h = WholeNumber(height);
-    if (!w || !h || *w < 1 || *h < 1) return {.message = kResizeNotANumber};
+    if (!w || !h || *w < 1 || *h < 1) return {.message = Tx(TextId::SizeNotANumber)};
     const long pw = unit == SizeUnit::Percent ? FromPercent(*w, oldWidth) : *w;
     const long ph = unit == SizeUnit::Percent ? FromPercent(*h, oldHeight) : *h;
-    if (pw < 1 || ph < 1) return {.message = kResizeTooSmall};
-    if (!FitsCanvas(static_cast<uint64_t>(pw), static_cast<uint64_t>(ph))) return {.message = kResizeTooLarge};
+    if (pw < 1 || ph < 1) return {.message = Tx(TextId::SizeTooSmall)};
+    if (!FitsCanvas(static_cast<uint64_t>(pw), static_cast<uint64_t>(ph))) return {.message = Tx(TextId::SizeTooLarge)};
     return {.size = NewSize{static_cast<int>(pw), static_cast<int>(ph)}};
 }
 

@@ -10,10 +10,6 @@ namespace velkaro::editor {
 
 enum class SizeUnit { Pixels, Percent };
 
-inline constexpr wchar_t kResizeNotANumber[] = L"Bitte geben sie für Breite und Höhe ganze Zahlen ab 1 ein.";
-inline constexpr wchar_t kResizeTooSmall[] = L"Das Bild muss mindestens 1 Pixel breit und hoch sein.";
-inline constexpr wchar_t kResizeTooLarge[] =
-    L"So groß kann die Vorschau kein Bild halten: höchstens 32767 Pixel je Seite und 33554432 Pixel insgesamt.";
 
 struct NewSize {
     int width = 0, height = 0;

@@ -17,6 +17,7 @@
 #include "win/failure.h"
 #include "editor/selection_geometry.h"
 #include "editor/selection_tools_internal.h"
+#include "text/text.h"
 #include "win/canvas.h"
 
 namespace velkaro {
@@ -205,7 +206,7 @@ private:
         // Children of the canvas must not be painted over by it.
         ::SetWindowLongPtrW(canvas, GWL_STYLE, ::GetWindowLongPtrW(canvas, GWL_STYLE) | WS_CLIPCHILDREN);
         if (!picSelect_.Create({.parent = canvas, .width = 1, .height = 1})) {
-            host_.ShowError(0, L"Die Auswahl kann nicht angelegt werden.");
+            host_.ShowError(0, Tx(TextId::EdSelectionFailed));
             return false;
         }
         picSelect_.SetScaleMode(win::kScalePixels);

@@ -11,6 +11,7 @@
 
 #include "editor/tool_geometry.h"
 #include "../../res/resource.h"
+#include "text/text.h"
 #include "win/picture_cache.h"
 #include "win/units.h"
 
@@ -117,14 +118,14 @@ SIZE BrushPanelSize(int dpi) {
 bool PanelWindow::DescribeAccessible(win::AccessibleFacts& f) const {
     static const struct {
         const wchar_t* className;
-        const wchar_t* name;
-    } kNames[] = {{L"Velkaro.Palette", L"Farbpalette"}, {L"Velkaro.LineWidth", L"Linienbreite"},
-                  {L"Velkaro.FillType", L"Füllart"}, {L"Velkaro.Brush", L"Pinselgröße"}};
+        TextId name;
+    } kNames[] = {{L"Velkaro.Palette", TextId::PanelPalette}, {L"Velkaro.LineWidth", TextId::PanelLineWidth},
+                  {L"Velkaro.FillType", TextId::PanelFillType}, {L"Velkaro.Brush", TextId::PanelBrush}};
     wchar_t className[64] = L"";
     ::GetClassNameW(hwnd_, className, 64);
     for (const auto& n : kNames) {
         if (std::wstring_view(className) != n.className) continue;
-        f.name = n.name;
+        f.name = Tx(n.name);
         f.role = ROLE_SYSTEM_GROUPING;
         return true;
     }

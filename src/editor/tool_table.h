@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "editor/tool_index.h"
+#include "text/text.h"
 
 namespace velkaro::editor {
 
@@ -30,7 +31,7 @@ struct GridCell {
 };
 
 struct ToolDescriptor {
-    const wchar_t* toolTip = L"";
+    TextId toolTip = kNoText;
     int picture = 0;       // the button's picture, counted from the first tool bar picture
     GridCell cell;
     // A tool: its button stays pressed while it is current. The others are actions that act
@@ -52,7 +53,7 @@ struct ToolDescriptor {
     // The letter that chooses the tool without a modifier (editor_shortcuts.h), or 0; the keys
     // of an action as its tooltip names them, or null.
     wchar_t letter = 0;
-    const wchar_t* keys = nullptr;
+    TextId keys = kNoText;
 };
 
 namespace tool_table_detail {
@@ -66,58 +67,58 @@ inline constexpr OptionPanels kNone{};
 inline constexpr std::array<ToolDescriptor, kEditorToolCount> kToolTable = [] {
     using namespace tool_table_detail;
     std::array<ToolDescriptor, kEditorToolCount> t{};
-    auto tool = [&t](int index, const wchar_t* tip, GridCell cell, OptionPanels panels, bool keepsZoom,
+    auto tool = [&t](int index, TextId tip, GridCell cell, OptionPanels panels, bool keepsZoom,
                      bool releaseRecordsUndo) {
         t[index] = {.toolTip = tip, .picture = index, .cell = cell, .checkable = true, .panels = panels,
                     .keepsZoom = keepsZoom, .releaseRecordsUndo = releaseRecordsUndo};
     };
-    auto action = [&t](int index, const wchar_t* tip, GridCell cell) {
+    auto action = [&t](int index, TextId tip, GridCell cell) {
         t[index] = {.toolTip = tip, .picture = index, .cell = cell};
     };
-    //   index               tooltip                                           cell     panels         zoom   undo
-    tool(kToolSelect,      L"Auswahl",                                         {0, 0},  kNone,         false, false);
-    tool(kToolPicker,      L"Farbe wählen",                                  {1, 0},  kNone,         true,  false);
-    tool(kToolEraser,      L"Radierer",                                      {2, 1},  kWidth,        false, true);
-    tool(kToolFill,        L"Füllung",                                       {1, 1},  kNone,         false, true);
-    tool(kToolPen,         L"Malstift",                                      {2, 0},  kWidth,        false, true);
-    tool(kToolLine,        L"Linie",                                         {4, 0},  kWidth,        false, true);
-    tool(kToolRectangle,   L"Rechteck",                                      {5, 0},  kWidthAndFill, false, true);
-    tool(kToolEllipse,     L"Ellipse",                                       {6, 0},  kWidthAndFill, false, true);
-    tool(kToolText,        L"Text",                                          {7, 0},  kNone,         false, false);
-    tool(kToolArrow,       L"Pfeil",                                         {4, 1},  kWidth,        false, true);
-    tool(kToolSpray,       L"Spray",                                         {3, 0},  kWidth,        false, true);
-    tool(kToolRoundRect,   L"Gerundetes Rechteck",                           {5, 1},  kWidthAndFill, false, true);
-    tool(kToolRegion,      L"Region zeichnen",                               {6, 1},  kWidthAndFill, false, false);
-    tool(kToolCurve,       L"Kurve zeichnen",                                {8, 1},  kWidth,        false, false);
-    tool(kToolSpecialFill, L"Spezialfüllung/Verwischen",                     {3, 1},  kWidth,        false, true);
-    tool(kToolZoom,        L"Zoom in/Klick auf Bild/Zoom Out,CTRL + Klick",  {0, 1},  kNone,         false, false);
-    tool(kToolBrush,       L"",                                              {8, 0},  kWidthAndBrush, false, true);
-    tool(kToolPan,         L"Bild verschieben",                              {9, 1},  kNone,         true,  false);
-    tool(kToolRedact,      L"Schwärzen",                                     {12, 0}, kNone,         false, true);
-    tool(kToolPixelate,    L"Verpixeln",                                     {12, 1}, kWidth,        false, true);
-    tool(kToolHighlighter, L"Textmarker",                                    {13, 0}, kWidth,        false, true);
-    tool(kToolNumber,      L"Nummerierung",                                  {13, 1}, kNone,         false, false);
-    action(kActionUndo,          L"Rückgängig",        {14, 0});
-    action(kActionRedo,          L"Wiederholen",       {14, 1});
-    action(kActionCopy,          L"Kopieren",          {9, 0});
-    action(kActionPaste,         L"Einfügen",          {10, 1});
-    action(kActionCrop,          L"Zuschneiden",       {10, 0});
-    action(kActionFont,          L"Texteinstellungen", {7, 1});
-    action(kActionInsertPicture, L"Grafik einfügen",   {11, 0});
-    action(kActionInsertSymbol,  L"Symbol einfügen",   {11, 1});
+    //   index             tooltip                    cell     panels         zoom   undo
+    tool(kToolSelect,      TextId::ToolSelect,        {0, 0},  kNone,         false, false);
+    tool(kToolPicker,      TextId::ToolPicker,        {1, 0},  kNone,         true,  false);
+    tool(kToolEraser,      TextId::ToolEraser,        {2, 1},  kWidth,        false, true);
+    tool(kToolFill,        TextId::ToolFill,          {1, 1},  kNone,         false, true);
+    tool(kToolPen,         TextId::ToolPen,           {2, 0},  kWidth,        false, true);
+    tool(kToolLine,        TextId::ToolLine,          {4, 0},  kWidth,        false, true);
+    tool(kToolRectangle,   TextId::ToolRectangle,     {5, 0},  kWidthAndFill, false, true);
+    tool(kToolEllipse,     TextId::ToolEllipse,       {6, 0},  kWidthAndFill, false, true);
+    tool(kToolText,        TextId::ToolText,          {7, 0},  kNone,         false, false);
+    tool(kToolArrow,       TextId::ToolArrow,         {4, 1},  kWidth,        false, true);
+    tool(kToolSpray,       TextId::ToolSpray,         {3, 0},  kWidth,        false, true);
+    tool(kToolRoundRect,   TextId::ToolRoundRect,     {5, 1},  kWidthAndFill, false, true);
+    tool(kToolRegion,      TextId::ToolRegion,        {6, 1},  kWidthAndFill, false, false);
+    tool(kToolCurve,       TextId::ToolCurve,         {8, 1},  kWidth,        false, false);
+    tool(kToolSpecialFill, TextId::ToolSpecialFill,   {3, 1},  kWidth,        false, true);
+    tool(kToolZoom,        TextId::ToolZoom,          {0, 1},  kNone,         false, false);
+    tool(kToolBrush,       kNoText,                   {8, 0},  kWidthAndBrush, false, true);
+    tool(kToolPan,         TextId::ToolPan,           {9, 1},  kNone,         true,  false);
+    tool(kToolRedact,      TextId::ToolRedact,        {12, 0}, kNone,         false, true);
+    tool(kToolPixelate,    TextId::ToolPixelate,      {12, 1}, kWidth,        false, true);
+    tool(kToolHighlighter, TextId::ToolHighlighter,   {13, 0}, kWidth,        false, true);
+    tool(kToolNumber,      TextId::ToolNumber,        {13, 1}, kNone,         false, false);
+    action(kActionUndo,          TextId::ToolUndo,        {14, 0});
+    action(kActionRedo,          TextId::ToolRedo,       {14, 1});
+    action(kActionCopy,          TextId::ToolCopy,          {9, 0});
+    action(kActionPaste,         TextId::ToolPaste,          {10, 1});
+    action(kActionCrop,          TextId::ToolCrop,       {10, 0});
+    action(kActionFont,          TextId::ToolFont, {7, 1});
+    action(kActionInsertPicture, TextId::ToolInsertPicture,   {11, 0});
+    action(kActionInsertSymbol,  TextId::ToolInsertSymbol,   {11, 1});
     // The picture's own actions, in the row at the foot of the left column (kImageRow).
-    action(kActionRotate,        L"Drehen/Spiegeln",   {15, 0});
-    action(kActionResize,        L"Größe ändern",      {15, 1});
+    action(kActionRotate,        TextId::ToolRotate,   {15, 0});
+    action(kActionResize,        TextId::ToolResize,      {15, 1});
     // The keys that choose a tool, as in other paint programs where they do not clash.
     for (auto [index, letter] : {std::pair{kToolPen, L'P'}, {kToolLine, L'L'}, {kToolRectangle, L'R'},
                                  {kToolEllipse, L'E'}, {kToolText, L'T'}, {kToolArrow, L'A'}, {kToolSelect, L'S'},
                                  {kToolHighlighter, L'H'}, {kToolNumber, L'N'}, {kToolRedact, L'X'},
                                  {kToolPixelate, L'B'}})
         t[index].letter = letter;
-    t[kActionUndo].keys = L"Strg+Z";
-    t[kActionRedo].keys = L"Strg+Y";
-    t[kActionCopy].keys = L"Strg+C";
-    t[kActionPaste].keys = L"Strg+V";
+    t[kActionUndo].keys = TextId::KeysUndo;
+    t[kActionRedo].keys = TextId::KeysRedo;
+    t[kActionCopy].keys = TextId::KeysCopy;
+    t[kActionPaste].keys = TextId::KeysPaste;
     // The font dialog acts on the open text box; undo and redo leave the focus where it is.
     t[kActionFont].commitsFirst = false;
     t[kActionFont].focusesCanvas = false;
@@ -141,8 +142,8 @@ constexpr const ToolDescriptor& Describe(int index) {
 // The tooltip with the keys that run the button: "Rechteck (R)", "Rückgängig (Strg+Z)".
 inline std::wstring ToolTipText(int index) {
     const ToolDescriptor& tool = Describe(index);
-    std::wstring tip = tool.toolTip;
-    if (tool.keys) tip += std::wstring(L" (") + tool.keys + L")";
+    std::wstring tip = Tx(tool.toolTip);
+    if (tool.keys != kNoText) tip += std::wstring(L" (") + Tx(tool.keys) + L")";
     else if (tool.letter) tip += std::wstring(L" (") + tool.letter + L")";
     return tip;
 }

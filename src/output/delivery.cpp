@@ -11,6 +11,7 @@
 #include "base/state.h"
 #include "output/links.h"
 #include "output/save.h"
+#include "text/text.h"
 #include "win/canvas.h"
 #include "win/handles.h"
 #include "win/units.h"
@@ -18,7 +19,7 @@
 namespace velkaro {
 
 std::wstring VersionText() {
-    return L"Erstellt mit Velkaro " + ProgramVersion();
+    return Tx(TextId::MailCreatedWith) + ProgramVersion();
 }
 
 std::wstring MapiMailBody() {
@@ -158,7 +159,7 @@ void CopyToClipboard(HWND owner) { CopyToClipboard(CapturedPicture(), owner); }
 
 void SendCaptureMail(const std::wstring& file, HWND owner) {
     if (App().UseOutlook)
-        SendWithOutlook(kOutlookRecipientPlaceholder, L"", L"", kMailSubject, OutlookMailBody(), file, true);
+        SendWithOutlook(Tx(TextId::MailRecipientOutlook), L"", L"", kMailSubject, OutlookMailBody(), file, true);
     else
         SendWithMapi(kMailSubject, MapiMailBody(), file, L"", owner);
 }

@@ -18,8 +18,6 @@ namespace velkaro {
 // --- texts handed to the mail programs ---------------------------------------------------
 inline constexpr wchar_t kMailSubject[] = L"Screenshot";
 inline constexpr wchar_t kFeedbackSubject[] = L"Feedback Velkaro";
-inline constexpr wchar_t kOutlookRecipientPlaceholder[] = L"Hier Empfänger ergänzen!";
-inline constexpr wchar_t kMapiRecipientPlaceholder[] = L"Bitte hier Empfänger ergänzen";
 
 // "Erstellt mit Velkaro 1.2.3".
 std::wstring VersionText();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "win/handles.h"
+#include "text/text.h"
 
 namespace velkaro {
 
@@ -70,7 +71,7 @@ void SendWithMapi(const std::wstring& subject, const std::wstring& body, const s
     const auto send = Export<MapiSendMailW>(mapi.get(), "MAPISendMailW");
 
     std::wstring subjectText = subject, noteText = body, path = attachment;
-    std::wstring name = recipient.empty() ? std::wstring(kMapiRecipientPlaceholder) : recipient;
+    std::wstring name = recipient.empty() ? std::wstring(Tx(TextId::MailRecipientMapi)) : recipient;
 
     const auto ui = reinterpret_cast<ULONG_PTR>(owner);
     LHANDLE session = 0;

@@ -1,6 +1,7 @@
 // Rules of the automatic file name. The date suffix is built from the clock's fields, not
 // from the system's date format, so names keep their sortable form under every locale.
 #include "output/naming.h"
+#include "text/text.h"
 
 #include <cstdio>
 #include <cwchar>
@@ -33,8 +34,7 @@ FileNameResult NextFileName(const NamingOptions& options, long& fileNumber, cons
         // every automatic save until the user gives a new start value.
         if (fileNumber >= kMaxFileNumber) {
             result.name.clear();
-            result.error = L"Der Dateizähler hat seinen Höchstwert " + std::to_wstring(kMaxFileNumber) +
-                           L" erreicht. Bitte geben Sie unter Optionen einen neuen Startwert ein.";
+            result.error = TxFill(TextId::NamingCounterFull, {std::to_wstring(kMaxFileNumber)});
             return result;
         }
         result.name += GetNullen(fileNumber, options.NumberZeros);

@@ -9,6 +9,7 @@
 #include "base/messages.h"
 #include "output/delivery.h"
 #include "output/delivery_automation.h"
+#include "text/text.h"
 
 namespace velkaro {
 
@@ -31,7 +32,7 @@ constexpr long kMailItem = 0;
 constexpr long kAttachByValue = 1;
 
 void ReportFailure(int step) {
-    ShowMessage(L"Outlook nicht verfügbar!\nCode:" + std::to_wstring(step), MB_OK);
+    ShowMessage(TxFill(TextId::OutlookFailed, {std::to_wstring(step)}), MB_OK);
 }
 
 // The item steps; returns the step that failed when `strict`, else 0 after trying them all.

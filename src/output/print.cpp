@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/messages.h"
+#include "text/text.h"
 #include "win/handles.h"
 
 namespace velkaro {
@@ -117,7 +118,7 @@ PrintResult PrintPictureOnPage(HWND owner, const win::Picture& picture, double d
     PrintChoice choice = DialogOverride() ? DialogOverride()(owner, PrintsLandscape(shape))
                                           : SystemPrintDialog(owner, PrintsLandscape(shape));
     auto fail = [owner] {
-        ShowMessage(owner, kPrintFailed, MB_OK | MB_ICONEXCLAMATION, L"Velkaro");
+        ShowMessage(owner, Tx(TextId::PrintFailed), MB_OK | MB_ICONEXCLAMATION, L"Velkaro");
         return PrintResult::Failed;
     };
     if (choice.failed) return fail();

@@ -16,9 +16,6 @@
 
 namespace velkaro {
 
-inline constexpr wchar_t kPrintFailed[] =
-    L"Das Bild konnte nicht gedruckt werden. Bitte prüfen sie, ob der Drucker bereit ist.";
-
 // The printer the user chose, as printing uses it: the system's printer or a test's recorder.
 class PrintDevice {
 public:

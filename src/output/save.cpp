@@ -18,6 +18,7 @@
 #include "base/system.h"
 #include "output/image.h"
 #include "output/jpeg.h"
+#include "text/text.h"
 #include "win/canvas.h"
 #include "win/handles.h"
 #include "win/units.h"
@@ -34,7 +35,7 @@ std::wstring SystemErrorText(DWORD code) {
     std::wstring text = length && buffer ? std::wstring(buffer, length) : std::wstring();
     if (buffer) ::LocalFree(buffer);
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
-    if (text.empty()) text = L"Fehler " + std::to_wstring(code);
+    if (text.empty()) text = TxFill(TextId::SaveErrorCode, {std::to_wstring(code)});
     return text;
 }
 
@@ -66,8 +67,6 @@ bool FlushToDisk(const std::wstring& path) {
     return file && ::FlushFileBuffers(file.get());
 }
 
-const std::wstring kNoPicture = L"Es ist kein Bild zum Speichern vorhanden.";
-const std::wstring kNotPrepared = L"Das Bild konnte nicht zum Speichern aufbereitet werden.";
 
 // One encoder for every save: its coefficient, token and file buffers are kept from one
 // capture to the next instead of being allocated and touched anew.
@@ -216,7 +215,7 @@ namespace {
 SaveResult WriteCapture(const std::wstring& fileName, int saveFormat, int quality, const win::Picture* picture) {
     if (saveFormat == kSaveJpeg) {
         const win::Picture source = picture ? *picture : CapturedPicture();
-        if (source.Empty()) return Failure(kNoPicture);
+        if (source.Empty()) return Failure(Tx(TextId::SaveNoPicture));
         cJpeg& jpeg = Encoder();
         // A new encoder ignores a quality outside 1 to 100 and keeps its own.
         jpeg.SetQuality(quality >= 1 && quality <= 100 ? quality : kJpegDefaultQuality);
@@ -225,23 +224,23 @@ SaveResult WriteCapture(const std::wstring& fileName, int saveFormat, int qualit
             sampled = jpeg.SampleBgra32(bits, w, h, topDown ? cJpeg::RowOrder::TopDown : cJpeg::RowOrder::BottomUp,
                                         stride);
         });
-        if (!sampled) return Failure(kNotPrepared);
+        if (!sampled) return Failure(Tx(TextId::SaveNotPrepared));
         // The encoder writes new files only; the replace step puts the result in place.
         return WriteFileReplacing(fileName,
                                   [&](const std::wstring& path) { return jpeg.SaveFile(path) == cJpeg::kSaved; });
     }
     if (saveFormat == kSavePng) {
         const win::Picture source = picture ? *picture : CapturedPicture();
-        if (source.Empty()) return Failure(kNoPicture);
+        if (source.Empty()) return Failure(Tx(TextId::SaveNoPicture));
         std::vector<uint8_t> file;
         // Too large for memory or for PNG: nothing is written and the old file stays.
-        if (EncodePng(source, file) != cPng::Result::Encoded) return Failure(kNoMemoryForPicture);
+        if (EncodePng(source, file) != cPng::Result::Encoded) return Failure(Tx(TextId::NoMemoryForPicture));
         return WriteFileReplacing(fileName,
                                   [&](const std::wstring& path) { return WriteNewFile(path, {{file.data(), file.size()}}); });
     }
     if (saveFormat == kSaveBmp) {
         const win::Picture captured = CapturedPicture();
-        if (captured.Empty()) return Failure(kNoPicture);
+        if (captured.Empty()) return Failure(Tx(TextId::SaveNoPicture));
         return WriteFileReplacing(fileName, [&](const std::wstring& path) { return WriteBmpFile(captured, path); });
     }
     return {SaveStatus::NothingWritten, {}};
@@ -255,18 +254,16 @@ SaveResult SaveCapture(const std::wstring& fileName, int saveFormat, int quality
     try {
         return WriteCapture(fileName, saveFormat, quality, picture);
     } catch (const std::bad_alloc&) {
-        return Failure(kNoMemoryForPicture);
+        return Failure(Tx(TextId::NoMemoryForPicture));
     } catch (const std::exception&) {
-        return Failure(kNotPrepared);
+        return Failure(Tx(TextId::SaveNotPrepared));
     }
 }
 
 SaveResult SaveFileOutput(const std::wstring& fileName, int saveFormat, int quality) {
     const std::wstring& folder = App().OutputFolder;
     if (!DirExists(folder)) {
-        ShowMessage(L"Auf das Verzeichnis " + folder +
-                        L" kann nicht zugegriffen werden!Bitte wählen sie unter Ziel ein gültiges Verzeichnis aus!",
-                    MB_OK);
+        ShowMessage(TxFill(TextId::SaveFolderMissing, {folder}), MB_OK);
         return {SaveStatus::FolderMissing, {}};
     }
     return SaveCapture(fileName, saveFormat, quality);

@@ -14,7 +14,6 @@
 namespace velkaro {
 
 // What the user reads when a picture is too large to be written.
-inline constexpr wchar_t kNoMemoryForPicture[] = L"Nicht genügend Speicher für ein Bild dieser Größe.";
 
 enum class SaveStatus {
     Written,         // the file is complete at the target path

@@ -6,6 +6,7 @@
 #include "base/state.h"
 #include "output/delivery.h"
 #include "output/delivery_automation.h"
+#include "text/text.h"
 #include "win/canvas.h"
 #include "win/handles.h"
 
@@ -82,7 +83,7 @@ HRESULT StartWordWithBlankDocument(win::ComPtr<IDispatch>& word) {
 void InsertIntoWord(const std::wstring& path, const std::wstring& text, const std::wstring& fontName,
                     double fontSize, COLORREF fontColor) {
     if (!WordInstalled()) {
-        ShowMessage(L"Word ist nicht installiert!", MB_OK);
+        ShowMessage(Tx(TextId::WordMissing), MB_OK);
         return;
     }
     win::ComApartment apartment;

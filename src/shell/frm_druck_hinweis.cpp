@@ -10,6 +10,7 @@
 #include "base/settings.h"
 #include "base/state.h"
 #include "output/delivery.h"
+#include "text/text.h"
 #include "win/picture.h"
 #include "win/units.h"
 
@@ -61,7 +62,7 @@ FrmDruckHinweis::~FrmDruckHinweis() { Destroy(); }
 
 bool FrmDruckHinweis::Form_Load() {
     RegisterClass({.name = kClassName});
-    if (!Window::Create(kClassName, {.title = L"Druck-Taste",
+    if (!Window::Create(kClassName, {.title = Tx(TextId::PsTitle),
                                      .style = WS_POPUP | WS_CLIPCHILDREN,
                                      .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_CONTROLPARENT,
                                      .width = kWidth,
@@ -77,7 +78,7 @@ bool FrmDruckHinweis::Form_Load() {
     LHinweis = ::CreateWindowExW(0, L"STATIC", PrintScreenHintText(SystemBuildNumber()).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
                                  textLeft, kMargin, width - textLeft - kMargin, checkTop - (kMargin + 4), hwnd_,
                                  nullptr, win::Instance(), nullptr);
-    ckNichtMehr = ::CreateWindowExW(0, L"BUTTON", L"Nicht mehr anzeigen", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX,
+    ckNichtMehr = ::CreateWindowExW(0, L"BUTTON", Tx(TextId::PsNichtMehr), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX,
                                     textLeft, checkTop, 200, kCheckHeight, hwnd_, nullptr, win::Instance(), nullptr);
     const int laterLeft = width - kMargin - kButtonWidth;
     const int settingsLeft = laterLeft - kButtonGap - kButtonWidth;
@@ -93,9 +94,9 @@ bool FrmDruckHinweis::Form_Load() {
     ::SetWindowPos(hwnd_, nullptr, (::GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2,
                    (::GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    btnEinstellung.SetCaption(L"Einstellung öffnen");
+    btnEinstellung.SetCaption(Tx(TextId::PsEinstellung));
     btnEinstellung.SetDefault(true);
-    btnSpaeter.SetCaption(L"Später");
+    btnSpaeter.SetCaption(Tx(TextId::ButtonLater));
     btnSpaeter.SetCancel(true);
     btnEinstellung.Click = [this] { btnEinstellung_Click(); };
     btnSpaeter.Click = [this] { btnSpaeter_Click(); };

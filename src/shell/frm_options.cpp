@@ -28,6 +28,7 @@
 #include "shell/frm_druck_hinweis.h"
 #include "shell/load_settings.h"
 #include "shell/print_screen_hint.h"
+#include "text/text.h"
 
 namespace velkaro {
 
@@ -91,8 +92,8 @@ void AddKeyNames(HWND list) {
     for (const wchar_t* name : HotkeyKeyNames()) ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
 }
 
-const wchar_t* const kRowNames[5] = {L"Aktives &Fenster", L"&Innenbereich aktives Fenster", L"&Bildschirmaufnahme",
-                                     L"&Objektaufnahme", L"Aus&wahlaufnahme"};
+constexpr TextId kRowNames[5] = {TextId::OptRowFenster, TextId::OptRowClient, TextId::OptRowBildschirm,
+                                 TextId::OptRowObjekt, TextId::OptRowAuswahl};
 
 }  // namespace
 
@@ -134,25 +135,26 @@ HWND FrmOptions::Text(int page, UINT id, int x, int y, int width, DWORD style) {
 
 bool FrmOptions::Load() {
     const POINT at = CentredOnScreen(kOptionsWidth, kOptionsHeight);
-    if (!CreateSkinned({.className = kClassName, .title = L"Optionen", .skin = IDB_SKIN_OPTIONS, .x = at.x, .y = at.y}))
+    if (!CreateSkinned({.className = kClassName, .title = Tx(TextId::OptTitle), .skin = IDB_SKIN_OPTIONS, .x = at.x, .y = at.y}))
         return false;
-    AddTitleButton(btnTitleMinimize, L"----", L"Minimieren", 2);  // no action
+    AddTitleButton(btnTitleMinimize, L"----", Tx(TextId::TitleMinimize), 2);  // no action
 
     const struct {
         dcButton* button;
-        const wchar_t* caption;
-    } pageButtons[3] = {{&btnAusgabe, L"Ausgabe"}, {&btnAufnahme, L"Aufnahme"}, {&btnOptionen, L"Optionen"}};
+        TextId caption;
+    } pageButtons[3] = {{&btnAusgabe, TextId::OptPageAusgabe}, {&btnAufnahme, TextId::OptPageAufnahme},
+                        {&btnOptionen, TextId::OptPageOptionen}};
     for (int i = 0; i < 3; ++i) {
         dcButton& b = *pageButtons[i].button;
         b.Create({.parent = hwnd_, .x = kLeft + i * 128, .y = 44, .width = 124, .height = 26,
-                  .caption = pageButtons[i].caption, .style = 3, .backColor = PanelColor(), .checkBox = true});
+                  .caption = Tx(pageButtons[i].caption), .style = 3, .backColor = PanelColor(), .checkBox = true});
         b.SetFontBold(true);
         b.Click = [this, i] { ShowPage(i); };
     }
     btnOK.Create({.parent = hwnd_, .x = kOptionsWidth - kLeft - 230, .y = kOptionsHeight - 50, .width = 110,
-                  .height = 28, .caption = L"OK", .style = 0});
+                  .height = 28, .caption = Tx(TextId::ButtonOk), .style = 0});
     btnCancel.Create({.parent = hwnd_, .x = kOptionsWidth - kLeft - 110, .y = kOptionsHeight - 50, .width = 110,
-                      .height = 28, .caption = L"Abbrechen", .style = 0});
+                      .height = 28, .caption = Tx(TextId::ButtonCancel), .style = 0});
     btnOK.SetDefault(true);
     btnCancel.SetCancel(true);
     btnOK.Click = [this] { btnOK_Click(); };
@@ -180,57 +182,57 @@ bool FrmOptions::Load() {
 
 void FrmOptions::CreatePageAusgabe() {
     int y = kPageTop;
-    Label(0, L"&Format:", kLeft, y, 120, WS_GROUP);
+    Label(0, Tx(TextId::OptFormat), kLeft, y, 120, WS_GROUP);
     coFormat = List(0, idFormat, 150, y, 90);
     y += 32;
-    Label(0, L"&Qualität(JPG)", kLeft, y, 120);
+    Label(0, Tx(TextId::OptQualitaet), kLeft, y, 120);
     HScroll1 = AddControl(L"SCROLLBAR", nullptr, SBS_HORZ | WS_TABSTOP, 150, y + 2, 200, 18, idQuality);
     Add(0, HScroll1);
     TKompress = Text(0, idKompress, 358, y, 50, ES_READONLY);
     y += 32;
-    Label(0, L"&Dateiname", kLeft, y, 120);
+    Label(0, Tx(TextId::OptDateiname), kLeft, y, 120);
     TFilename = Text(0, idFilename, 150, y, 258);
     y += 32;
-    ckNummerierung = Check(0, idNummerierung, L"&Automatische Nummerierung", kLeft, y, 260);
+    ckNummerierung = Check(0, idNummerierung, Tx(TextId::OptNummerierung), kLeft, y, 260);
     y += 28;
-    Label(0, L"&Beginnen mit", kLeft + 20, y, 120);
+    Label(0, Tx(TextId::OptBeginnen), kLeft + 20, y, 120);
     TNummer = Text(0, idNummer, 150, y, 70);
     ::SendMessageW(TNummer, EM_LIMITTEXT, 5, 0);
     y += 30;
-    Label(0, L"Führende &Nullen (Bsp. Screenshot0001.jpg)", kLeft + 20, y, 280);
+    Label(0, Tx(TextId::OptNullen), kLeft + 20, y, 280);
     coNullen = List(0, idNullen, 330, y, 78);
     y += 32;
-    ckDatum = Check(0, idDatum, L"&Uhrzeit/Datum anhängen", kLeft, y, 260);
+    ckDatum = Check(0, idDatum, Tx(TextId::OptDatum), kLeft, y, 260);
     y += 30;
-    Label(0, L"Ausgabe&verzeichnis", kLeft, y, 200);
+    Label(0, Tx(TextId::OptVerzeichnis), kLeft, y, 200);
     y += 22;
     TPfad = Text(0, idPfad, kLeft, y, 346);
     bExplorer.Create({.parent = hwnd_, .x = kLeft + 352, .y = y - 1, .width = 30, .height = 24, .caption = L"...",
-                      .style = 0, .toolTip = L"Verzeichnis wählen"});
+                      .style = 0, .toolTip = Tx(TextId::OptVerzeichnisWaehlen)});
     bExplorer.Click = [this] { bExplorer_Click(); };
     Add(0, bExplorer.hwnd());
     y += 32;
-    ckAufforderung = Check(0, idAufforderung, L"Jede Aufnahme &individuell abspeichern", kLeft, y, 360);
+    ckAufforderung = Check(0, idAufforderung, Tx(TextId::OptIndividuell), kLeft, y, 360);
 }
 
 void FrmOptions::CreatePageAufnahme() {
     int y = kPageTop;
     // The three option buttons first, so that they form one group; the controls under them follow.
-    optDrucktaste = Option(1, idDrucktaste, L"Windows &Drucktaste verwenden", kLeft, y, 220, WS_GROUP);
-    optHotkey = Option(1, idHotkey, L"Hotkey für &gewählten Modus verwenden", kLeft, y + 26, 380);
-    optAuswahl = Option(1, idAuswahl, L"Hotkey &pro Aufnahmemodus verwenden", kLeft, y + 88, 380);
-    Label(1, L"&Verzögerung", kLeft + 226, y, 78, WS_GROUP);
+    optDrucktaste = Option(1, idDrucktaste, Tx(TextId::OptDrucktaste), kLeft, y, 220, WS_GROUP);
+    optHotkey = Option(1, idHotkey, Tx(TextId::OptHotkey), kLeft, y + 26, 380);
+    optAuswahl = Option(1, idAuswahl, Tx(TextId::OptProModus), kLeft, y + 88, 380);
+    Label(1, Tx(TextId::OptVerzoegerung), kLeft + 226, y, 78, WS_GROUP);
     coDelay = List(1, idDelay, kLeft + 304, y, 84);
     y += 54;
-    ckHKCtrl = Check(1, idHKCtrl, L"&Strg", kLeft + 20, y, 60);
-    ckHKAlt = Check(1, idHKAlt, L"&Alt", kLeft + 86, y, 50);
-    Label(1, L"&Taste", kLeft + 150, y, 44);
+    ckHKCtrl = Check(1, idHKCtrl, Tx(TextId::OptHKStrg), kLeft + 20, y, 60);
+    ckHKAlt = Check(1, idHKAlt, Tx(TextId::OptHKAlt), kLeft + 86, y, 50);
+    Label(1, Tx(TextId::OptTaste), kLeft + 150, y, 44);
     coHKTaste = List(1, idHKTaste, kLeft + 196, y, 80);
     y += 64;
     for (int i = 0; i < 5; ++i, y += 28) {
-        Label(1, kRowNames[i], kLeft + 20, y, 180);
-        ckCtrl[i] = Check(1, idCtrl0 + i, L"Strg", kLeft + 206, y, 56);
-        ckAlt[i] = Check(1, idAlt0 + i, L"Alt", kLeft + 266, y, 46);
+        Label(1, Tx(kRowNames[i]), kLeft + 20, y, 180);
+        ckCtrl[i] = Check(1, idCtrl0 + i, Tx(TextId::OptStrg), kLeft + 206, y, 56);
+        ckAlt[i] = Check(1, idAlt0 + i, Tx(TextId::OptAlt), kLeft + 266, y, 46);
         cTasten[i] = List(1, idTasten0 + i, kLeft + 314, y, 74);
     }
     // Not one of the page's controls: it shows only while it applies.
@@ -242,7 +244,8 @@ void FrmOptions::CreatePageAufnahme() {
 
 void FrmOptions::ApplyHintFont() {
     hintFont_ = win::MakeFont(L"Arial", Scaled(11));
-    ::SendMessageW(LDruckHinweis, WM_SETFONT, reinterpret_cast<WPARAM>(hintFont_.get()), TRUE);
+    for (HWND hint : {LDruckHinweis, LSpracheHinweis})
+        if (hint) ::SendMessageW(hint, WM_SETFONT, reinterpret_cast<WPARAM>(hintFont_.get()), TRUE);
 }
 
 void FrmOptions::OnDpiChanged(int dpi, const RECT& suggested) {
@@ -260,22 +263,23 @@ void FrmOptions::UpdateDruckHinweis() {
 }
 
 void FrmOptions::CreatePageOptionen() {
-    const wchar_t* const labels[7] = {L"Velkaro vor Aufnahme &ausblenden",
-                                      L"Velkaro nach Aufnahme &einblenden",
-                                      L"&Tips anzeigen",
-                                      L"Velkaro &minmiert starten",
-                                      L"Velkaro automatisch mit &Windows starten",
-                                      L"&Splash Screen beim Start anzeigen",
-                                      L"&Outlook ist Standard E-Mailprogramm (Ab Outlook 2000)"};
+    constexpr TextId labels[7] = {TextId::OptAusblenden, TextId::OptEinblenden, TextId::OptTips, TextId::OptMinimiert,
+                                  TextId::OptAutostart,  TextId::OptSplash,     TextId::OptOutlook};
     HWND* const boxes[7] = {&ckHideWindow, &ckShowWindow, &ckTips, &ckMinimized, &ckAutostart, &ckSplash, &ckOutlook};
     for (int i = 0; i < 7; ++i)
-        *boxes[i] = Check(2, idHideWindow + i, labels[i], kLeft, kPageTop + i * 32, 380, i == 0 ? WS_GROUP : 0);
-    const int y = kPageTop + 7 * 32;
-    ckVerlauf = Check(2, idVerlauf, L"Aufnahmen im &Verlauf behalten", kLeft, y, 380);
-    Label(2, L"&Höchstens", kLeft + 20, y + 30, 80);
+        *boxes[i] = Check(2, idHideWindow + i, Tx(labels[i]), kLeft, kPageTop + i * 30, 380, i == 0 ? WS_GROUP : 0);
+    const int y = kPageTop + 7 * 30;
+    ckVerlauf = Check(2, idVerlauf, Tx(TextId::OptVerlauf), kLeft, y, 380);
+    Label(2, Tx(TextId::OptHoechstens), kLeft + 20, y + 30, 80);
     TVerlaufMax = Text(2, idVerlaufMax, kLeft + 100, y + 30, 60, ES_NUMBER);
     ::SendMessageW(TVerlaufMax, EM_LIMITTEXT, 6, 0);
-    Label(2, L"Aufnahmen", kLeft + 166, y + 30, 120, SS_NOPREFIX);
+    Label(2, Tx(TextId::OptAufnahmen), kLeft + 166, y + 30, 120, SS_NOPREFIX);
+    Label(2, Tx(TextId::OptSprache), kLeft, y + 62, 96);
+    coSprache = List(2, idSprache, kLeft + 100, y + 62, 110);
+    LSpracheHinweis = AddControl(L"STATIC", Tx(TextId::OptSpracheHinweis), SS_NOPREFIX | SS_LEFT, kLeft + 220, y + 58,
+                                 kOptionsWidth - 2 * kLeft - 220, 34);
+    Add(2, LSpracheHinweis);
+    ApplyHintFont();
     if (PortableMode()) DisableAutostartForPortable();
 }
 
@@ -292,7 +296,7 @@ void FrmOptions::DisableAutostartForPortable() {
     ti.uFlags = TTF_SUBCLASS;
     ti.hwnd = hwnd_;
     ti.uId = idAutostart;
-    ti.lpszText = const_cast<wchar_t*>(kAutostartPortableTip);
+    ti.lpszText = const_cast<wchar_t*>(Tx(TextId::OptAutostartPortabel));
     ::SendMessageW(autostartTip_.get(), TTM_SETMAXTIPWIDTH, 0, 360);
     ::SendMessageW(autostartTip_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
     UpdateAutostartTip();
@@ -364,6 +368,8 @@ void FrmOptions::Form_Load() {
     SelectListText(coHKTaste, a.HotkeyKey);
     SetChecked(ckVerlauf, a.HistoryOn);
     ::SetWindowTextW(TVerlaufMax, std::to_wstring(a.HistoryMax).c_str());
+    AddListEntries(coSprache, {Tx(TextId::OptSpracheAuto), Tx(TextId::OptSpracheDeutsch), Tx(TextId::OptSpracheEnglish)});
+    ::SendMessageW(coSprache, CB_SETCURSEL, LanguageChoiceIndex(GetSetting(kLanguageSection, kLanguageKey, L"")), 0);
 
     // 4. The per-mode rows.
     for (int i = 0; i < 5; ++i) {
@@ -392,7 +398,7 @@ void FrmOptions::btnOK_Click() {
     const std::optional<int32_t> keep = ToInt32(historyMax);
     if (!keep || *keep < 1) {
         ShowPage(2);
-        ShowMessage(kHistoryMaxMessage, MB_OK);
+        ShowMessage(Tx(TextId::OptVerlaufMindestens), MB_OK);
         ::SetFocus(TVerlaufMax);
         return;
     }
@@ -432,6 +438,10 @@ void FrmOptions::btnOK_Click() {
     StoreSwitch(a.HistoryOn, ckVerlauf, L"Verlauf", L"On");
     a.HistoryMax = *keep;
     SaveSetting(L"Verlauf", L"Max", std::to_wstring(a.HistoryMax));
+    // The language: a change applies from the next start, so only the store takes it.
+    const std::wstring language = LanguageChoiceValue(ListIndex(coSprache));
+    if (language != LanguageChoiceValue(LanguageChoiceIndex(GetSetting(kLanguageSection, kLanguageKey, L""))))
+        SaveSetting(kLanguageSection, kLanguageKey, language);
 
     const int delay = ListIndex(coDelay);
     if (delay >= 0 && delay < static_cast<int>(std::size(kDelayChoices))) {
@@ -466,7 +476,7 @@ void FrmOptions::btnOK_Click() {
     std::array<HotkeyChoice, 5> rows;
     for (int i = 0; i < 5; ++i) rows[static_cast<size_t>(i)] = {Checked(ckCtrl[i]), Checked(ckAlt[i]), ListText(cTasten[i])};
     if (!DuplicateHotkeyRows(rows).empty()) {
-        ShowMessage(kDuplicateHotkeysMessage, MB_OK);
+        ShowMessage(Tx(TextId::OptDoppelbelegung), MB_OK);
         return;
     }
     // 6. The rows, stored and in the table.

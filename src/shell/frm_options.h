@@ -14,15 +14,6 @@
 
 namespace velkaro {
 
-inline constexpr wchar_t kDuplicateHotkeysMessage[] =
-    L"Es sind Doppelbelegungen vorhanden! Überprüfen sie die Einstellungen.";
-// Why the autostart box is unavailable in the portable copy (its tooltip).
-inline constexpr wchar_t kAutostartPortableTip[] =
-    L"Nicht verfügbar in der portablen Version: Sie schreibt nichts außerhalb ihres Ordners, "
-    L"auch nicht in die Registrierung.";
-inline constexpr wchar_t kHistoryMaxMessage[] =
-    L"Der Verlauf muss mindestens eine Aufnahme behalten. Bitte geben sie eine Anzahl ab 1 ein.";
-
 // Child-window ids of the controls, for the keyboard and for programs that look at the dialog.
 enum OptionsControl : UINT {
     idFormat = 1001, idQuality, idKompress, idFilename, idNummerierung, idNummer, idNullen, idDatum, idPfad,
@@ -31,7 +22,7 @@ enum OptionsControl : UINT {
     idCtrl0 = 1111, idAlt0 = 1121, idTasten0 = 1131,  // + row
     idDelay = 1141,
     idHideWindow = 1201, idShowWindow, idTips, idMinimized, idAutostart, idSplash, idOutlook, idVerlauf,
-    idVerlaufMax,
+    idVerlaufMax, idSprache,
 };
 
 class FrmOptions : public SkinnedForm {
@@ -65,6 +56,8 @@ public:
          ckAutostart = nullptr, ckSplash = nullptr, ckOutlook = nullptr;
     // The capture history: kept or not, and how many captures.
     HWND ckVerlauf = nullptr, TVerlaufMax = nullptr;
+    // "Sprache": Automatisch, Deutsch or English, from the next start on (the note beside says so).
+    HWND coSprache = nullptr, LSpracheHinweis = nullptr;
 
     // The handlers, as the controls' events call them.
     void btnOK_Click();

@@ -15,6 +15,7 @@
 #include "base/state.h"
 #include "output/delivery.h"
 #include "output/links.h"
+#include "text/text.h"
 #include "win/units.h"
 
 namespace velkaro {
@@ -66,7 +67,7 @@ bool FrmSplash::Load() {
     picture_ = win::Picture::FromResource(IDB_SPLASH, Dpi());
     nameFont_ = MakeFont(L"Arial", 44, FW_BOLD, true);
     textFont_ = MakeFont(L"Arial", 16, FW_BOLD);
-    version_ = L"Version: " + ProgramVersion();
+    version_ = TxFill(TextId::SplashVersion, {ProgramVersion()});
     Show(SW_SHOW);
     ::UpdateWindow(hwnd_);
     handOverTimer.Start(2000);
@@ -95,7 +96,7 @@ bool FrmSplash::OnPaint(HDC dc) {
     ::SetWindowExtEx(dc, win::kDefaultDpi, win::kDefaultDpi, nullptr);
     ::SetViewportExtEx(dc, Dpi(), Dpi(), nullptr);
     DrawLabel(dc, nameFont_.get(), RGB(255, 255, 255), L"Velkaro", {140, 26, kSplashWidth - 10, 80});
-    DrawLabel(dc, textFont_.get(), RGB(246, 200, 70), L"Screenshot Tool", {144, 78, kSplashWidth - 10, 100});  // L1
+    DrawLabel(dc, textFont_.get(), RGB(246, 200, 70), Tx(TextId::SplashTool), {144, 78, kSplashWidth - 10, 100});  // L1
     DrawLabel(dc, textFont_.get(), RGB(200, 210, 230), version_, {24, 170, 250, 192});                        // LVersion
     return true;
 }
@@ -125,12 +126,12 @@ FrmTip::~FrmTip() { Destroy(); }
 
 bool FrmTip::Load() {
     const POINT at = CentredOnScreen(kTipWidth, kTipHeight);
-    if (!CreateSkinned({.className = L"Velkaro.FrmTip", .title = L"Willkommen", .caption = L"Tip",
+    if (!CreateSkinned({.className = L"Velkaro.FrmTip", .title = Tx(TextId::TipTitle), .caption = Tx(TextId::TipCaption),
                         .skin = IDB_SKIN_TIP, .exStyle = WS_EX_TOOLWINDOW, .x = at.x, .y = at.y}))
         return false;
     icon_.reset(static_cast<HICON>(::LoadImageW(win::Instance(), MAKEINTRESOURCEW(IDI_VELKARO), IMAGE_ICON, 32, 32, 0)));
     btnOK.Create({.parent = hwnd_, .x = Width() - kTipViewLeft - 90, .y = 44, .width = 90, .height = 26,
-                  .caption = L"OK", .style = 0});
+                  .caption = Tx(TextId::ButtonOk), .style = 0});
     btnOK.Click = [this] { Destroy(); };
     btnOK.SetDefault(true);
 
@@ -220,7 +221,7 @@ bool FrmInfo::Load() {
     RegisterClass({.name = kClassName, .background = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)),
                    .icon = ::LoadIconW(win::Instance(), MAKEINTRESOURCEW(IDI_VELKARO))});
     const POINT at = CentredOnScreen(kAboutWidth, kAboutHeight);
-    if (!Create(kClassName, {.title = L"Info", .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
+    if (!Create(kClassName, {.title = Tx(TextId::AboutTitle), .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
                              .exStyle = WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT, .x = at.x, .y = at.y, .width = kAboutWidth,
                              .height = kAboutHeight}))
         return false;
@@ -239,17 +240,15 @@ bool FrmInfo::Load() {
         return ::CreateWindowExW(0, L"STATIC", text, WS_CHILD | WS_VISIBLE | SS_NOPREFIX, left, y, width, height, hwnd_,
                                  nullptr, win::Instance(), nullptr);
     };
-    label(L"Velkaro Screenshot Tool", 30, 20);
-    label(L"Version", 60, 20);
+    label(Tx(TextId::AboutProduct), 30, 20);
+    label(Tx(TextId::AboutVersion), 60, 20);
     LVersion = label(ProgramVersion().c_str(), 80, 20);
-    LText = label(L"Haben sie Fragen oder Anregungen zu dieser Software? Dann besuchen sie doch unsere Homepage und "
-                  L"treten mit uns in Kontakt.",
-                  130, 60);
+    LText = label(Tx(TextId::AboutText), 130, 60);
     const int buttonsTop = clientHeight - 52;
     btnHomepage.Create({.parent = hwnd_, .x = left, .y = buttonsTop, .width = 120, .height = 28,
-                        .caption = L"Homepage", .style = 0});
+                        .caption = Tx(TextId::AboutHomepage), .style = 0});
     btnOK.Create({.parent = hwnd_, .x = clientWidth - 30 - 110, .y = buttonsTop, .width = 110, .height = 28,
-                  .caption = L"OK", .style = 0, .toolTip = L"Schließen"});
+                  .caption = Tx(TextId::ButtonOk), .style = 0, .toolTip = Tx(TextId::TitleClose)});
     layout_.AddChildren(hwnd_, Picture1.hwnd());
     ApplyDpi();
     btnHomepage.Click = [] { OpenUrl(kMakerWebAddress, SW_SHOWNORMAL, L"open"); };

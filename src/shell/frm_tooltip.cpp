@@ -8,6 +8,7 @@
 #include "../../res/layout.h"
 #include "base/state.h"
 #include "shell/options_core.h"
+#include "text/text.h"
 #include "win/units.h"
 
 namespace velkaro {
@@ -40,7 +41,7 @@ bool FrmTooltip::Load() {
     holdTimer.SetInterval(static_cast<UINT>(ShowTime));
     RECT work{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    if (!CreateSkinned({.className = kClassName, .title = L"Information", .skin = IDB_SKIN_TOOLTIP,
+    if (!CreateSkinned({.className = kClassName, .title = Tx(TextId::BalloonTitle), .skin = IDB_SKIN_TOOLTIP,
                         .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE,
                         .x = work.right - kTooltipWidth, .y = work.bottom}))
         return false;

@@ -12,6 +12,7 @@
 #include "base/settings.h"
 #include "base/state.h"
 #include "output/links.h"
+#include "text/text.h"
 #include "win/units.h"
 
 namespace velkaro {
@@ -87,21 +88,21 @@ bool FrmMenu::Load() {
 
     // Submenus are owned by their parent menu and destroyed with it.
     HMENU aufnahme = ::CreatePopupMenu();
-    AppendItem(aufnahme, mnu_Fenster, L"Aktives Fenster");
-    AppendItem(aufnahme, mnu_Client, L"Fensterinnenbereich");
-    AppendItem(aufnahme, mnu_Bildschirm, L"Bildschirm");
-    AppendItem(aufnahme, mnu_Objekt, L"Objekte aufnehmen");
-    AppendItem(aufnahme, mnu_Auswahl, L"Auswahl");
+    AppendItem(aufnahme, mnu_Fenster, Tx(TextId::MenuFenster));
+    AppendItem(aufnahme, mnu_Client, Tx(TextId::MenuClient));
+    AppendItem(aufnahme, mnu_Bildschirm, Tx(TextId::MenuBildschirm));
+    AppendItem(aufnahme, mnu_Objekt, Tx(TextId::MenuObjekt));
+    AppendItem(aufnahme, mnu_Auswahl, Tx(TextId::MenuAuswahl));
     AppendSeparator(aufnahme);
-    AppendItem(aufnahme, mnu_MouseCap, L"Mauszeiger mit aufnehmen");
+    AppendItem(aufnahme, mnu_MouseCap, Tx(TextId::MenuMouseCap));
 
     HMENU ausgabe = ::CreatePopupMenu();
-    AppendItem(ausgabe, mnu_Word, L"In Word einfügen");
-    AppendItem(ausgabe, mnu_Clipboard, L"In Zwischenablage einfügen");
-    AppendItem(ausgabe, mnu_Datei, L"Als Datei speichern");
-    AppendItem(ausgabe, mnu_Email, L"Per E-Mail versenden");
-    AppendItem(ausgabe, mnu_Anwendung, L"In Standardanwendung öffnen");
-    AppendItem(ausgabe, mnu_Vorschau, L"Vorschau anzeigen");
+    AppendItem(ausgabe, mnu_Word, Tx(TextId::MenuWord));
+    AppendItem(ausgabe, mnu_Clipboard, Tx(TextId::MenuClipboard));
+    AppendItem(ausgabe, mnu_Datei, Tx(TextId::MenuDatei));
+    AppendItem(ausgabe, mnu_Email, Tx(TextId::MenuEmail));
+    AppendItem(ausgabe, mnu_Anwendung, Tx(TextId::MenuAnwendung));
+    AppendItem(ausgabe, mnu_Vorschau, Tx(TextId::MenuVorschau));
 
     HMENU delay = ::CreatePopupMenu();
     for (int i = 0; i < 4; ++i) AppendItem(delay, mnu_Delay0 + i, DelayCaption(kDelayChoices[i]).c_str());
@@ -109,39 +110,39 @@ bool FrmMenu::Load() {
     popExit_.reset(::CreatePopupMenu());
     HMENU m = popExit_.get();
     AppendItem(m, mnu_Tessarin, WebCaption().c_str());
-    AppendItem(m, mnu_Help, L"Online Hilfe");
-    AppendItem(m, mnu_Update, L"Nach Updates suchen...");
-    AppendItem(m, mnu_Feedback, L"Feedback senden");
+    AppendItem(m, mnu_Help, Tx(TextId::MenuHelp));
+    AppendItem(m, mnu_Update, Tx(TextId::MenuUpdate));
+    AppendItem(m, mnu_Feedback, Tx(TextId::MenuFeedback));
     AppendSeparator(m);
-    AppendItem(m, mnuInfo, L"Über Velkaro...");
+    AppendItem(m, mnuInfo, Tx(TextId::MenuInfo));
     AppendSeparator(m);
-    AppendItem(m, mnueinstellungen, L"Einstellungen");
-    AppendItem(m, mnu_zuruecksetzen, L"Fensterposition zurücksetzen");
+    AppendItem(m, mnueinstellungen, Tx(TextId::MenuEinstellungen));
+    AppendItem(m, mnu_zuruecksetzen, Tx(TextId::MenuZuruecksetzen));
     AppendSeparator(m);
-    ::AppendMenuW(m, MF_POPUP, reinterpret_cast<UINT_PTR>(aufnahme), L"Aufnahme");
-    ::AppendMenuW(m, MF_POPUP, reinterpret_cast<UINT_PTR>(ausgabe), L"Ausgabe");
-    ::AppendMenuW(m, MF_POPUP, reinterpret_cast<UINT_PTR>(delay), L"Verzögerung");
-    AppendItem(m, mnu_Open, L"Bild öffnen...");
-    AppendItem(m, mnu_Anheften, L"Letzte Aufnahme anheften");
-    AppendItem(m, mnu_Drucken, L"Letzte Aufnahme drucken");
-    AppendItem(m, mnu_LetzterBereich, L"Letzten Bereich aufnehmen");
+    ::AppendMenuW(m, MF_POPUP, reinterpret_cast<UINT_PTR>(aufnahme), Tx(TextId::MenuAufnahme));
+    ::AppendMenuW(m, MF_POPUP, reinterpret_cast<UINT_PTR>(ausgabe), Tx(TextId::MenuAusgabe));
+    ::AppendMenuW(m, MF_POPUP, reinterpret_cast<UINT_PTR>(delay), Tx(TextId::MenuVerzoegerung));
+    AppendItem(m, mnu_Open, Tx(TextId::MenuOpen));
+    AppendItem(m, mnu_Anheften, Tx(TextId::MenuAnheften));
+    AppendItem(m, mnu_Drucken, Tx(TextId::MenuDrucken));
+    AppendItem(m, mnu_LetzterBereich, Tx(TextId::MenuLetzterBereich));
     recent_ = ::CreatePopupMenu();
-    ::AppendMenuW(m, MF_POPUP, reinterpret_cast<UINT_PTR>(recent_), L"Letzte Aufnahmen");
-    AppendItem(m, mnu_Verlaufsordner, L"Verlaufsordner öffnen");
+    ::AppendMenuW(m, MF_POPUP, reinterpret_cast<UINT_PTR>(recent_), Tx(TextId::MenuLetzteAufnahmen));
+    AppendItem(m, mnu_Verlaufsordner, Tx(TextId::MenuVerlaufsordner));
     AppendSeparator(m);
-    AppendItem(m, mnu_Infos, L"Infos anzeigen");
+    AppendItem(m, mnu_Infos, Tx(TextId::MenuInfos));
     AppendSeparator(m);
-    AppendItem(m, mnubeenden, L"Beenden");
+    AppendItem(m, mnubeenden, Tx(TextId::MenuBeenden));
 
     popup_.reset(::CreatePopupMenu());
     for (int i = 0; i < kFileFormatCount; ++i) AppendItem(popup_.get(), mnu_jpg + i, kFileFormats[i].name);
 
     optionen_.reset(::CreatePopupMenu());
-    AppendItem(optionen_.get(), mnu_Ausblenden, L"Velkaro vor der Aufnahme ausblenden");
-    AppendItem(optionen_.get(), mnu_Einblenden, L"Velkaro nach der Aufnahme einblenden");
+    AppendItem(optionen_.get(), mnu_Ausblenden, Tx(TextId::MenuAusblenden));
+    AppendItem(optionen_.get(), mnu_Einblenden, Tx(TextId::MenuEinblenden));
 
     preview_.reset(::CreatePopupMenu());
-    AppendItem(preview_.get(), mnu_Preview_Hide, L"Vorschau bei Drag 'n Drop ausblenden");
+    AppendItem(preview_.get(), mnu_Preview_Hide, Tx(TextId::MenuPreviewHide));
 
     SetFormatMenuChecks();
     return true;
@@ -193,7 +194,7 @@ void FrmMenu::FillRecentCaptures() {
     if (recentShown_.size() > static_cast<size_t>(kHistoryMenuItems)) recentShown_.resize(kHistoryMenuItems);
     for (size_t i = 0; i < recentShown_.size(); ++i)
         AppendItem(recent_, mnu_Verlauf0 + static_cast<UINT>(i), recentShown_[i].caption.c_str());
-    if (recentShown_.empty()) ::AppendMenuW(recent_, MF_STRING | MF_GRAYED, mnu_VerlaufLeer, L"Keine Aufnahmen");
+    if (recentShown_.empty()) ::AppendMenuW(recent_, MF_STRING | MF_GRAYED, mnu_VerlaufLeer, Tx(TextId::MenuKeineAufnahmen));
 }
 
 void FrmMenu::RecentItem_Click(int index) {

@@ -2,6 +2,7 @@
 #include "shell/options_core.h"
 
 #include "base/convert.h"
+#include "text/text.h"
 
 namespace velkaro {
 
@@ -33,16 +34,35 @@ std::optional<long> StartNumber(const std::wstring& text) {
     return std::nullopt;
 }
 
+std::wstring CaptureModeName(const std::wstring& mode) {
+    static constexpr struct {
+        const wchar_t* stored;
+        TextId name;
+    } kNames[] = {{L"Fenster", TextId::ModeFenster}, {L"Client", TextId::ModeClient},
+                  {L"Bildschirm", TextId::ModeBildschirm}, {L"Objekt", TextId::ModeObjekt},
+                  {L"Auswahl", TextId::ModeAuswahl}};
+    for (const auto& n : kNames)
+        if (mode == n.stored) return Tx(n.name);
+    return mode;
+}
+
 std::wstring InfoBalloonText(bool hiding, const std::wstring& captureMode, const std::wstring& fileFormat,
                              const std::wstring& outputFolder) {
     std::wstring text;
-    if (hiding) text += L"Klicken sie auf das Velkaro Symbol im Infobereich um Velkaro wieder anzuzeigen.\n";
-    text += L"Einstellungen:\n";
-    text += L"Aktueller Aufnahmemodus:" + captureMode + L"aufnahme\n";
-    text += L"Hotkey: Druck Taste\n";
-    text += L"Dateiformat: " + fileFormat + L"\n";
-    text += L"Ausgabeverzeichnis: " + outputFolder + L"\n";
-    return text;
+    if (hiding) text += Tx(TextId::BalloonHiding);
+    return text + TxFill(TextId::BalloonSettings, {CaptureModeName(captureMode), fileFormat, outputFolder});
+}
+
+int LanguageChoiceIndex(std::wstring_view stored) {
+    if (stored == kLanguageGerman) return 1;
+    if (stored == kLanguageEnglish) return 2;
+    return 0;
+}
+
+std::wstring LanguageChoiceValue(int index) {
+    if (index == 1) return kLanguageGerman;
+    if (index == 2) return kLanguageEnglish;
+    return L"";
 }
 
 std::wstring AutoStartCommand(const std::wstring& programPath) { return L"\"" + programPath + L"\""; }

@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,11 +33,19 @@ std::wstring HotkeyDisplayText(bool ctrl, bool alt, const std::wstring& key);
 // the text is not a number ("12a", empty). "0042" gives 42.
 std::optional<long> StartNumber(const std::wstring& text);
 
+// A capture mode's name as the user reads it, from its stored name ("Fenster", ...).
+std::wstring CaptureModeName(const std::wstring& mode);
+
 // The info balloon's lines, each ended by a line feed. `hiding`: the balloon comes up
 // because the main window went into the notification area (the first line tells how to get
 // it back).
 std::wstring InfoBalloonText(bool hiding, const std::wstring& captureMode, const std::wstring& fileFormat,
                              const std::wstring& outputFolder);
+
+// The list "Sprache" in the order Automatisch, Deutsch, English: the entry of a stored choice
+// ("de", "en", anything else automatic) and the value to store for an entry.
+int LanguageChoiceIndex(std::wstring_view stored);
+std::wstring LanguageChoiceValue(int index);
 
 // The Run value that starts the program: its path in quotes, so that the shell does not
 // take the part before a blank for the program.

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "text/text.h"
+
 namespace velkaro {
 
 namespace {
@@ -15,21 +17,15 @@ bool PrintScreenOpensSnipping(std::optional<uint32_t> setting, uint32_t build) {
 }
 
 const wchar_t* KeyboardSettingsPath(uint32_t build) {
-    return build >= kFirstWindows11Build ? L"Barrierefreiheit > Tastatur" : L"Erleichterte Bedienung > Tastatur";
+    return Tx(build >= kFirstWindows11Build ? TextId::PsPathWindows11 : TextId::PsPathWindows10);
 }
 
 std::wstring PrintScreenHintText(uint32_t build) {
-    return std::wstring(L"Windows öffnet mit der Druck-Taste das Snipping Tool, das sich dann über die Aufnahme von "
-                        L"Velkaro legt. Schalten Sie in den Windows-Einstellungen unter ") +
-           KeyboardSettingsPath(build) +
-           L" die Option \u201EDruck-Taste zum Öffnen der Bildschirmausschneidefunktion verwenden\u201C aus, oder "
-           L"wählen Sie in den Optionen von Velkaro eine andere Taste.";
+    return TxFill(TextId::PsHint, {KeyboardSettingsPath(build)});
 }
 
 std::wstring PrintScreenHintShort(uint32_t build) {
-    return std::wstring(L"Windows öffnet mit der Druck-Taste das Snipping Tool, das sich über die Aufnahme legt. "
-                        L"Abschalten unter Windows-Einstellungen > ") +
-           KeyboardSettingsPath(build) + L", oder eine andere Taste wählen.";
+    return TxFill(TextId::PsHintShort, {KeyboardSettingsPath(build)});
 }
 
 bool UsesPrintScreen(const CaptureKeys& keys) {

@@ -4,6 +4,7 @@
 
 #include "../../res/layout.h"
 #include "shell/skin.h"
+#include "text/text.h"
 #include "win/dpi_scale.h"
 
 namespace velkaro {
@@ -47,7 +48,7 @@ bool SkinnedForm::CreateSkinned(const SkinnedFormArgs& args) {
     designWidth_ = design.Width();
     designHeight_ = design.Height();
     ApplySkin();
-    AddTitleButton(btnTitleClose, L"X", L"Schließen", 1);
+    AddTitleButton(btnTitleClose, L"X", Tx(TextId::TitleClose), 1);
     btnTitleClose.Click = [this] { dcButton3_Click(); };
     LayoutForDpi();
     return true;

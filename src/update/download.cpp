@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/messages.h"
+#include "text/text.h"
 #include "update/http_response.h"
 #include "win/handles.h"
 #include "win/timer.h"
@@ -38,8 +39,6 @@ constexpr wchar_t kHostClass[] = L"Velkaro.FrmWinsock";
 constexpr int kReceiveChunk = 4096;
 // The error number of an argument the routine cannot use, and the texts of the error box.
 constexpr int kInvalidArgument = 5;
-constexpr wchar_t kInvalidArgumentText[] = L"Ungültiger Prozeduraufruf oder ungültiges Argument";
-constexpr wchar_t kOutOfMemoryText[] = L"Nicht genügend Speicher";
 
 struct SocketTraits {
     using type = SOCKET;
@@ -122,7 +121,7 @@ std::wstring SystemText(DWORD code) {
     wchar_t* text = nullptr;
     ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    if (!text) return L"Unbekannter Fehler";
+    if (!text) return Tx(TextId::UnknownError);
     win::LocalMemory owner(text);
     std::wstring s(text);
     while (!s.empty() && (s.back() == L'\r' || s.back() == L'\n' || s.back() == L' ')) s.pop_back();
@@ -130,7 +129,7 @@ std::wstring SystemText(DWORD code) {
 }
 
 bool StartError(int number, const std::wstring& description) {
-    ShowMessage(L"Fehler!\r\nError: " + std::to_wstring(number) + L"\r\n" + description, MB_OK | MB_ICONERROR);
+    ShowMessage(TxFill(TextId::DownloadError, {std::to_wstring(number), description}), MB_OK | MB_ICONERROR);
     return false;
 }
 
@@ -211,7 +210,7 @@ void SetDownloadTimeLimitForTesting(DWORD ms) { TimeLimitOverride() = ms; }
 bool clsDownload::Impl::DoDownload(const std::wstring& url, const std::wstring& localFile) {
     Release();  // a new download replaces the one that was running
     UrlParts parts;
-    if (!SplitUrl(Narrow(url), parts)) return StartError(kInvalidArgument, kInvalidArgumentText);
+    if (!SplitUrl(Narrow(url), parts)) return StartError(kInvalidArgument, Tx(TextId::DownloadInvalidArgument));
     if (layer_.error()) return StartError(layer_.error(), SystemText(layer_.error()));
     if (!::DeleteFileW(localFile.c_str())) {
         const DWORD error = ::GetLastError();
@@ -235,7 +234,7 @@ bool clsDownload::Impl::DoDownload(const std::wstring& url, const std::wstring& 
         std::thread(LookUp, lookup_, url_.host, std::to_string(url_.port)).detach();
     } catch (const std::system_error& e) {
         Release();
-        return StartError(e.code().value(), kOutOfMemoryText);
+        return StartError(e.code().value(), Tx(TextId::OutOfMemory));
     }
     timeout_.Start(TimeLimitOverride() ? TimeLimitOverride() : kTimeLimitMs);
     return true;

@@ -11,6 +11,7 @@
 #include "../../res/resource.h"
 #include "output/delivery.h"
 #include "output/links.h"
+#include "text/text.h"
 #include "win/picture.h"
 #include "win/units.h"
 
@@ -53,7 +54,7 @@ bool FrmUpdateHinweis::Form_Load() {
     const int height = static_cast<int>(win::TwipsToPixels(kHeightTwips, win::kDefaultDpi));
     // The program's icon at the left, the text beside it.
     const int textLeft = kMargin + kIconSize + kIconGap;
-    LUpdateHinweis = ::CreateWindowExW(0, L"STATIC", kText, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, textLeft,
+    LUpdateHinweis = ::CreateWindowExW(0, L"STATIC", Tx(TextId::UpdateText), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, textLeft,
                                        kMargin + 2, width - textLeft - kMargin, height / 2, hwnd_, nullptr,
                                        win::Instance(), nullptr);
     const int top = height - kMargin - kButtonHeight;
@@ -69,14 +70,14 @@ bool FrmUpdateHinweis::Form_Load() {
     ApplyDpi();
     ::SetWindowPos(hwnd_, nullptr, ::GetSystemMetrics(SM_CXSCREEN) - Width(), ::GetSystemMetrics(SM_CYSCREEN), 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    btnLater.SetCaption(L"Später");
+    btnLater.SetCaption(Tx(TextId::ButtonLater));
     btnLater.SetCancel(true);
     btnOK.Click = [this] { btnOK_Click(); };
     btnLater.Click = [this] { btnLater_Click(); };
 
     // On load: TLoad runs and the captions are set.
     TLoad.Start();
-    btnOK.SetCaption(L"Update");
+    btnOK.SetCaption(Tx(TextId::UpdateButton));
     btnOK.SetDefault(true);
     return true;
 }

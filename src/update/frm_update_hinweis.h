@@ -21,8 +21,6 @@ public:
     static constexpr const wchar_t* kClassName = L"Velkaro.FrmUpdateHinweis";
     static constexpr int kWidthTwips = 4755, kHeightTwips = 2280;
     static constexpr int kStepTwips = 50;  // per tick of TLoad and TAusblenden
-    static constexpr wchar_t kText[] =
-        L"Ein Update ist verfügbar! Klicken Sie auf Update um den Download zu starten.";
 
     FrmUpdateHinweis();
     ~FrmUpdateHinweis() override;

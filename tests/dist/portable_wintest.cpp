@@ -218,7 +218,7 @@ TEST_F(Portable, WriteProtectedSettingsFileIsToldOnceAndStaysAsItWas) {
         ASSERT_TRUE(velkaro.ok());
         ASSERT_TRUE(PumpUntil([&] { return !velkaro.Dialogs().empty(); }, 10000)) << "the user was not told";
         const HWND box = velkaro.Dialogs().front();
-        EXPECT_EQ(MessageText(box), velkaro::kSettingsNotSavedMessage + Ini() + velkaro::kSettingsNotSavedHint);
+        EXPECT_EQ(MessageText(box), velkaro::TxFill(velkaro::TextId::SettingsNotSaved, {Ini()}));
         ::PostMessageW(box, WM_COMMAND, IDOK, 0);
         ASSERT_TRUE(PumpUntil([&] { return velkaro.Dialogs().empty(); }, 10000));
         // Without a window manager the keyboard focus is nowhere once the box has gone.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/settings.h"
+#include "text/text.h"
 #include "e2e/e2e_support.h"
 
 namespace e2e {
@@ -40,10 +41,11 @@ inline void StoreSetting(const wchar_t* section, const wchar_t* key, const std::
     ASSERT_TRUE(velkaro::SaveSetting(section, key, value));
 }
 
-// The store of a quiet start: no splash, welcome or tips, hidden before a capture and not shown
+// The store of a quiet start: the German texts whatever Wine's display language, no splash, welcome or tips, hidden before a capture and not shown
 // after it, Print Screen as the trigger, no preview, and files named automatically from
 // "Aufnahme007" on in `folder`. Tests store what they need otherwise afterwards.
 inline void StoreQuietStart(const std::wstring& folder) {
+    StoreSetting(velkaro::kLanguageSection, velkaro::kLanguageKey, velkaro::kLanguageGerman);
     StoreSetting(L"WindowPos", L"ShowSplash", L"0");
     StoreSetting(L"WindowPos", L"ShowWelcome", L"1");
     StoreSetting(L"WindowPos", L"ShowTips", L"0");
@@ -66,7 +68,10 @@ public:
 #ifdef VELKARO_EXE
     Program() : Program(WindowsPath(VELKARO_EXE)) {}
 #endif
-    explicit Program(const std::wstring& exe) {
+    // The program shows its German texts unless `language` names another choice for the store
+    // (null: the store is left as it is, and the program follows the display language).
+    explicit Program(const std::wstring& exe, const wchar_t* language = velkaro::kLanguageGerman) {
+        if (language) velkaro::SaveSetting(velkaro::kLanguageSection, velkaro::kLanguageKey, language);
         STARTUPINFOW si{sizeof si};
         std::wstring cmd = L"\"" + exe + L"\"";
         // Wine now and then refuses a start outright under load (seen once in a full run); such a

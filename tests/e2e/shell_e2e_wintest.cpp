@@ -289,7 +289,7 @@ TEST_F(ShellE2E, OptionsFromTheIconMenuDuplicatesAbbrechenAndAutostart) {
     Click(ButtonWithCaption(d, L"OK"));
     ASSERT_TRUE(PumpUntil([&] { return !velkaro.Dialogs().empty(); }, 10000));
     const HWND box = velkaro.Dialogs().front();
-    EXPECT_EQ(MessageText(box), velkaro::kDuplicateHotkeysMessage);
+    EXPECT_EQ(MessageText(box), std::wstring(velkaro::Tx(velkaro::TextId::OptDoppelbelegung)));
     ::PostMessageW(box, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(PumpUntil([&] { return velkaro.Dialogs().empty(); }, 10000));
     EXPECT_TRUE(::IsWindowVisible(d));

@@ -20,6 +20,7 @@
 #include "editor/tool_factory.h"
 #include "editor/tool_index.h"
 #include "output/print.h"
+#include "text/text.h"
 #include "ui_support.h"
 #include "win/file_dialog.h"
 #include "win/timer.h"
@@ -635,7 +636,7 @@ TEST_F(EditorKeysTest, PrintThroughTheDialogCentredOnThePageAndFailuresLoseNothi
         EXPECT_EQ(record.calls, c.calls);
         ASSERT_EQ(messages_.size(), c.messages);
         if (c.messages) {
-            EXPECT_EQ(messages_[0], kPrintFailed);
+            EXPECT_EQ(messages_[0], Tx(TextId::PrintFailed));
         }
         EXPECT_EQ(ShotOf(e.picPaint()), original);
         EXPECT_FALSE(e.Modified());

@@ -16,6 +16,7 @@
 #include "editor/frm_vorschau.h"
 #include "editor/selection_tools.h"
 #include "editor/tool_test_support.h"
+#include "text/text.h"
 #include "ui_support.h"
 #include "win/file_dialog.h"
 #include "win/units.h"
@@ -286,7 +287,7 @@ TEST_F(EditorToolsTest, InsertedGifStretchesByItsHandlesAndKeepsMagentaTranspare
     Button(e, kActionInsertPicture);  // not a picture: reported, nothing
     EXPECT_EQ(picture(), nullptr);
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0], L"Cannot open the file.\r\n\r\nThe file may be corrupt or not a valid picture file.");
+    EXPECT_EQ(messages_[0], Tx(TextId::EdErrorOpen));
     EXPECT_FALSE(e.Modified());
 
     Button(e, kActionInsertPicture);

@@ -26,6 +26,7 @@
 #include "editor/tool_factory.h"
 #include "editor/tool_index.h"
 #include "output/naming.h"
+#include "text/text.h"
 #include "win/file_dialog.h"
 #include "win/file_drag.h"
 #include "win/picture_cache.h"
@@ -455,7 +456,7 @@ TEST_F(EditorTest, OpenAsksFirstLoadsNothingOnCancelAndKeepsThePictureOnABadFile
     messages_.clear();
     e.btnOpen_Click();
     ASSERT_EQ(messages_.size(), 2u);
-    EXPECT_EQ(messages_[1].text, L"Cannot open the file.\r\n\r\nThe file may be corrupt or not a valid picture file.");
+    EXPECT_EQ(messages_[1].text, ErrorText(3, L""));
     EXPECT_EQ(messages_[1].flags, static_cast<UINT>(MB_OK | MB_ICONERROR));
     EXPECT_EQ(CanvasPixels(e.picPaint()), drawn);
     EXPECT_TRUE(e.Modified());
@@ -1003,12 +1004,24 @@ TEST_F(EditorTest, ToolBarGridAndTooltips) {
     }
 }
 
+// The error table speaks the program's language: German on a German Windows, and English with
+// the English texts mended.
 TEST(EditorMessages, ShowErrorTexts) {
     EXPECT_EQ(ErrorText(0, L"Fehlertext"), L"Fehlertext");
-    EXPECT_EQ(ErrorText(1, L""), L"Cannot write to the disk.\r\n\r\nMake sure the disk is not full or write-protected.");
-    EXPECT_EQ(ErrorText(2, L""), L"Cannot print the file.\r\n\r\nMake sure the print is ready.");
-    EXPECT_EQ(ErrorText(4, L""), L"Cannot drawing using the selected tool.\r\n\r\nThe needed file may be missing.");
+    EXPECT_EQ(ErrorText(1, L""), L"Auf den Datenträger kann nicht geschrieben werden.\r\n\r\n"
+                                 L"Stellen Sie sicher, dass er nicht voll oder schreibgeschützt ist.");
+    EXPECT_EQ(ErrorText(2, L""), L"Die Datei kann nicht gedruckt werden.\r\n\r\nStellen Sie sicher, dass der Drucker bereit ist.");
+    EXPECT_EQ(ErrorText(3, L""), L"Die Datei kann nicht geöffnet werden.\r\n\r\n"
+                                 L"Die Datei ist möglicherweise beschädigt oder keine gültige Bilddatei.");
+    EXPECT_EQ(ErrorText(4, L""), L"Mit dem gewählten Werkzeug kann nicht gezeichnet werden.\r\n\r\n"
+                                 L"Eine benötigte Datei fehlt möglicherweise.");
     EXPECT_EQ(ErrorText(5, L"x"), L"");
+    SetLanguage(Language::English);
+    EXPECT_EQ(ErrorText(1, L""), L"Cannot write to the disk.\r\n\r\nMake sure the disk is not full or write-protected.");
+    EXPECT_EQ(ErrorText(2, L""), L"Cannot print the file.\r\n\r\nMake sure the printer is ready.");
+    EXPECT_EQ(ErrorText(3, L""), L"Cannot open the file.\r\n\r\nThe file may be corrupt or not a valid picture file.");
+    EXPECT_EQ(ErrorText(4, L""), L"Cannot draw with the selected tool.\r\n\r\nA file it needs may be missing.");
+    SetLanguage(Language::German);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/resize_input.h"
+#include "text/text.h"
 
 namespace velkaro::editor {
 namespace {
@@ -21,19 +22,19 @@ TEST(ResizeInput, WhatIsTypedAsANewSize) {
         {L"50", L"50", SizeUnit::Percent, NewSize{320, 240}, L""},
         {L"33", L"33", SizeUnit::Percent, NewSize{211, 158}, L""},
         {L"200", L"100", SizeUnit::Percent, NewSize{1280, 480}, L""},
-        {L"0", L"240", SizeUnit::Pixels, std::nullopt, kResizeNotANumber},
-        {L"-5", L"240", SizeUnit::Pixels, std::nullopt, kResizeNotANumber},
-        {L"abc", L"240", SizeUnit::Pixels, std::nullopt, kResizeNotANumber},
-        {L"12.5", L"240", SizeUnit::Pixels, std::nullopt, kResizeNotANumber},
-        {L"", L"240", SizeUnit::Pixels, std::nullopt, kResizeNotANumber},
-        {L"320", L"  ", SizeUnit::Pixels, std::nullopt, kResizeNotANumber},
-        {L"9999999999", L"240", SizeUnit::Pixels, std::nullopt, kResizeNotANumber},
+        {L"0", L"240", SizeUnit::Pixels, std::nullopt, Tx(TextId::SizeNotANumber)},
+        {L"-5", L"240", SizeUnit::Pixels, std::nullopt, Tx(TextId::SizeNotANumber)},
+        {L"abc", L"240", SizeUnit::Pixels, std::nullopt, Tx(TextId::SizeNotANumber)},
+        {L"12.5", L"240", SizeUnit::Pixels, std::nullopt, Tx(TextId::SizeNotANumber)},
+        {L"", L"240", SizeUnit::Pixels, std::nullopt, Tx(TextId::SizeNotANumber)},
+        {L"320", L"  ", SizeUnit::Pixels, std::nullopt, Tx(TextId::SizeNotANumber)},
+        {L"9999999999", L"240", SizeUnit::Pixels, std::nullopt, Tx(TextId::SizeNotANumber)},
         // Percent too is a whole number of at least 1.
-        {L"1", L"0", SizeUnit::Percent, std::nullopt, kResizeNotANumber},
-        {L"100", L"0", SizeUnit::Percent, std::nullopt, kResizeNotANumber},
-        {L"32768", L"10", SizeUnit::Pixels, std::nullopt, kResizeTooLarge},
-        {L"10000", L"10000", SizeUnit::Pixels, std::nullopt, kResizeTooLarge},
-        {L"5200", L"100", SizeUnit::Percent, std::nullopt, kResizeTooLarge},
+        {L"1", L"0", SizeUnit::Percent, std::nullopt, Tx(TextId::SizeNotANumber)},
+        {L"100", L"0", SizeUnit::Percent, std::nullopt, Tx(TextId::SizeNotANumber)},
+        {L"32768", L"10", SizeUnit::Pixels, std::nullopt, Tx(TextId::SizeTooLarge)},
+        {L"10000", L"10000", SizeUnit::Pixels, std::nullopt, Tx(TextId::SizeTooLarge)},
+        {L"5200", L"100", SizeUnit::Percent, std::nullopt, Tx(TextId::SizeTooLarge)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
@@ -42,7 +43,7 @@ TEST(ResizeInput, WhatIsTypedAsANewSize) {
         EXPECT_STREQ(check.message, c.message);
     }
     // A side that rounds to no pixel at all.
-    EXPECT_STREQ(CheckNewSize(L"1", L"1", SizeUnit::Percent, 40, 30).message, kResizeTooSmall);
+    EXPECT_STREQ(CheckNewSize(L"1", L"1", SizeUnit::Percent, 40, 30).message, Tx(TextId::SizeTooSmall));
 }
 
 TEST(ResizeInput, TheOtherSideKeepsTheAspectRatio) {

@@ -244,7 +244,7 @@ TEST(ToolTable, GridPicturesAndButtonKinds) {
     // An index outside the bar describes no tool at all.
     EXPECT_FALSE(Describe(-1).checkable);
     EXPECT_FALSE(Describe(kEditorToolCount).commitsFirst);
-    EXPECT_STREQ(Describe(kEditorToolCount).toolTip, L"");
+    EXPECT_EQ(Describe(kEditorToolCount).toolTip, kNoText);
 }
 
 // Each button's tooltip names the keys that run it: a letter for a tool, Ctrl with a letter for

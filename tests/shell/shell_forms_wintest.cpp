@@ -24,6 +24,7 @@
 #include "shell/options_core.h"
 #include "accessibility_support.h"
 #include "shell_fixture.h"
+#include "text/text.h"
 #include "ui_support.h"
 #include "win/handles.h"
 #include "win/units.h"
@@ -264,7 +265,7 @@ TEST_F(FormsTest, DuplicateRowsShowTheMessageAndKeepTheDialogOpen) {
         ::SetWindowTextW(d.TPfad, L"C:\\Neu");
         ::SendMessageW(d.coFormat, CB_SETCURSEL, 2, 0);
         ASSERT_TRUE(Click(d.btnOK.hwnd(), [&] { return !messages.empty(); }));
-        EXPECT_THAT(messages, testing::ElementsAre(kDuplicateHotkeysMessage));
+        EXPECT_THAT(messages, testing::ElementsAre(std::wstring(Tx(TextId::OptDoppelbelegung))));
         ASSERT_EQ(OptionsDialog(), &d);
         EXPECT_TRUE(::IsWindowVisible(d.hwnd()));
         // Steps before the check are stored; the rows and the output folder are not taken over.
@@ -310,7 +311,7 @@ TEST_F(FormsTest, DelayAndHistoryAreChosenInTheOptions) {
     ASSERT_TRUE(Click(d.ckVerlauf, [&] { return Checked(d.ckVerlauf); }));
     ::SetWindowTextW(d.TVerlaufMax, L"0");
     ASSERT_TRUE(Click(d.btnOK.hwnd(), [&] { return !messages.empty(); }));
-    EXPECT_EQ(messages, (std::vector<std::wstring>{kHistoryMaxMessage}));
+    EXPECT_EQ(messages, (std::vector<std::wstring>{Tx(TextId::OptVerlaufMindestens)}));
     EXPECT_EQ(OptionsDialog(), &d);
     EXPECT_EQ(Stored(L"CapMode", L"Delay"), L"<none>");
     EXPECT_EQ(Stored(L"Verlauf", L"On"), L"<none>");

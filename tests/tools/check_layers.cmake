@@ -6,10 +6,11 @@
 
 cmake_minimum_required(VERSION 3.20)
 
-# From the bottom up: the Win32 plumbing; the state, settings and messages; the building
+# From the bottom up: the texts in each language; the Win32 plumbing; the state, settings and messages; the building
 # blocks; the windows around the program; the capture and the editor; the composition root
 # with the main window.
 set(layers
+    "text"
     "win"
     "base"
     "image controls output"

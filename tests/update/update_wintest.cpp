@@ -537,7 +537,7 @@ TEST_F(UpdateProgram, OnlyANewerVersionOfTheSameMajorReleaseRaisesTheNotice) {
         EXPECT_NE(::GetForegroundWindow(), notice);
         wchar_t text[256] = L"";
         ::GetWindowTextW(::FindWindowExW(notice, nullptr, L"Static", nullptr), text, 256);
-        EXPECT_STREQ(text, velkaro::FrmUpdateHinweis::kText);
+        EXPECT_STREQ(text, velkaro::Tx(velkaro::TextId::UpdateText));
         ASSERT_TRUE(Button(notice, L"Update"));
         ASSERT_TRUE(Button(notice, L"Später"));
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "text/text.h"
 #include "win/failure.h"
 
 namespace {
@@ -22,6 +23,8 @@ std::string Utf8(const std::wstring& text) {
 
 class FailureReportsInTheLog : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo& test) override {
+        // Tests read the German texts unless they choose another language themselves.
+        velkaro::SetLanguage(velkaro::Language::German);
         const std::string name = std::string(test.test_suite_name()) + "." + test.name();
         velkaro::SetFailureSinkForTesting([name](const std::wstring& line) {
             std::printf("[failure report in %s] %s\n", name.c_str(), Utf8(line).c_str());
