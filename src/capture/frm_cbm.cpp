@@ -12,6 +12,7 @@
 
 #include "base/state.h"
 #include "capture/monitors.h"
+#include "text/text.h"
 #include "win/picture.h"
 #include "win/timer.h"
 #include "win/units.h"
@@ -46,7 +47,7 @@ bool FrmCBM::Form_Load() {
     // Made at its place and size at once: a window moved onto monitors of other scaling would
     // be told of a new scaling.
     RegisterClass({.name = kClassName, .style = 0});
-    if (!hwnd_ && !Create(kClassName, {.title = L"Objekt", .style = WS_POPUP, .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
+    if (!hwnd_ && !Create(kClassName, {.title = Tx(TextId::OverlayObjekt), .style = WS_POPUP, .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
                                        .x = static_cast<int>(screen_.Left), .y = static_cast<int>(screen_.Top),
                                        .width = static_cast<int>(width), .height = static_cast<int>(height)})) {
         Unload();

@@ -184,7 +184,7 @@ bool FrmSelection::Form_Load(HWND owner, win::Picture screen) {
     sw_ = RectWidth(placement_.window);
     sh_ = RectHeight(placement_.window);
     RegisterClass({.name = kClassName, .style = 0, .cursor = ::LoadCursorW(nullptr, IDC_CROSS)});
-    if (!hwnd_ && !Create(kClassName, {.title = L"Auswahl", .style = WS_POPUP, .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
+    if (!hwnd_ && !Create(kClassName, {.title = Tx(TextId::OverlayAuswahl), .style = WS_POPUP, .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
                                        .x = static_cast<int>(placement_.window.Left),
                                        .y = static_cast<int>(placement_.window.Top), .width = static_cast<int>(sw_),
                                        .height = static_cast<int>(sh_), .parent = owner})) {

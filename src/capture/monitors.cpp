@@ -7,6 +7,7 @@
 #include "base/convert.h"
 #include "base/messages.h"
 #include "base/registry.h"
+#include "text/text.h"
 #include "win/units.h"
 
 namespace velkaro {
@@ -84,9 +85,8 @@ ScreenGeometry ComputeScreenBounds(bool showDiagnostics) {
 
     if (showDiagnostics) {
         const ScreenBounds& b = g.Bounds;
-        ShowMessage(L"Top: " + std::to_wstring(b.MinTop) + L"\r\nLeft: " + std::to_wstring(b.MinLeft) +
-                        L"\r\nRight: " + std::to_wstring(b.MaxRight) + L"\r\nBottom: " +
-                        std::to_wstring(b.MaxBottom) + L"\r\n",
+        ShowMessage(TxFill(TextId::MonitorBounds, {std::to_wstring(b.MinTop), std::to_wstring(b.MinLeft),
+                                                   std::to_wstring(b.MaxRight), std::to_wstring(b.MaxBottom)}),
                     MB_OK);
     }
     Last() = g;

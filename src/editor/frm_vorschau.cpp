@@ -142,7 +142,7 @@ bool FrmVorschau::Load() {
     RegisterClass({.name = kClassName, .style = CS_DBLCLKS,
                    .icon = ::LoadIconW(win::Instance(), MAKEINTRESOURCEW(1))});
     // Made at the design's size at the system's DPI, then sized for the DPI of its monitor.
-    if (!Window::Create(kClassName, {.title = L"Vorschau", .style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, .x = 0,
+    if (!Window::Create(kClassName, {.title = Tx(TextId::EdTitle), .style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, .x = 0,
                                      .y = 0, .width = static_cast<int>(win::TwipsToPixelsX(kDesignWidth)),
                                      .height = static_cast<int>(win::TwipsToPixelsY(kDesignHeight))}))
         return false;

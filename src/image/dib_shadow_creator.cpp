@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/messages.h"
+#include "text/text.h"
 
 namespace velkaro {
 
@@ -85,7 +86,7 @@ void cDibShadowCreator::CreateShadow() {
                                    0, 0, 255);
         ::GdiFlush();
     } catch (const std::exception&) {
-        ShowMessage(L"Fehler!" + std::to_wstring(step), MB_OK);
+        ShowMessage(TxFill(TextId::ShadowError, {std::to_wstring(step)}), MB_OK);
     }
 }
 

@@ -165,7 +165,7 @@ void SendCaptureMail(const std::wstring& file, HWND owner) {
 }
 
 void SendFeedbackMail(HWND owner) {
-    SendWithMapi(kFeedbackSubject, MapiMailBody(), L"", kSupportAddress, owner);
+    SendWithMapi(Tx(TextId::MailFeedbackSubject), MapiMailBody(), L"", kSupportAddress, owner);
 }
 
 void OpenWithDefaultApp(const std::wstring& path) {

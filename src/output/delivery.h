@@ -17,7 +17,6 @@ namespace velkaro {
 
 // --- texts handed to the mail programs ---------------------------------------------------
 inline constexpr wchar_t kMailSubject[] = L"Screenshot";
-inline constexpr wchar_t kFeedbackSubject[] = L"Feedback Velkaro";
 
 // "Erstellt mit Velkaro 1.2.3".
 std::wstring VersionText();
@@ -56,7 +55,7 @@ void InsertCaptureIntoWord(const std::wstring& savedFile);
 
 // --- e-mail -------------------------------------------------------------------------------
 // One message through Simple MAPI with the mail program's logon and compose dialogs: the user
-// completes and sends it there. An empty recipient becomes kMapiRecipientPlaceholder, an
+// completes and sends it there. An empty recipient becomes the placeholder of the texts, an
 // empty attachment path attaches nothing. Silent in every step.
 void SendWithMapi(const std::wstring& subject, const std::wstring& body, const std::wstring& attachment,
                   const std::wstring& recipient, HWND owner = nullptr);

@@ -280,6 +280,14 @@ enum class TextId : std::uint16_t {
     AccPress,
     AccUncheck,
     AccCheck,
+    // Window titles that screen readers and the task bar show
+    EdTitle,
+    OverlayObjekt,
+    OverlayAuswahl,
+    // Rarely seen: the shadow's failure (%1: step), the monitors' bounds when asked for, the feedback mail
+    ShadowError,
+    MonitorBounds,
+    MailFeedbackSubject,
     Count
 };
 

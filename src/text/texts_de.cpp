@@ -279,6 +279,14 @@ constexpr TextEntry kTexts[] = {
     {TextId::AccPress, L"Drücken"},
     {TextId::AccUncheck, L"Deaktivieren"},
     {TextId::AccCheck, L"Aktivieren"},
+    // Window titles that screen readers and the task bar show
+    {TextId::EdTitle, L"Vorschau"},
+    {TextId::OverlayObjekt, L"Objekt"},
+    {TextId::OverlayAuswahl, L"Auswahl"},
+    // Rarely seen: the shadow's failure (%1: step), the monitors' bounds when asked for, the feedback mail
+    {TextId::ShadowError, L"Fehler!%1"},
+    {TextId::MonitorBounds, L"Top: %1\r\nLeft: %2\r\nRight: %3\r\nBottom: %4\r\n"},
+    {TextId::MailFeedbackSubject, L"Feedback Velkaro"},
 };
 
 }  // namespace

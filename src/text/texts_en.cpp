@@ -279,6 +279,14 @@ constexpr TextEntry kTexts[] = {
     {TextId::AccPress, L"Press"},
     {TextId::AccUncheck, L"Uncheck"},
     {TextId::AccCheck, L"Check"},
+    // Window titles that screen readers and the task bar show
+    {TextId::EdTitle, L"Preview"},
+    {TextId::OverlayObjekt, L"Object"},
+    {TextId::OverlayAuswahl, L"Selection"},
+    // Rarely seen: the shadow's failure (%1: step), the monitors' bounds when asked for, the feedback mail
+    {TextId::ShadowError, L"Error %1"},
+    {TextId::MonitorBounds, L"Top: %1\r\nLeft: %2\r\nRight: %3\r\nBottom: %4\r\n"},
+    {TextId::MailFeedbackSubject, L"Velkaro feedback"},
 };
 
 }  // namespace

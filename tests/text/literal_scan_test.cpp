@@ -8,6 +8,8 @@
 // A finding names the file, the line and the literal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -20,27 +22,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Calls and fields whose wide literals a user reads.
-constexpr std::string_view kShowing[] = {
-    "ShowMessage(",   "SetCaption(",   "SetWindowTextW(", "AppendMenuW(",     "AppendItem(",
-    "DrawTextW(",     "DrawLabel(",    ".caption =",      ".toolTip =",       ".title =",
-    "SetAccessibleName(", "Label(",     "Check(",          "Option(",          "AddListEntries(",
-    "ShowTrayBalloon(", "ShowBalloon(", "ShowError(",     "lpszText =",       "AddTitleButton(",
-    "f.name =",       "defaultAction =", "SetTrayTip(",   "Report(",          "Fail(",
-    "Failure(",       ".error =",       "StartError(",     "CreateWindowExW(", "AddControl(",
-    "d.title =",      "make(",
+// Calls whose wide literal arguments a user reads, and fields (of a designated initializer or
+// a record) that hold such a text.
+const std::set<std::string, std::less<>> kShowingCalls = {
+    "ShowMessage", "SetCaption", "SetWindowTextW", "AppendMenuW", "AppendItem", "DrawTextW", "DrawLabel",
+    "SetAccessibleName", "Label", "Check", "Option", "AddListEntries", "ShowTrayBalloon", "ShowBalloon",
+    "ShowError", "AddTitleButton", "SetTrayTip", "Report", "Fail", "Failure", "StartError", "CreateWindowExW",
+    "AddControl", "make", "MessageBoxW", "ShutdownBlockReasonCreate",
 };
+constexpr std::string_view kShowingFields[] = {".caption", ".toolTip", ".title", "lpszText", "f.name",
+                                               "defaultAction", ".error", "d.title", ".message"};
 
-// Literals in those calls that are no text of the program: window classes, fonts, symbols and
-// the product's name.
-const std::set<std::string> kNotTexts = {
+// Literals in those places that are no text of the program: window classes, a font, symbols on
+// buttons, the product's name, the titles of windows nobody sees, the capture routines' tags,
+// the default file names and the size shown as "1920 X 1080".
+const std::set<std::string, std::less<>> kNotTexts = {
     "STATIC", "BUTTON", "EDIT", "COMBOBOX", "SCROLLBAR", "Arial", "Velkaro", "X", "---", "----", "?", "...",
-    "1", "0", "",
+    "frmMenu", "PicTray", "FrmWinsock", "Lumaret 3 Update", "CrBMPPic", "Capture", "CapMouse", "Screenshot",
+    "Image", " X ",
 };
 
-// Calls whose prose goes to the developer, not the user.
-constexpr std::string_view kDeveloperLog[] = {"ReportFailure(", "OutputDebugStringW(", "step(", "WriteLine(",
-                                              "throw "};
+// Calls whose prose goes to the developer's log, not to the user; and the names of systems.
+const std::set<std::string, std::less<>> kDeveloperCalls = {"ReportFailure", "OutputDebugStringW", "step",
+                                                            "WriteLine"};
+const std::set<std::string, std::less<>> kSystemNames = {"Win32s für Windows 3.x", "Windows NT 3.", "Windows NT 4.0"};
 
 std::string WithoutComments(const std::string& source) {
     std::string out;
@@ -110,10 +115,45 @@ bool ReadsAsProse(const std::string& text) {
     return false;
 }
 
-// The start of the statement or initializer around `at`: back to the last ';', '{' or '}'.
-size_t StatementStart(const std::string& code, size_t at) {
-    const size_t p = code.find_last_of(";{}", at);
-    return p == std::string::npos ? 0 : p + 1;
+// Where a literal stands: the innermost call around it (its name, or empty) and the text before
+// it back to that call's parenthesis, the initializer's brace, the last comma or the statement's
+// start, which names the field it is given to.
+struct Place {
+    std::string call, before;
+};
+
+Place PlaceOf(const std::string& code, size_t at) {
+    int depth = 0;
+    size_t segment = std::string::npos;
+    for (size_t i = at; i-- > 0;) {
+        const char c = code[i];
+        if (c == '"' ) {  // another literal on the way: skipped whole
+            while (i > 0 && !(code[i - 1] == '"' && (i < 2 || code[i - 2] != '\\'))) --i;
+            if (i > 0) --i;
+            continue;
+        }
+        if (c == ')' || c == '}' || c == ']') {
+            ++depth;
+        } else if ((c == '(' || c == '{' || c == '[') && depth > 0) {
+            --depth;
+        } else if (depth == 0 && (c == ',' || c == ';') && segment == std::string::npos) {
+            segment = i + 1;
+            if (c == ';') return {"", code.substr(segment, at - segment)};
+        } else if (depth == 0 && (c == '(' || c == '{' || c == '[')) {
+            if (segment == std::string::npos) segment = i + 1;
+            Place place{"", code.substr(segment, at - segment)};
+            if (c == '(') {
+                size_t end = i;
+                while (end > 0 && std::isspace(static_cast<unsigned char>(code[end - 1]))) --end;
+                size_t begin = end;
+                while (begin > 0 && (std::isalnum(static_cast<unsigned char>(code[begin - 1])) || code[begin - 1] == '_'))
+                    --begin;
+                place.call = code.substr(begin, end - begin);
+            }
+            return place;
+        }
+    }
+    return {"", code.substr(0, at)};
 }
 
 int LineOf(const std::string& code, size_t at) {
@@ -132,16 +172,15 @@ std::vector<std::string> Findings(const fs::path& src) {
         buffer << in.rdbuf();
         const std::string code = WithoutComments(buffer.str());
         for (const Literal& lit : WideLiterals(code)) {
-            const std::string statement = code.substr(StatementStart(code, lit.at), lit.at - StatementStart(code, lit.at));
-            bool developer = false;
-            for (std::string_view call : kDeveloperLog) developer = developer || statement.find(call) != std::string::npos;
-            bool showing = false;
-            for (std::string_view call : kShowing) showing = showing || statement.find(call) != std::string::npos;
-            const bool offends = !developer && ((showing && !kNotTexts.contains(lit.text) &&
-                                                 !lit.text.starts_with("Velkaro.") &&
-                                                 std::any_of(lit.text.begin(), lit.text.end(),
-                                                             [](char c) { return std::isalpha(static_cast<unsigned char>(c)); })) ||
-                                                ReadsAsProse(lit.text));
+            if (rel == "win/failure.cpp") break;  // the developer's log
+            const Place place = PlaceOf(code, lit.at);
+            if (kDeveloperCalls.contains(place.call) || kSystemNames.contains(lit.text)) continue;
+            bool showing = kShowingCalls.contains(place.call);
+            for (std::string_view field : kShowingFields) showing = showing || place.before.find(field) != std::string::npos;
+            const bool word = std::any_of(lit.text.begin(), lit.text.end(),
+                                          [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+            const bool offends = (showing && word && !kNotTexts.contains(lit.text) && !lit.text.starts_with("Velkaro.")) ||
+                                 ReadsAsProse(lit.text);
             if (offends) findings.push_back(rel + ":" + std::to_string(LineOf(code, lit.at)) + ": L\"" + lit.text + "\"");
         }
     }
@@ -166,14 +205,17 @@ void B() { b.Create({.caption = L"Abbrechen", .style = 0}); }
 constexpr wchar_t kHint[] = L"Bitte prüfen";
 void C() { ::CreateWindowExW(0, L"STATIC", nullptr); Label(0, Tx(TextId::OptFormat), 1); }
 void D() { ReportFailure(L"Window message"); SaveSetting(L"WindowPos", L"Left", L"1"); }
+void E() { ::SetWindowTextW(name, GetSetting(L"Formats", L"Filename", L"Screenshot").c_str()); }
+void F() { ShowMessage(Tx(TextId::OptFormat) + L" und mehr", MB_OK); }
 constexpr wchar_t kKey[] = L"Control Panel\\Keyboard";
 )";
     std::vector<std::string> findings = Findings(dir);
     fs::remove_all(dir);
-    ASSERT_EQ(findings.size(), 3u);
+    ASSERT_EQ(findings.size(), 4u);
     EXPECT_EQ(findings[0], "shell/sample.cpp:2: L\"Fehler\"");
     EXPECT_EQ(findings[1], "shell/sample.cpp:3: L\"Abbrechen\"");
     EXPECT_EQ(findings[2], "shell/sample.cpp:4: L\"Bitte prüfen\"");
+    EXPECT_EQ(findings[3], "shell/sample.cpp:8: L\" und mehr\"");
 }
 
 }  // namespace
