@@ -19,6 +19,7 @@
 #include "output/links.h"
 #include "shell/autostart.h"
 #include "shell/frm_options.h"
+#include "text/text.h"
 #include "update/test_server.h"
 
 using namespace e2e;
@@ -407,3 +408,100 @@ TEST_F(ShellE2E, AboutBoxAndTheInfoBalloonAfterRestingOnTheIcon) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text of the program's tooltip on screen, or empty.
+std::wstring ShownTooltip(const Program& p) {
+    for (HWND tip : p.Windows(TOOLTIPS_CLASSW)) {
+        std::wstring text = TextOf(tip);
+        if (!text.empty()) return text;
+    }
+    return L"";
+}
+
+// A static control of the dialog with this text, or null.
+HWND StaticWithText(HWND dialog, const std::wstring& text) {
+    for (HWND c = nullptr; (c = ::FindWindowExW(dialog, c, L"Static", nullptr));)
+        if (TextOf(c) == text) return c;
+    return nullptr;
+}
+
+std::wstring ListEntry(HWND list, int index) {
+    wchar_t text[128] = L"";
+    if (::SendMessageW(list, CB_GETLBTEXTLEN, index, 0) >= 128) return L"";
+    ::SendMessageW(list, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+}  // namespace
+
+// With no choice stored the program speaks the Windows display language (Wine's here is not
+// German, so English); the choice "Deutsch" in the options is stored, changes nothing until the
+// next start, and then gives the German texts of the main window and the options dialog.
+TEST_F(ShellE2E, TextsFollowTheDisplayLanguageUntilTheOptionsChooseOne) {
+    ASSERT_NE(PRIMARYLANGID(::GetUserDefaultUILanguage()), LANG_GERMAN) << "the case needs a display language other than German";
+    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Velkaro\\Optionen", L"Sprache");
+    using velkaro::Language;
+    using velkaro::TextId;
+    using velkaro::Tx;
+    const POINT optionsButton{kRightColumn + kButtonSize / 2, kRow2Top + kButtonSize / 2};
+
+    // Opens the options from the main window and checks its texts in `language`; `choose` >= 0
+    // chooses that entry of "Sprache" and takes it with OK, else the dialog is cancelled.
+    const auto checkStart = [&](const Program& velkaro, Language language, int shownChoice, int choose) {
+        SCOPED_TRACE(language == Language::English ? "English" : "German");
+        const HWND main = velkaro.MainWindow();
+        ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(main) != FALSE; }, 10000));
+        ::SetForegroundWindow(main);
+        RECT r{};
+        ::GetWindowRect(main, &r);
+        const POINT over{r.left + optionsButton.x, r.top + optionsButton.y};
+        // The main window: its buttons' tooltips.
+        ASSERT_TRUE(uitest::MovePointerTo(over));
+        EXPECT_TRUE(PumpUntil([&] { return ShownTooltip(velkaro) == Tx(TextId::MainOptions, language); }, 8000))
+            << "tooltip: " << testing::PrintToString(ShownTooltip(velkaro));
+
+        // The options dialog: page buttons, labels, OK and Abbrechen, the language list and its note.
+        ClickAt(over);
+        ASSERT_TRUE(PumpUntil([&] { return velkaro.Window(kOptionsClass) != nullptr; }, 10000));
+        const HWND d = velkaro.Window(kOptionsClass);
+        Pump(300);
+        EXPECT_EQ(TextOf(d), Tx(TextId::OptTitle, language));
+        for (TextId page : {TextId::OptPageAusgabe, TextId::OptPageAufnahme, TextId::OptPageOptionen})
+            EXPECT_NE(ButtonWithCaption(d, Tx(page, language)), nullptr) << Tx(page, language);
+        EXPECT_NE(ButtonWithCaption(d, Tx(TextId::ButtonCancel, language)), nullptr);
+        EXPECT_NE(StaticWithText(d, Tx(TextId::OptDateiname, language)), nullptr);
+        EXPECT_NE(StaticWithText(d, Tx(TextId::OptSpracheHinweis, language)), nullptr);
+        const HWND list = Item(d, velkaro::idSprache);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(ListEntry(list, 0), Tx(TextId::OptSpracheAuto, language));
+        EXPECT_EQ(ListEntry(list, 1), L"Deutsch");
+        EXPECT_EQ(ListEntry(list, 2), L"English");
+        EXPECT_EQ(::SendMessageW(list, CB_GETCURSEL, 0, 0), shownChoice);
+        if (choose >= 0) {
+            Click(ButtonWithCaption(d, Tx(TextId::OptPageOptionen, language)));
+            ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(list) != FALSE; }, 3000));
+            Choose(list, choose);
+            EXPECT_EQ(::SendMessageW(list, CB_GETCURSEL, 0, 0), choose);
+            Click(ButtonWithCaption(d, Tx(TextId::ButtonOk, language)));
+        } else {
+            Click(ButtonWithCaption(d, Tx(TextId::ButtonCancel, language)));
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(d); }, 10000));
+    };
+
+    {
+        Program velkaro(WindowsPath(VELKARO_EXE), nullptr);  // the store's choice left alone: none
+        ASSERT_TRUE(velkaro.ok());
+        ASSERT_NO_FATAL_FAILURE(checkStart(velkaro, Language::English, 0, 1));
+        EXPECT_EQ(Stored(L"Optionen", L"Sprache"), L"de");
+        // Until the next start the program keeps its language.
+        ASSERT_NO_FATAL_FAILURE(checkStart(velkaro, Language::English, 1, -1));
+    }
+    {
+        Program velkaro(WindowsPath(VELKARO_EXE), nullptr);
+        ASSERT_TRUE(velkaro.ok());
+        ASSERT_NO_FATAL_FAILURE(checkStart(velkaro, Language::German, 1, -1));
+    }
+}
