@@ -24,6 +24,7 @@
 #include "accessibility_support.h"
 #include "app_fixture.h"
 #include "shell/skin.h"
+#include "text/text.h"
 #include "ui_support.h"
 #include "win/failure.h"
 #include "win/file_dialog.h"
@@ -243,6 +244,40 @@ TEST_F(MainWindowTest, ScreenReadersHearEveryButtonOfTheMainWindow) {
     // No visible control without a name.
     EXPECT_GE(controls.size(), 19u);
     for (const uitest::AccessibleControl& c : controls) EXPECT_FALSE(c.name.empty());
+}
+
+// In English every button is read, and its tooltip shown, with the English text.
+TEST_F(MainWindowTest, ButtonsSpeakEnglishInTheEnglishProgram) {
+    SetLanguage(Language::English);
+    FrmVelkaro& f = Start();
+    const std::vector<uitest::AccessibleControl> controls = uitest::AccessibleControls(f.hwnd());
+    const std::pair<dcButton*, const wchar_t*> expected[] = {
+        {&f.bFenster, L"Capture the active window"},
+        {&f.bClient, L"Capture the inside of the active window"},
+        {&f.bBildschirm, L"Capture the whole screen"},
+        {&f.bObjekt, L"Capture an object"},
+        {&f.bAuswahl, L"Capture a rectangular selection"},
+        {&f.bMouse, L"Include the mouse pointer"},
+        {&f.btnOpen, L"Open picture file"},
+        {&f.btnExplorer, L"Open output folder"},
+        {&f.bDatei, L"Save as file automatically"},
+        {&f.bClipboard, L"Copy to clipboard automatically"},
+        {&f.bWord, L"Insert into Word automatically"},
+        {&f.btnEmail, L"Send capture by e-mail"},
+        {&f.bAnwendung, L"Open with default app automatically"},
+        {&f.bVorschau, L"Show preview"},
+        {&f.btnOptions, L"Settings"},
+        {&f.bInfo, L"About Velkaro"},
+        {&f.bClose, L"Minimize to notification area"},
+        {&f.btnTitleClose, L"Close"},
+        {&f.btnTitleMinimize, L"Minimize"},
+        {&f.btnHelp, L"Open online help"},
+    };
+    for (const auto& [button, name] : expected) {
+        const uitest::AccessibleControl* seen = uitest::Find(controls, button->hwnd());
+        ASSERT_NE(seen, nullptr) << testing::PrintToString(std::wstring(name));
+        EXPECT_EQ(seen->name, name);
+    }
 }
 
 TEST_F(MainWindowTest, MouseButtonStoresAtOnceWordOnlyAtUnload) {

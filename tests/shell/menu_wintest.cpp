@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/menu.h"
+#include "text/text.h"
 #include "win/units.h"
 #include "shell_fixture.h"
 #include "win/handles.h"
@@ -102,6 +103,29 @@ TEST_F(MenuTest, CaptionsInDisplayOrder) {
     EXPECT_EQ(Captions(form.mnu_Optionen_Pop()), (std::vector<std::wstring>{L"Velkaro vor der Aufnahme ausblenden",
                                                                             L"Velkaro nach der Aufnahme einblenden"}));
     EXPECT_EQ(Captions(form.mnu_Preview()), (std::vector<std::wstring>{L"Vorschau bei Drag 'n Drop ausblenden"}));
+}
+
+// The same menus in English: every caption from the English table, the same order.
+TEST_F(MenuTest, CaptionsInEnglish) {
+    SetLanguage(Language::English);
+    FrmMenu form(Recording());
+    EXPECT_EQ(Captions(form.popExit()),
+              (std::vector<std::wstring>{L"www.velkaro.de", L"Online help", L"Check for updates...", L"Send feedback",
+                                         L"-", L"About Velkaro...", L"-", L"Settings", L"Reset window position", L"-",
+                                         L"Capture", L"Output", L"Delay", L"Open picture...", L"Pin last capture",
+                                         L"Print last capture", L"Capture last region", L"Recent captures",
+                                         L"Open history folder", L"-", L"Show info", L"-", L"Exit"}));
+    EXPECT_EQ(Captions(::GetSubMenu(form.popExit(), 10)),
+              (std::vector<std::wstring>{L"Active window", L"Window inside", L"Screen", L"Object", L"Selection", L"-",
+                                         L"Include mouse pointer"}));
+    EXPECT_EQ(Captions(::GetSubMenu(form.popExit(), 11)),
+              (std::vector<std::wstring>{L"Insert into Word", L"Copy to clipboard", L"Save as file", L"Send by e-mail",
+                                         L"Open in default app", L"Show preview"}));
+    EXPECT_EQ(Captions(::GetSubMenu(form.popExit(), 12)),
+              (std::vector<std::wstring>{L"None", L"3 seconds", L"5 seconds", L"10 seconds"}));
+    EXPECT_EQ(Captions(form.mnu_Optionen_Pop()),
+              (std::vector<std::wstring>{L"Hide Velkaro before capture", L"Show Velkaro after capture"}));
+    EXPECT_EQ(Captions(form.mnu_Preview()), (std::vector<std::wstring>{L"Hide preview while dragging"}));
 }
 
 TEST_F(MenuTest, IconMenuChecksFollowTheState) {

@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cwctype>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -455,6 +457,48 @@ TEST_F(FormsTest, OptionsDialogIsUsedWithoutAMouse) {
     PumpFor(3000, [] { return OptionsDialog() == nullptr; });
     EXPECT_EQ(OptionsDialog(), nullptr);
     EXPECT_EQ(Stored(L"Aktivierung", L"Mode"), L"2");
+}
+
+// In both languages each page's access keys are its own, and every label, box and option button
+// shows its whole text in the place the layout gives it (the layout was made for the German texts).
+TEST_F(FormsTest, OptionsTextsFitTheirPlacesAndAccessKeysAreUniquePerPageInBothLanguages) {
+    for (Language language : {Language::German, Language::English}) {
+        SetLanguage(language);
+        SCOPED_TRACE(language == Language::German ? "German" : "English");
+        FrmOptions& d = OpenOptions();
+        dcButton* const pages[3] = {&d.btnAusgabe, &d.btnAufnahme, &d.btnOptionen};
+        for (int page = 0; page < 3; ++page) {
+            ASSERT_TRUE(PressPage(d, *pages[page], page));
+            std::map<wchar_t, std::wstring> keys;
+            for (HWND c = ::GetWindow(d.hwnd(), GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+                wchar_t cls[32] = L"";
+                ::GetClassNameW(c, cls, 32);
+                const std::wstring text = TextOf(c);
+                const bool box = _wcsicmp(cls, L"Button") == 0;
+                if (!::IsWindowVisible(c) || (!box && _wcsicmp(cls, L"Static") != 0) || text.empty()) continue;
+                const size_t amp = text.find(L'&');
+                if (amp != std::wstring::npos && amp + 1 < text.size()) {
+                    const wchar_t key = static_cast<wchar_t>(std::towupper(text[amp + 1]));
+                    EXPECT_TRUE(keys.emplace(key, text).second)
+                        << "page " << page << ": Alt+" << static_cast<char>(key) << " twice";
+                }
+                // The text as the control draws it, in its font: on one line within its width, or
+                // (a note of several lines) within its height.
+                RECT place{};
+                ::GetClientRect(c, &place);
+                win::WindowDC dc(c);
+                win::SelectScope font(dc.get(), reinterpret_cast<HFONT>(::SendMessageW(c, WM_GETFONT, 0, 0)));
+                const int glyph = box ? ::GetSystemMetrics(SM_CXMENUCHECK) + 4 : 0;
+                RECT need{0, 0, place.right - glyph, 0};
+                const bool lines = place.bottom > 30;
+                ::DrawTextW(dc.get(), text.c_str(), -1, &need, DT_CALCRECT | (lines ? DT_WORDBREAK : DT_SINGLELINE));
+                if (lines) EXPECT_LE(need.bottom, place.bottom) << testing::PrintToString(text);
+                else EXPECT_LE(need.right + glyph, place.right) << testing::PrintToString(text);
+            }
+        }
+        d.Destroy();
+        PumpFor(100);
+    }
 }
 
 // Escape cancels from any control, a text box included; nothing is stored.
