@@ -68,21 +68,48 @@ VIAddVersionKey /LANG=1031 "LegalCopyright" "${PUBLISHER}"
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_NODESC
 
-!define MUI_WELCOMEPAGE_TEXT "Dieser Assistent installiert ${PRODUCT} ${VERSION} für Ihr Benutzerkonto. \
-Administratorrechte sind dafür nicht nötig.$\r$\n$\r$\n\
-Läuft ${PRODUCT} gerade, wird es vor der Installation beendet. Ihre Einstellungen bleiben erhalten.$\r$\n$\r$\n\
-Klicken Sie auf Weiter, um fortzufahren."
+!define MUI_WELCOMEPAGE_TEXT "$(WelcomeText)"
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN "$INSTDIR\Velkaro.exe"
-!define MUI_FINISHPAGE_RUN_TEXT "${PRODUCT} jetzt starten"
+!define MUI_FINISHPAGE_RUN_TEXT "$(RunText)"
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 
+; The assistant speaks the Windows display language: German on a German Windows, English on any
+; other (the first language is the one taken when none matches).
+!insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "German"
+
+LangString WelcomeText ${LANG_GERMAN} "Dieser Assistent installiert ${PRODUCT} ${VERSION} für Ihr Benutzerkonto. \
+Administratorrechte sind dafür nicht nötig.$\r$\n$\r$\n\
+Läuft ${PRODUCT} gerade, wird es vor der Installation beendet. Ihre Einstellungen bleiben erhalten.$\r$\n$\r$\n\
+Klicken Sie auf Weiter, um fortzufahren."
+LangString WelcomeText ${LANG_ENGLISH} "This wizard installs ${PRODUCT} ${VERSION} for your user account. \
+No administrator rights are needed.$\r$\n$\r$\n\
+If ${PRODUCT} is running, it is closed before the installation. Your settings are kept.$\r$\n$\r$\n\
+Click Next to continue."
+LangString RunText ${LANG_GERMAN} "${PRODUCT} jetzt starten"
+LangString RunText ${LANG_ENGLISH} "Start ${PRODUCT} now"
+LangString Closing ${LANG_GERMAN} "${PRODUCT} wird beendet ..."
+LangString Closing ${LANG_ENGLISH} "Closing ${PRODUCT} ..."
+LangString StillRunning ${LANG_GERMAN} "${PRODUCT} läuft noch und konnte nicht beendet werden.$\r$\n$\r$\n\
+Bitte beenden Sie ${PRODUCT} (Symbol im Infobereich, Menüpunkt „Beenden“) und klicken Sie auf Wiederholen."
+LangString StillRunning ${LANG_ENGLISH} "${PRODUCT} is still running and could not be closed.$\r$\n$\r$\n\
+Please exit ${PRODUCT} (icon in the notification area, menu item $\"Exit$\") and click Retry."
+LangString StillRunningAbort ${LANG_GERMAN} "${PRODUCT} läuft noch."
+LangString StillRunningAbort ${LANG_ENGLISH} "${PRODUCT} is still running."
+LangString ShortcutComment ${LANG_GERMAN} "Bildschirmfotos aufnehmen"
+LangString ShortcutComment ${LANG_ENGLISH} "Take screenshots"
+LangString DesktopSection ${LANG_GERMAN} "Verknüpfung auf dem Desktop"
+LangString DesktopSection ${LANG_ENGLISH} "Shortcut on the desktop"
+LangString KeepSettings ${LANG_GERMAN} "Sollen Ihre ${PRODUCT}-Einstellungen erhalten bleiben?$\r$\n$\r$\n\
+Wählen Sie Ja, wenn Sie ${PRODUCT} später wieder installieren möchten. Ihre Bilder bleiben in jedem Fall erhalten."
+LangString KeepSettings ${LANG_ENGLISH} "Do you want to keep your ${PRODUCT} settings?$\r$\n$\r$\n\
+Choose Yes if you want to install ${PRODUCT} again later. Your pictures are kept in any case."
 
 ; Ends a running Velkaro through its main window, the way its own "Beenden" does: the program
 ; stores its settings and removes its icon on the way out. Waits for the process to be gone,
@@ -100,7 +127,7 @@ Function ${un}CloseRunningProgram
     retry:
     FindWindow $0 "${MAIN_WINDOW_CLASS}"
     ${DoWhile} $0 <> 0
-        DetailPrint "${PRODUCT} wird beendet ..."
+        DetailPrint "$(Closing)"
         System::Call 'user32::GetWindowThreadProcessId(p r0, *i .r1)'
         ; SYNCHRONIZE: enough to wait for the end
         System::Call 'kernel32::OpenProcess(i 0x00100000, i 0, i r1) p .r2'
@@ -123,15 +150,14 @@ Function ${un}CloseRunningProgram
         ${EndIf}
         ${If} $3 >= 150
             MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
-                "${PRODUCT} läuft noch und konnte nicht beendet werden.$\r$\n$\r$\n\
-Bitte beenden Sie ${PRODUCT} (Symbol im Infobereich, Menüpunkt „Beenden“) und klicken Sie auf Wiederholen." \
+                "$(StillRunning)" \
                 /SD IDCANCEL IDRETRY retry
             Pop $4
             Pop $3
             Pop $2
             Pop $1
             Pop $0
-            Abort "${PRODUCT} läuft noch."
+            Abort "$(StillRunningAbort)"
         ${EndIf}
         FindWindow $0 "${MAIN_WINDOW_CLASS}"
     ${Loop}
@@ -154,7 +180,7 @@ Section "${PRODUCT}" SecProgram
     File "${FILES}/Lupe.png"
     WriteUninstaller "$INSTDIR\Uninstall.exe"
     CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\Velkaro.exe" "" "$INSTDIR\Velkaro.exe" 0 \
-        SW_SHOWNORMAL "" "Bildschirmfotos aufnehmen"
+        SW_SHOWNORMAL "" "$(ShortcutComment)"
 
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -170,9 +196,9 @@ Section "${PRODUCT}" SecProgram
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
-Section /o "Verknüpfung auf dem Desktop" SecDesktop
+Section /o "$(DesktopSection)" SecDesktop
     CreateShortcut "$DESKTOP\${PRODUCT}.lnk" "$INSTDIR\Velkaro.exe" "" "$INSTDIR\Velkaro.exe" 0 \
-        SW_SHOWNORMAL "" "Bildschirmfotos aufnehmen"
+        SW_SHOWNORMAL "" "$(ShortcutComment)"
 SectionEnd
 
 ; An update without the desktop shortcut removes the one an earlier install made.
@@ -196,8 +222,7 @@ FunctionEnd
 Section "Uninstall"
     ; Asked first, before anything is gone; a silent run keeps the settings.
     MessageBox MB_YESNO|MB_ICONQUESTION \
-        "Sollen Ihre ${PRODUCT}-Einstellungen erhalten bleiben?$\r$\n$\r$\n\
-Wählen Sie Ja, wenn Sie ${PRODUCT} später wieder installieren möchten. Ihre Bilder bleiben in jedem Fall erhalten." \
+        "$(KeepSettings)" \
         /SD IDYES IDYES settings_decided
     StrCpy $R0 "remove"
     settings_decided:
