@@ -71,6 +71,8 @@ std::wstring ListText(HWND list) {
     return index < 0 ? L"" : ListEntry(list, index);
 }
 
+std::wstring KeyText(HWND list) { return StoredKeyName(ListText(list)); }
+
 // Selects the entry whose text is exactly `text` (the empty entry too); a text that is not
 // in the list leaves the selection as it was.
 bool SelectListText(HWND list, const std::wstring& text) {
@@ -88,8 +90,10 @@ void AddListEntries(HWND list, std::initializer_list<const wchar_t*> entries) {
     for (const wchar_t* e : entries) ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e));
 }
 
+// The key lists show the keys' names in the program's language and give back the stored names.
 void AddKeyNames(HWND list) {
-    for (const wchar_t* name : HotkeyKeyNames()) ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    for (const wchar_t* name : HotkeyKeyNames())
+        ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(KeyCaption(name).c_str()));
 }
 
 constexpr TextId kRowNames[5] = {TextId::OptRowFenster, TextId::OptRowClient, TextId::OptRowBildschirm,
@@ -256,8 +260,8 @@ void FrmOptions::OnDpiChanged(int dpi, const RECT& suggested) {
 void FrmOptions::UpdateDruckHinweis() {
     if (!LDruckHinweis) return;
     CaptureKeys keys{.printScreen = Checked(optDrucktaste), .single = Checked(optHotkey),
-                     .singleKey = ListText(coHKTaste), .perMode = Checked(optAuswahl)};
-    for (size_t i = 0; i < keys.rowKeys.size(); ++i) keys.rowKeys[i] = ListText(cTasten[i]);
+                     .singleKey = KeyText(coHKTaste), .perMode = Checked(optAuswahl)};
+    for (size_t i = 0; i < keys.rowKeys.size(); ++i) keys.rowKeys[i] = KeyText(cTasten[i]);
     const bool show = page_ == 1 && UsesPrintScreen(keys) && SystemTakesPrintScreen();
     ::ShowWindow(LDruckHinweis, show ? SW_SHOW : SW_HIDE);
 }
@@ -365,7 +369,7 @@ void FrmOptions::Form_Load() {
         {ckHKCtrl, a.HotkeyCtrl}, {ckHKAlt, a.HotkeyAlt},
     };
     for (const auto& [box, on] : fromState) SetChecked(box, on);
-    SelectListText(coHKTaste, a.HotkeyKey);
+    SelectListText(coHKTaste, KeyCaption(a.HotkeyKey));
     SetChecked(ckVerlauf, a.HistoryOn);
     ::SetWindowTextW(TVerlaufMax, std::to_wstring(a.HistoryMax).c_str());
     AddListEntries(coSprache, {Tx(TextId::OptSpracheAuto), Tx(TextId::OptSpracheDeutsch), Tx(TextId::OptSpracheEnglish)});
@@ -376,7 +380,7 @@ void FrmOptions::Form_Load() {
         const HotkeyRow& row = a.HotkeyTable[static_cast<size_t>(i)];
         SetChecked(ckCtrl[i], row.ctrl == L"1");
         SetChecked(ckAlt[i], row.alt == L"1");
-        SelectListText(cTasten[i], row.key);
+        SelectListText(cTasten[i], KeyCaption(row.key));
     }
 }
 
@@ -454,7 +458,7 @@ void FrmOptions::btnOK_Click() {
         SaveSetting(L"Aktivierung", L"Mode", L"0");
         a.HotkeyPrintScreen = true;
         a.HotkeySingle = a.HotkeyPerMode = false;
-        a.HotkeyKey = ListText(coHKTaste);
+        a.HotkeyKey = KeyText(coHKTaste);
     } else if (Checked(optHotkey)) {
         SaveSetting(L"Aktivierung", L"Mode", L"1");
         a.HotkeySingle = true;
@@ -463,7 +467,7 @@ void FrmOptions::btnOK_Click() {
         a.HotkeyAlt = Checked(ckHKAlt);
         SaveSetting(L"Aktivierung", L"HKCTRL", SwitchText(a.HotkeyCtrl));
         SaveSetting(L"Aktivierung", L"HKALT", SwitchText(a.HotkeyAlt));
-        const std::wstring key = ListText(coHKTaste);
+        const std::wstring key = KeyText(coHKTaste);
         a.HotkeyKey = key.empty() ? L"F12" : key;
         SaveSetting(L"Aktivierung", L"HotKey", a.HotkeyKey);
     } else if (Checked(optAuswahl)) {
@@ -474,7 +478,7 @@ void FrmOptions::btnOK_Click() {
 
     // 4.-5. The per-mode rows, whatever the activation mode.
     std::array<HotkeyChoice, 5> rows;
-    for (int i = 0; i < 5; ++i) rows[static_cast<size_t>(i)] = {Checked(ckCtrl[i]), Checked(ckAlt[i]), ListText(cTasten[i])};
+    for (int i = 0; i < 5; ++i) rows[static_cast<size_t>(i)] = {Checked(ckCtrl[i]), Checked(ckAlt[i]), KeyText(cTasten[i])};
     if (!DuplicateHotkeyRows(rows).empty()) {
         ShowMessage(Tx(TextId::OptDoppelbelegung), MB_OK);
         return;

@@ -13,6 +13,14 @@ const std::array<const wchar_t*, 24>& HotkeyKeyNames() {
     return names;
 }
 
+std::wstring KeyCaption(std::wstring_view stored) {
+    return stored == L"Druck" ? std::wstring(Tx(TextId::KeyPrintScreen)) : std::wstring(stored);
+}
+
+std::wstring StoredKeyName(std::wstring_view caption) {
+    return caption == Tx(TextId::KeyPrintScreen) ? std::wstring(L"Druck") : std::wstring(caption);
+}
+
 std::vector<std::pair<int, int>> DuplicateHotkeyRows(const std::array<HotkeyChoice, 5>& rows) {
     std::vector<std::pair<int, int>> pairs;
     for (int i = 0; i < 5; ++i)

@@ -16,6 +16,11 @@ namespace velkaro {
 // and the empty entry (no key).
 const std::array<const wchar_t*, 24>& HotkeyKeyNames();
 
+// A key's name as the lists show it ("Druck" is "Print Screen" in English), and back to the name
+// that is stored; other names are the same in both.
+std::wstring KeyCaption(std::wstring_view stored);
+std::wstring StoredKeyName(std::wstring_view caption);
+
 // One per-mode row as the dialog shows it.
 struct HotkeyChoice {
     bool ctrl = false, alt = false;

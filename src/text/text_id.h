@@ -288,6 +288,8 @@ enum class TextId : std::uint16_t {
     ShadowError,
     MonitorBounds,
     MailFeedbackSubject,
+    // The Print Screen key in the options' key lists (stored as "Druck" in every language)
+    KeyPrintScreen,
     Count
 };
 

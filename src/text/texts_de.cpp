@@ -287,6 +287,8 @@ constexpr TextEntry kTexts[] = {
     {TextId::ShadowError, L"Fehler!%1"},
     {TextId::MonitorBounds, L"Top: %1\r\nLeft: %2\r\nRight: %3\r\nBottom: %4\r\n"},
     {TextId::MailFeedbackSubject, L"Feedback Velkaro"},
+    // The Print Screen key in the options' key lists (stored as "Druck" in every language)
+    {TextId::KeyPrintScreen, L"Druck"},
 };
 
 }  // namespace

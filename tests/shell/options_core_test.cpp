@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/options_core.h"
+#include "text/text.h"
 
 namespace velkaro {
 namespace {
@@ -88,6 +89,32 @@ TEST(InfoBalloonText, LinesForEachTriggerAndMode) {
         EXPECT_THAT(text, testing::HasSubstr(std::wstring(L"\nAktueller Aufnahmemodus:") + mode + L"aufnahme\n"));
         EXPECT_EQ(text.find(L"Klicken"), std::wstring::npos);
     }
+}
+
+// The English balloon names the mode in English; the German one as it always did.
+TEST(InfoBalloonText, InEnglish) {
+    SetLanguage(Language::English);
+    EXPECT_EQ(InfoBalloonText(true, L"Client", L"PNG", L"C:\\Pictures"),
+              L"Click the Velkaro icon in the notification area to show Velkaro again.\n"
+              L"Settings:\n"
+              L"Capture mode: client area\n"
+              L"Hotkey: Print Screen key\n"
+              L"File format: PNG\n"
+              L"Output folder: C:\\Pictures\n");
+    SetLanguage(Language::German);
+}
+
+// The key lists show "Print Screen" in English and store "Druck" in both languages; a function
+// or digit key is the same in both.
+TEST(KeyCaption, PrintScreenIsShownInTheLanguageAndStoredAsDruck) {
+    EXPECT_EQ(KeyCaption(L"Druck"), L"Druck");
+    EXPECT_EQ(StoredKeyName(L"Druck"), L"Druck");
+    SetLanguage(Language::English);
+    EXPECT_EQ(KeyCaption(L"Druck"), L"Print Screen");
+    EXPECT_EQ(StoredKeyName(L"Print Screen"), L"Druck");
+    for (const wchar_t* name : HotkeyKeyNames()) EXPECT_EQ(StoredKeyName(KeyCaption(name)), name);
+    EXPECT_EQ(KeyCaption(L"F12"), L"F12");
+    SetLanguage(Language::German);
 }
 
 TEST(AutoStartCommand, PathInQuotes) {
