@@ -519,9 +519,9 @@ TEST_F(CaptureTest, ErrorsAreReportedWithTheirTags) {
     EXPECT_TRUE(CaptureByMode(kCaptureGivenClient, seen, nullptr).Empty());
     EXPECT_TRUE(CaptureByMode(7, seen).Empty()) << "unknown kinds give nothing, silently";
     EXPECT_EQ(messages_, (std::vector<std::wstring>{
-                             L"Ungültiges Bitmap-Handle Line: 2 CrBMPPic",
-                             L"Das Fenster für die Aufnahme ist nicht vorhanden. Line: 2 Capture",
-                             L"Das Fenster für die Aufnahme ist nicht vorhanden. Line: 2 Capture",
+                             L"Ungültiges Bitmap-Handle Zeile: 2 CrBMPPic",
+                             L"Das Fenster für die Aufnahme ist nicht vorhanden. Zeile: 2 Capture",
+                             L"Das Fenster für die Aufnahme ist nicht vorhanden. Zeile: 2 Capture",
                          }));
 
     messages_.clear();

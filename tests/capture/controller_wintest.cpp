@@ -224,7 +224,7 @@ TEST_F(Controller, AnErrorEndsTheRunWithItsStepAndSkipsTheLaterOutputsAndTheBall
 
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_THAT(messages_[0], testing::StartsWith(L"Der Dateizähler hat seinen Höchstwert"));
-    EXPECT_THAT(messages_[0], testing::EndsWith(L"\nActivate Cap\n Line: 100"));
+    EXPECT_THAT(messages_[0], testing::EndsWith(L"\nAufnahme auslösen\n Zeile: 100"));
     EXPECT_FALSE(::IsClipboardFormatAvailable(CF_BITMAP));
     EXPECT_EQ(Balloon(), BalloonRecord());
     EXPECT_THAT(FilesIn(out_), IsEmpty());
@@ -604,7 +604,7 @@ TEST_F(Controller, AFailedSaveIsToldTheRunGoesOnAndNoOlderFileIsHandedOn) {
         });
         CaptureAndDeliver();
         ASSERT_EQ(messages_.size(), 1u);
-        EXPECT_THAT(messages_[0], testing::EndsWith(L"\nActivate Cap\n Line: 100"));
+        EXPECT_THAT(messages_[0], testing::EndsWith(L"\nAufnahme auslösen\n Zeile: 100"));
         EXPECT_EQ(Balloon(), BalloonRecord());
         EXPECT_TRUE(clipboardHasPicture());
         EXPECT_THAT(mailed, ElementsAre(tempJpg));

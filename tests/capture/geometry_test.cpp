@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "capture/geometry.h"
+#include "text/text.h"
 
 namespace velkaro {
 namespace {
@@ -179,8 +180,15 @@ TEST(PointerPlacement, ClientTopBeyondSixteenBitsIsAnError) {
     EXPECT_TRUE(PointerImagePosition(L"Vista", L"Fenster", {0, 40000, 100, 40100}, client, {0, 0}));
 }
 
+// The boxes of the capture routines and of the capture run: German in the German program (they
+// were English inside it), English in the English one.
 TEST(CaptureErrors, MessageFormat) {
-    EXPECT_EQ(CaptureErrorText(L"Überlauf", 3, L"CapMouse"), L"Überlauf Line: 3 CapMouse");
+    EXPECT_EQ(CaptureErrorText(L"Überlauf", 3, L"CapMouse"), L"Überlauf Zeile: 3 CapMouse");
+    EXPECT_EQ(CaptureRunErrorText(L"Nicht genügend Speicher", 70), L"Nicht genügend Speicher\nAufnahme auslösen\n Zeile: 70");
+    SetLanguage(Language::English);
+    EXPECT_EQ(CaptureErrorText(L"Overflow", 3, L"CapMouse"), L"Overflow Line: 3 CapMouse");
+    EXPECT_EQ(CaptureRunErrorText(L"Out of memory", 70), L"Out of memory\nActivate Cap\n Line: 70");
+    SetLanguage(Language::German);
 }
 
 }  // namespace
