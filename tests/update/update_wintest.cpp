@@ -304,6 +304,20 @@ std::wstring VersionText(long major, long minor, long revision, const wchar_t* t
 
 // --- the notice in-process --------------------------------------------------------------------
 
+// The tops a window takes as it is moved, seen by a hook on this thread's window procedures.
+struct MovesSeen {
+    static inline HWND window = nullptr;
+    static inline std::vector<long>* tops = nullptr;
+    static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp) {
+        const auto* m = reinterpret_cast<const CWPRETSTRUCT*>(lp);
+        if (code == HC_ACTION && m->hwnd == window && m->message == WM_WINDOWPOSCHANGED) {
+            const auto* pos = reinterpret_cast<const WINDOWPOS*>(m->lParam);
+            if (!(pos->flags & SWP_NOMOVE) && tops->back() != pos->y) tops->push_back(pos->y);
+        }
+        return ::CallNextHookEx(nullptr, code, wp, lp);
+    }
+};
+
 TEST(UpdateNotice, RisesInStepsAndLeavesNothingBehind) {
     const long gdi = win::LiveHandles(win::HandleKind::Gdi), user = win::LiveHandles(win::HandleKind::User);
     const int screenH = ::GetSystemMetrics(SM_CYSCREEN);
@@ -312,15 +326,16 @@ TEST(UpdateNotice, RisesInStepsAndLeavesNothingBehind) {
         velkaro::FrmUpdateHinweis notice;
         ASSERT_TRUE(notice.Form_Load());
         notice.ShowAtBottomRight();
-        // Every top it takes on the way up, until TWarten holds it.
+        // Every top it takes on the way up, until TWarten holds it: each move is seen as it is
+        // made, however late the test's loop comes round.
         std::vector<long> tops{notice.WindowRect().top};
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                const long top = notice.WindowRect().top;
-                if (tops.back() != top) tops.push_back(top);
-                return notice.TWarten.Enabled();
-            },
-            5000));
+        {
+            MovesSeen::window = notice.hwnd();
+            MovesSeen::tops = &tops;
+            win::Hook hook(::SetWindowsHookExW(WH_CALLWNDPROCRET, MovesSeen::Hook, nullptr, ::GetCurrentThreadId()));
+            ASSERT_TRUE(hook);
+            ASSERT_TRUE(PumpUntil([&] { return notice.TWarten.Enabled(); }, 5000));
+        }
         EXPECT_FALSE(notice.TLoad.Enabled());
         EXPECT_GE(notice.Offset(), velkaro::FrmUpdateHinweis::kHeightTwips);
         EXPECT_TRUE(std::is_sorted(tops.rbegin(), tops.rend()));  // only ever upwards
