@@ -36,6 +36,7 @@
 #include "image/alpha_pixels.h"
 #include "image/dib_shadow_creator.h"
 #include "output/delivery.h"
+#include "output/hand_over.h"
 #include "output/history.h"
 #include "output/naming.h"
 #include "output/naming_app.h"
@@ -93,21 +94,6 @@ constexpr DWORD kBlankScreenLimitMs = 2000;
 CaptureWindows& Windows() {
     static CaptureWindows windows;
     return windows;
-}
-
-HandOvers& HandOverOverride() {
-    static HandOvers handOvers;
-    return handOvers;
-}
-
-void SendMailWith(const std::wstring& file) {
-    if (HandOverOverride().sendMail) HandOverOverride().sendMail(file);
-    else SendCaptureMail(file);  // the mail program's windows stand on their own
-}
-
-void OpenWithApplication(const std::wstring& file) {
-    if (HandOverOverride().openWithDefaultApp) HandOverOverride().openWithDefaultApp(file);
-    else OpenWithDefaultApp(file);
 }
 
 std::function<void()>& SoundPlayer() {
@@ -507,15 +493,11 @@ FileStepResult SaveWithDialog() {
     return {dialog.fileName, false, false};
 }
 
-// A JPEG of its own for the e-mail or the default application. The file of an earlier run is
-// removed first, so that a save that writes nothing cannot leave it to be sent or opened;
-// empty when nothing was written.
-std::wstring SaveTemporaryJpeg(const wchar_t* name, int step) {
-    const std::wstring path = App().DataFolder + name;
-    ::DeleteFileW(path.c_str());
-    const SaveResult result = SaveCapture(path, kSaveJpeg, 100);
-    ReportSaveFailure(result, step);
-    return result.Written() ? path : std::wstring();
+// A JPEG of its own for the e-mail or the default application; empty when nothing was written.
+std::wstring TemporaryFileFor(const wchar_t* name, int step) {
+    const TemporaryJpeg temp = SaveTemporaryJpeg(name);
+    ReportSaveFailure(temp.result, step);
+    return temp.result.Written() ? temp.path : std::wstring();
 }
 
 // The outputs; `deliver` false (the editor cancelled) leaves out all but the balloon and the show.
@@ -539,13 +521,14 @@ void Deliver(const CaptureRun& run, bool deliver) {
     if (a.OutClipboard && deliver) CopyToClipboard(owner);
 
     if (a.OutEmail && deliver) {
-        if (ownFiles) savedPath = SaveTemporaryJpeg(L"\\temp.jpg", kStepMail);
-        if (!savedPath.empty()) SendMailWith(savedPath);
+        if (ownFiles) savedPath = TemporaryFileFor(kMailTempFile, kStepMail);
+        // The mail program's windows stand on their own.
+        if (!savedPath.empty()) MailFile(savedPath, nullptr, MailRoute::Configured);
     }
 
     if (a.OutApplication && deliver) {
-        if (ownFiles) savedPath = SaveTemporaryJpeg(L"\\tempA.jpg", kStepApplication);
-        if (!savedPath.empty()) OpenWithApplication(savedPath);
+        if (ownFiles) savedPath = TemporaryFileFor(kOpenTempFile, kStepApplication);
+        if (!savedPath.empty()) OpenFile(savedPath);
     }
 
     // Success is told only when the file step did not fail.
@@ -667,7 +650,6 @@ void CaptureRunOf(const RunRequest& request) {
 
 void SetCaptureWindows(CaptureWindows windows) { Windows() = std::move(windows); }
 void SetSoundPlayerForTesting(std::function<void()> player) { SoundPlayer() = std::move(player); }
-void SetHandOversForTesting(HandOvers handOvers) { HandOverOverride() = std::move(handOvers); }
 
 void PlaySoundData(const void* soundOrFileName, bool async) {
     if (!soundOrFileName) return;

@@ -73,14 +73,6 @@ struct CaptureWindows {
 };
 void SetCaptureWindows(CaptureWindows windows);
 
-// The hand-overs to the mail program and to the default application, given the file they
-// receive (empty members restore the real ones).
-struct HandOvers {
-    std::function<void(const std::wstring& file)> sendMail;
-    std::function<void(const std::wstring& file)> openWithDefaultApp;
-};
-void SetHandOversForTesting(HandOvers handOvers);
-
 // Sound player seam: tests count the plays (null restores the real one).
 void SetSoundPlayerForTesting(std::function<void()> player);
 
