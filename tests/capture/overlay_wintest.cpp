@@ -20,13 +20,6 @@ using velkaro::OffscreenBuffer;
 
 namespace {
 
-std::wstring WindowsPath(const std::string& unix) {
-    std::wstring path(unix.begin(), unix.end());
-    for (wchar_t& c : path)
-        if (c == L'/') c = L'\\';
-    return L"Z:" + path;
-}
-
 // Pixels of the overlay's buffer that differ from `other`.
 long Differences(const OffscreenBuffer& a, const OffscreenBuffer& b) {
     if (a.width() != b.width() || a.height() != b.height()) return -1;
@@ -99,8 +92,7 @@ protected:
 };
 
 TEST_F(SelectionOverlay, FramesDrawnPieceByPieceEqualAFullRedrawAndReachTheScreen) {
-    FrmSelection o(Answer());
-    o.FramePicturePath = WindowsPath(LUPE_PNG);
+    FrmSelection o(Answer());  // with the program's own magnifier frame
     ::SetCursorPos(700, 400);
     ASSERT_TRUE(o.Form_Load(nullptr));
     Settle();
