@@ -70,6 +70,18 @@ void WireMainWindow(FrmVelkaro& form) {
 
 }  // namespace
 
+ProgramActions MainWindowActions() {
+    return {
+        .setCaptureMode = [](int mode) { SetCaptureMode(mode); },
+        .triggerCapture = [] { TriggerCapture(); },
+        .triggerLastRegionCapture = [] { TriggerLastRegionCapture(); },
+        .openCaptureFromHistory = [](const std::wstring& path) { OpenCaptureFromHistory(path); },
+        .mainWindow = [] { return MainWindow(); },
+        .showMainWindow = [] { ShowMainWindow(); },
+        .unloadMainWindow = [] { UnloadMainWindow(); },
+    };
+}
+
 void ConnectEditorToProgramEnd(FrmVelkaro& form) {
     form.hooks.editorHasChanges = [] {
         const FrmVorschau* editor = VorschauIfLoaded();
@@ -155,7 +167,8 @@ int Run() {
     FrmVelkaro form;
     form.EndsProgram = true;
     if (!form.Create()) return 1;
-    MainWindowShell shell(form);
+    const ProgramActions actions = MainWindowActions();
+    MainWindowShell shell(form, actions);
     WireMainWindow(form);
     WireEditor(form);
     form.CaptureAndDeliver = [] { CaptureAndDeliver(); };
@@ -163,7 +176,7 @@ int Run() {
     form.DeliverFromHistory = [](const std::wstring& path) { DeliverPictureFile(path); };
     SetCountdownKeyPresses(&form.keyPresses);
     form.HoldShell32(std::move(shell32));
-    LoadSettings();
+    LoadSettings(actions);
     form.SyncButtons();
     form.Form_Load();
     // Windows may give the Print Screen key to its own snipping tool: told once at the start.

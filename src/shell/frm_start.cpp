@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "../../res/layout.h"
-#include "base/actions.h"
 #include "base/settings.h"
 #include "base/state.h"
 #include "output/delivery.h"
@@ -304,11 +303,11 @@ FrmSplash* Splash() { return g_splash && g_splash->IsAlive() ? g_splash.get() : 
 FrmTip* Welcome() { return g_tip && g_tip->IsAlive() ? g_tip.get() : nullptr; }
 FrmInfo* AboutBox() { return g_info && g_info->IsAlive() ? g_info.get() : nullptr; }
 
-void ShowSplash() {
+void ShowSplash(std::function<void()> showMainWindow) {
     if (Splash()) return;
     g_splash = std::make_unique<FrmSplash>();
-    g_splash->HandOver = [] {
-        if (!App().StartMinimized) ShowMainWindow();
+    g_splash->HandOver = [showMainWindow = std::move(showMainWindow)] {
+        if (!App().StartMinimized && showMainWindow) showMainWindow();
     };
     g_splash->Load();
 }

@@ -106,7 +106,7 @@ private:
 
 // The forms for the rest of the program; each is created on its first use and again after
 // it closed. Showing a form that is open brings it to the front.
-void ShowSplash();
+void ShowSplash(std::function<void()> showMainWindow);
 void ShowWelcome();
 void ShowAboutBox();
 // What the about box starts each time it opens: the update check, given by the program's start

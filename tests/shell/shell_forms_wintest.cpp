@@ -719,7 +719,7 @@ TEST_F(FormsTest, SplashHandsOverToTheMainWindowAfterTwoSecondsAndAboutBoxChecks
         App().StartMinimized = minimized;
         form.Hide();
         const ULONGLONG start = ::GetTickCount64();
-        ShowSplash();
+        ShowSplash(ShowMainWindow);
         FrmSplash* splash = Splash();
         ASSERT_NE(splash, nullptr);
         EXPECT_EQ(splash->LVersion(), L"Version: " + ProgramVersion());
