@@ -1,4 +1,4 @@
-// The capture controller (`ModCapture.CaptureAndDeliver`): one capture run from the key press
+// The capture controller (`CaptureAndDeliver`): one capture run from the key press
 // to the last output.
 //
 // A run prepares the capture canvas, takes the picture in the current mode, turns the pixels
@@ -45,6 +45,7 @@
 #include "shell/keyboard.h"
 #include "shell/tray.h"
 #include "win/canvas.h"
+#include "win/failure.h"
 #include "win/file_dialog.h"
 #include "win/handles.h"
 #include "win/timer.h"
@@ -56,7 +57,6 @@ namespace {
 constexpr int kCaptureSoundId = 101;
 constexpr wchar_t kCaptureSoundType[] = L"CAPSOUND";
 constexpr wchar_t kBalloonTitle[] = L"Aufnahme erfolgreich!";
-constexpr wchar_t kNoCanvas[] = L"Objektvariable oder With-Blockvariable nicht festgelegt";
 constexpr wchar_t kOutOfMemory[] = L"Nicht genügend Speicher";
 constexpr wchar_t kNoLastRegion[] =
     L"Es wurde noch kein Bereich aufgenommen. Nehmen Sie zuerst einen Bereich mit \"Auswahl\" auf.";
@@ -121,12 +121,6 @@ struct RunEnded {
 
 // A quiet early end (a cancelled overlay, the program ending during a wait).
 struct RunCancelled {};
-
-std::wstring Widen(const char* text) {
-    std::wstring out;
-    for (const char* p = text; *p; ++p) out += static_cast<wchar_t>(static_cast<unsigned char>(*p));
-    return out;
-}
 
 HWND MainWindow() { return Windows().mainWindow ? Windows().mainWindow() : nullptr; }
 
@@ -640,7 +634,7 @@ void CaptureRunOf(const RunRequest& request) {
     } catch (const std::bad_alloc&) {
         ShowMessage(std::wstring(kOutOfMemory) + L"\nActivate Cap\n Line: " + std::to_wstring(step), MB_OK);
     } catch (const std::exception& e) {
-        ShowMessage(Widen(e.what()) + L"\nActivate Cap\n Line: " + std::to_wstring(step), MB_OK);
+        ShowMessage(ExceptionText(e) + L"\nActivate Cap\n Line: " + std::to_wstring(step), MB_OK);
     } catch (...) {
         ShowMessage(L"Unbekannter Fehler\nActivate Cap\n Line: " + std::to_wstring(step), MB_OK);
     }
