@@ -19,6 +19,19 @@ set(VELKARO_LAYERS
     "capture editor"
     "app")
 
+# velkaro_existing_targets(<out-var> <prefix>): the targets <prefix><folder> that exist, for the
+# folders of VELKARO_LAYERS from the bottom up.
+function(velkaro_existing_targets out prefix)
+    string(REPLACE " " ";" folders "${VELKARO_LAYERS}")
+    set(targets "")
+    foreach(folder IN LISTS folders)
+        if(TARGET ${prefix}${folder})
+            list(APPEND targets ${prefix}${folder})
+        endif()
+    endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
 # velkaro_folders_below(<folder> <out-var> <layer>...): the folders of the layers below
 # <folder>'s own, nearest layer last.
 function(velkaro_folders_below folder out)

@@ -15,6 +15,8 @@
 #include <bit>
 #include <cstring>
 
+#include "output/words.h"
+
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define VELKARO_DEFLATE_SSE2 1
@@ -25,21 +27,6 @@ namespace velkaro {
 namespace deflate {
 
 namespace {
-
-inline std::uint32_t Load32(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-inline std::uint64_t Load64(const std::uint8_t* p) {
-    std::uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-
-// Words are read and written in little-endian order, as on every machine Windows runs on.
-static_assert(std::endian::native == std::endian::little);
 
 constexpr std::uint32_t kAdlerBase = 65521;
 

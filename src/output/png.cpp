@@ -21,6 +21,7 @@
 #include <numeric>
 #include <thread>
 
+#include "output/words.h"
 #include "output/worker_pool.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -53,15 +54,6 @@ const CrcTables& Crc() {
     return tables;
 }
 
-inline std::uint32_t Load32(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-// Words are read and written in little-endian order, as on every machine Windows runs on.
-static_assert(std::endian::native == std::endian::little);
-
 }  // namespace
 
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc) {
@@ -82,8 +74,6 @@ std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t cr
 }  // namespace png
 
 namespace {
-
-using png::Load32;
 
 constexpr std::size_t kSegmentBytes = 512 * 1024;
 
