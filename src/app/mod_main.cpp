@@ -63,9 +63,6 @@ void WireMainWindow(FrmVelkaro& form) {
     form.hooks.openHelp = [] { OpenUrl(kHelpPage, SW_SHOWNORMAL, L"open"); };
     // The one way into the update check: the load's last step and the about box call this hook.
     form.hooks.checkUpdate = [] { CheckUpdate(); };
-    SetAboutBoxUpdateCheck([&form] {
-        if (form.hooks.checkUpdate) form.hooks.checkUpdate();
-    });
 }
 
 }  // namespace
@@ -79,6 +76,11 @@ ProgramActions MainWindowActions() {
         .mainWindow = [] { return MainWindow(); },
         .showMainWindow = [] { ShowMainWindow(); },
         .unloadMainWindow = [] { UnloadMainWindow(); },
+        // The one way into the update check is the main window's hook.
+        .checkUpdate =
+            [] {
+                if (FrmVelkaro* main = MainForm(); main && main->hooks.checkUpdate) main->hooks.checkUpdate();
+            },
     };
 }
 
@@ -118,6 +120,7 @@ void WireEditor(FrmVelkaro& form) {
     CaptureWindows windows = OverlayWindows(mainWindow);
     windows.mainWindow = mainWindow;
     windows.showPreview = ShowCaptureInEditor;
+    windows.keyPresses = &form.keyPresses;
     SetCaptureWindows(std::move(windows));
     form.hooks.showEditorForOpen = [] {
         FrmVorschau& editor = Vorschau();
@@ -174,7 +177,6 @@ int Run() {
     form.CaptureAndDeliver = [] { CaptureAndDeliver(); };
     form.CaptureLastRegion = [] { CaptureLastRegionAndDeliver(); };
     form.DeliverFromHistory = [](const std::wstring& path) { DeliverPictureFile(path); };
-    SetCountdownKeyPresses(&form.keyPresses);
     form.HoldShell32(std::move(shell32));
     LoadSettings(actions);
     form.SyncButtons();
@@ -202,8 +204,7 @@ int Run() {
     }
     const int code = win::RunMessageLoop();
     frmMenu().hooks.openPicture = nullptr;
-    SetAboutBoxUpdateCheck(nullptr);
-    SetCountdownKeyPresses(nullptr);
+    SetCaptureWindows({});
     frmMenu().Unload();
     return code;
 }

@@ -43,7 +43,7 @@ MainWindowShell::MainWindowShell(FrmVelkaro& form, const ProgramActions& actions
     h.showFormatMenu = [] { frmMenu().ShowFormatMenu(); };
     h.showOptionsMenu = [] { frmMenu().ShowOptionsMenu(); };
     h.showOptions = [] { ShowOptionsDialog(); };
-    h.showAbout = [] { ShowAboutBox(); };
+    h.showAbout = [check = actions.checkUpdate] { ShowAboutBox(check); };
     h.showInfoBalloon = [] { ShowInfoBalloon(BalloonTrigger::HideMainWindow); };
     h.showTips = [] { ShowWelcome(); };
     h.showSplash = [show = actions.showMainWindow] { ShowSplash(show); };

@@ -360,12 +360,6 @@ void CaptureLastRegionMode(win::Canvas& canvas) {
 
 // --- the countdown ------------------------------------------------------------------------
 
-// The key presses the countdown listens to.
-const win::KeyPressHook*& KeyPresses() {
-    static const win::KeyPressHook* hook = nullptr;
-    return hook;
-}
-
 // Whether a new press ends the countdown: Escape, or the trigger pressed again.
 bool CancelsCountdown(const win::KeyPress& press) { return press.key == VK_ESCAPE || IsTriggerPress(press); }
 
@@ -387,7 +381,7 @@ void CountDown(const CaptureRun& run, int seconds) {
         }
     } cleanup{window};
 
-    const win::KeyPressHook* hook = KeyPresses();
+    const win::KeyPressHook* hook = Windows().keyPresses;
     uint32_t seen = hook ? hook->LatestPress() : 0;
     window.Open(seconds);
     SetTrayTip(CountdownTip(seconds));
@@ -671,6 +665,5 @@ void CaptureLastRegionAndDeliver() { CaptureRunOf({RunKind::LastRegion}); }
 
 void DeliverPictureFile(const std::wstring& path) { CaptureRunOf({RunKind::HistoryFile, path}); }
 
-void SetCountdownKeyPresses(const win::KeyPressHook* hook) { KeyPresses() = hook; }
 
 }  // namespace velkaro

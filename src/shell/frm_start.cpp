@@ -24,11 +24,6 @@ std::unique_ptr<FrmSplash> g_splash;
 std::unique_ptr<FrmTip> g_tip;
 std::unique_ptr<FrmInfo> g_info;
 
-std::function<void()>& AboutBoxUpdateCheck() {
-    static std::function<void()> check;
-    return check;
-}
-
 win::Font MakeFont(const wchar_t* face, int pixels, int weight, bool italic = false) {
     return win::MakeFont(face, pixels, weight, ANTIALIASED_QUALITY, italic);
 }
@@ -256,7 +251,7 @@ bool FrmInfo::Load() {
     btnOK.SetDefault(true);
     Show(SW_SHOW);
     // A newer version is announced while the box is open.
-    if (AboutBoxUpdateCheck()) AboutBoxUpdateCheck()();
+    if (UpdateCheck) UpdateCheck();
     return true;
 }
 
@@ -322,15 +317,14 @@ void ShowWelcome() {
     g_tip->Load();
 }
 
-void ShowAboutBox() {
+void ShowAboutBox(std::function<void()> checkUpdate) {
     if (FrmInfo* info = AboutBox()) {
         ::SetForegroundWindow(info->hwnd());
         return;
     }
     g_info = std::make_unique<FrmInfo>();
+    g_info->UpdateCheck = std::move(checkUpdate);
     g_info->Load();
 }
-
-void SetAboutBoxUpdateCheck(std::function<void()> check) { AboutBoxUpdateCheck() = std::move(check); }
 
 }  // namespace velkaro

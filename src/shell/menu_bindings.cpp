@@ -23,7 +23,7 @@ MenuHooks MenuHooksFor(const ProgramActions& actions) {
         .unloadMainWindow = actions.unloadMainWindow,
         .openUrl = [](const std::wstring& url) { OpenUrl(url, SW_SHOWNORMAL, L"open"); },
         .sendFeedback = [] { SendFeedbackMail(); },
-        .showAbout = [] { ShowAboutBox(); },
+        .showAbout = [check = actions.checkUpdate] { ShowAboutBox(check); },
         .showOptions = [] { ShowOptionsDialog(); },
         .showInfoBalloon = [] { ShowInfoBalloon(BalloonTrigger::Menu); },
         .pinLastCapture = [] { PinLastCapture(); },

@@ -1,7 +1,8 @@
 // What the main window offers the windows of the shell: choosing the mode, starting a capture,
-// opening a picture of the history, showing and unloading the main window. The composition root
-// (app/mod_main.cpp) builds it when it builds the program and hands it to the keyboard watcher,
-// the icon, the menus, the splash and the settings load; nothing here knows the main window.
+// opening a picture of the history, showing and unloading the main window, the update check.
+// The composition root (app/mod_main.cpp) builds it when it builds the program and hands it to
+// the keyboard watcher, the icon, the menus, the splash, the about box and the settings load;
+// nothing here knows the main window.
 #pragma once
 
 #include <windows.h>
@@ -27,6 +28,8 @@ struct ProgramActions {
     std::function<void()> showMainWindow{};
     // Orderly end: the unload steps, then the message loop ends.
     std::function<void()> unloadMainWindow{};
+    // The update check (the about box starts it when it opens).
+    std::function<void()> checkUpdate{};
 };
 
 }  // namespace velkaro
