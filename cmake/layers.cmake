@@ -72,6 +72,10 @@ function(velkaro_link_layers)
                 endif()
             endforeach()
             target_link_libraries(${L_PREFIX}_${folder} PUBLIC ${libraries})
+            # Linking a whole library takes CMake 3.24.
+            if(CMAKE_VERSION VERSION_LESS 3.24)
+                continue()
+            endif()
             set(check ${L_PREFIX}_link_check_${folder})
             add_library(${check} SHARED ${stub})
             target_link_libraries(${check} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${L_PREFIX}_${folder}>"
