@@ -23,7 +23,6 @@ namespace {
 constexpr int kMaxCopies = 11;  // the first copy and ten retries
 constexpr DWORD kCaptureBlt = 0x40000000;  // includes layered windows in the copy
 constexpr wchar_t kNoWindow[] = L"Das Fenster für die Aufnahme ist nicht vorhanden.";
-constexpr wchar_t kNoCanvas[] = L"Objektvariable oder With-Blockvariable nicht festgelegt";
 
 ScreenCopier& Copier() {
     static ScreenCopier copier;

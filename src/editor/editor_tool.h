@@ -79,7 +79,7 @@ public:
     // of every tool (an open text box and an inserted picture are committed whatever the tool).
     virtual void Commit() {}
     virtual void CommitAlways() {}
-    // Removes and redraws an XOR preview around a colour or width change (RedrawToolPreview);
+    // Removes and redraws an XOR preview around a colour or width change;
     // called on the current tool, once before and once after the change.
     virtual void RedrawPreview() {}
     // A new picture (Set_Picture, Open): drop whatever is open without drawing it.

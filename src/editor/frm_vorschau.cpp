@@ -149,13 +149,13 @@ bool FrmVorschau::Load() {
 
     // Position: the stored one, else centred on the screen.
     const std::wstring top = GetSetting(L"WindowPos", L"PreviewTop", L"");
-    long left = (TwX(::GetSystemMetrics(SM_CXSCREEN)) - kDesignWidth) / 2;
-    long topTw = (TwY(::GetSystemMetrics(SM_CYSCREEN)) - kDesignHeight) / 2;
+    long left = (Tw(::GetSystemMetrics(SM_CXSCREEN)) - kDesignWidth) / 2;
+    long topTw = (Tw(::GetSystemMetrics(SM_CYSCREEN)) - kDesignHeight) / 2;
     if (!top.empty()) {
         topTw = ToInt32(top).value_or(topTw);
         left = ToInt32(GetSetting(L"WindowPos", L"PreviewLeft", L"")).value_or(left);
     }
-    ::SetWindowPos(hwnd_, nullptr, Px(left), PxY(topTw), Px(kDesignWidth), PxY(kDesignHeight),
+    ::SetWindowPos(hwnd_, nullptr, Px(left), Px(topTw), Px(kDesignWidth), Px(kDesignHeight),
                    SWP_NOZORDER | SWP_NOACTIVATE);
 
     if (ToolFactory()) tools_ = ToolFactory()(*this);
@@ -198,7 +198,7 @@ void FrmVorschau::CreateCanvas() {
         win::Brush b(::CreateSolidBrush(kWorkspace));
         ::FillRect(dc, &r, b.get());
     };
-    picPaint_.Create({.parent = PicScroll.hwnd(), .width = Px(kFirstCanvasWidth) - 2, .height = PxY(kFirstCanvasHeight) - 2, .visible = true,
+    picPaint_.Create({.parent = PicScroll.hwnd(), .width = Px(kFirstCanvasWidth) - 2, .height = Px(kFirstCanvasHeight) - 2, .visible = true,
                       .border = true});
     picPaint_.SetAccessibleName(L"Bild");
     picPaint_.SetScaleMode(win::kScalePixels);
@@ -224,7 +224,7 @@ void FrmVorschau::CreateCanvas() {
         handle.MouseDown = [this](int, int, int x, int y) { HandleDown(x, y); };
         handle.MouseMove = [this, i](int, int, int x, int y) { HandleMove(i, x, y); };
         handle.MouseUp = [this](int, int, int, int) { HandleUp(); };
-        ::MoveWindow(handle.hwnd(), 0, 0, Px(kHandleSize), PxY(kHandleSize), FALSE);  // placed by the layout
+        ::MoveWindow(handle.hwnd(), 0, 0, Px(kHandleSize), Px(kHandleSize), FALSE);  // placed by the layout
     }
 
     vscPaint = ::CreateWindowExW(0, WC_SCROLLBARW, L"", WS_CHILD | SBS_VERT, 0, 0, 1, 1, me,
@@ -262,8 +262,8 @@ void FrmVorschau::CreateDeliveryColumn() {
     for (int i = 0; i < kDeliveryButtons; ++i) {
         dcButton& b = *buttons[i];
         const Delivery& d = kDeliveries[i];
-        b.Create({.parent = hwnd_, .y = PxY(kButtonTops[i]), .width = Px(kActionButtonWidth),
-                  .height = PxY(kActionButtonHeight), .style = 3, .backColor = kPanel, .toolTip = d.tip});
+        b.Create({.parent = hwnd_, .y = Px(kButtonTops[i]), .width = Px(kActionButtonWidth),
+                  .height = Px(kActionButtonHeight), .style = 3, .backColor = kPanel, .toolTip = d.tip});
         deliveryPictures_[static_cast<size_t>(i)] = IDB_EDITOR_ACTION_BASE + d.picture;
         ShowPictureOn(b, deliveryPictures_[static_cast<size_t>(i)]);
         auto click = d.click;
@@ -296,7 +296,7 @@ void FrmVorschau::CreateBottomBar() {
     ::SendMessageW(coFormat, CB_SETCURSEL, 0, 0);
 
     const BottomBarLayout design = LayoutBottomBar({kDesignWidth, kDesignHeight}, true);
-    PicDrag.Create({.parent = me, .width = Px(design.dragBox.width), .height = PxY(design.dragBox.height), .visible = true});
+    PicDrag.Create({.parent = me, .width = Px(design.dragBox.width), .height = Px(design.dragBox.height), .visible = true});
     PicDrag.SetAccessibleName(L"Aktuelles Bild per Drag 'n Drop weitergeben");
     PicDrag.SetScaleMode(win::kScalePixels);
     PicDrag.MouseDown = [this](int button, int, double, double) { PicDrag_MouseDown(button); };
@@ -411,8 +411,8 @@ bool FrmVorschau::Unload() {
     if (close) GiveAnswer();
     if (!::IsIconic(hwnd_)) {
         const RECT r = WindowRect();
-        SaveSetting(L"WindowPos", L"PreviewTop", std::to_wstring(TwY(r.top)));
-        SaveSetting(L"WindowPos", L"PreviewLeft", std::to_wstring(TwX(r.left)));
+        SaveSetting(L"WindowPos", L"PreviewTop", std::to_wstring(Tw(r.top)));
+        SaveSetting(L"WindowPos", L"PreviewLeft", std::to_wstring(Tw(r.left)));
     }
     SaveTextSettings();
     DeleteDataFiles();
@@ -462,7 +462,7 @@ LRESULT FrmVorschau::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_GETMINMAXINFO: {
         auto* info = reinterpret_cast<MINMAXINFO*>(lp);
-        info->ptMinTrackSize = {Px(kMinWidth), PxY(kMinHeight)};
+        info->ptMinTrackSize = {Px(kMinWidth), Px(kMinHeight)};
         return 0;
     }
     case WM_ACTIVATE:

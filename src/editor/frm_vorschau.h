@@ -187,12 +187,10 @@ private:
     // --- the window, its layout and its picture (frm_vorschau*.cpp) ------------------------------
     // The design's twips as pixels at the window's DPI, and back.
     int Px(long twips) const { return static_cast<int>(win::TwipsToPixels(static_cast<double>(twips), Dpi())); }
-    int PxY(long twips) const { return Px(twips); }
-    long TwX(long pixels) const { return win::PixelsToTwips(pixels, Dpi()); }
-    long TwY(long pixels) const { return TwX(pixels); }
+    long Tw(long pixels) const { return win::PixelsToTwips(pixels, Dpi()); }
     // Moves a control to a place of the design (twips).
     void Place(HWND control, long x, long y, long w, long h) const {
-        if (control) ::MoveWindow(control, Px(x), PxY(y), std::max(Px(w), 1), std::max(PxY(h), 1), TRUE);
+        if (control) ::MoveWindow(control, Px(x), Px(y), std::max(Px(w), 1), std::max(Px(h), 1), TRUE);
     }
     void Place(HWND control, const editor::TwipsBox& box) const { Place(control, box.left, box.top, box.width, box.height); }
     // A size of the system's (a scroll bar's width) at the window's DPI.

@@ -55,8 +55,8 @@ private:
 
 // --- pictures in and out ----------------------------------------------------------------------------
 
-long FrmVorschau::CanvasOuterWidth() const { return TwX(picPaint_.PixelWidth() + 2); }
-long FrmVorschau::CanvasOuterHeight() const { return TwY(picPaint_.PixelHeight() + 2); }
+long FrmVorschau::CanvasOuterWidth() const { return Tw(picPaint_.PixelWidth() + 2); }
+long FrmVorschau::CanvasOuterHeight() const { return Tw(picPaint_.PixelHeight() + 2); }
 
 std::wstring FrmVorschau::SizeLabelText() const {
     return SizeLabel(CanvasOuterWidth(), CanvasOuterHeight(), win::TwipsPerPixel(Dpi()), win::TwipsPerPixel(Dpi()));

@@ -78,7 +78,7 @@ void FrmVorschau::PlaceToolBar() {
 // The picture's own buttons at the foot of the tool bar's column, in the bottom bar.
 void FrmVorschau::PlaceImageRow() {
     const RECT cr = ClientRect();
-    const long top = LayoutBottomBar({TwX(cr.right), TwY(cr.bottom)}, Dpi() == win::kDefaultDpi).imageRowTop;
+    const long top = LayoutBottomBar({Tw(cr.right), Tw(cr.bottom)}, Dpi() == win::kDefaultDpi).imageRowTop;
     for (int index = 0; index < kEditorToolCount; ++index) {
         const GridCell cell = Describe(index).cell;
         if (cell.row == kImageRow)
@@ -89,7 +89,7 @@ void FrmVorschau::PlaceImageRow() {
 // The line widths under the tool bar; the fill-type and brush panels share the place below them,
 // as no tool shows both.
 void FrmVorschau::PlaceOptionPanels() {
-    const int left = Px(kOptionPanelsLeft), top = PxY(kOptionPanelsTop);
+    const int left = Px(kOptionPanelsLeft), top = Px(kOptionPanelsTop);
     const RECT dot = fraOptDot.WindowRect();
     const int below = top + static_cast<int>(dot.bottom - dot.top);
     ::SetWindowPos(fraOptDot.hwnd(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -321,18 +321,18 @@ void FrmVorschau::ApplyZoom(long targetX, long targetY) {
 
     const RECT wr = WindowRect(), cr = ClientRect();
     const bool hVisible = ::IsWindowVisible(hscPaint) != FALSE, vVisible = ::IsWindowVisible(vscPaint) != FALSE;
-    const long vscW = TwX(Metric(SM_CXVSCROLL)), hscH = TwY(Metric(SM_CYHSCROLL));
+    const long vscW = Tw(Metric(SM_CXVSCROLL)), hscH = Tw(Metric(SM_CYHSCROLL));
     auto maximum = [](HWND bar) {
         int lo = 0, hi = 0;
         ::GetScrollRange(bar, SB_CTL, &lo, &hi);
         return hi;
     };
     if (hVisible) {
-        const long b = Rnd(TwX(wr.right - wr.left) - kZoomViewMarginX - (vVisible ? vscW : 0));
+        const long b = Rnd(Tw(wr.right - wr.left) - kZoomViewMarginX - (vVisible ? vscW : 0));
         ScrollTo(false, ScrollValueFor(targetX, CanvasOuterWidth(), b, maximum(hscPaint)));
     }
     if (vVisible) {
-        const long c = Rnd(TwY(cr.bottom) - kZoomViewMarginY - (hVisible ? hscH : 0));
+        const long c = Rnd(Tw(cr.bottom) - kZoomViewMarginY - (hVisible ? hscH : 0));
         ScrollTo(true, ScrollValueFor(targetY, CanvasOuterHeight(), c, maximum(vscPaint)));
     }
     ::SetFocus(picPaint_.hwnd());
