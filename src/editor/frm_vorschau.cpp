@@ -159,8 +159,7 @@ bool FrmVorschau::Load() {
                    SWP_NOZORDER | SWP_NOACTIVATE);
 
     if (ToolFactory()) tools_ = ToolFactory()(*this);
-    AddViewTools(tools_, *this);
-    AddPictureActions();
+    AddViewTools(tools_, *this, *this);
     Form_Resize();
     return true;
 }

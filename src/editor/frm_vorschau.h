@@ -263,9 +263,8 @@ private:
     SelectionCommands* Selection() const;
     void ZoomByKey(bool in);
     bool CancelGesture();
-    void AddPictureActions();
-    void ShowTurnMenu();
-    void ShowResizeDialog();
+    void ShowTurnMenu() override;
+    void ShowResizeDialog() override;
     // The canvas shows `image` as a new undo step.
     void ReplacePicture(const UndoImage& image);
 

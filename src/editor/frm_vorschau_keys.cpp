@@ -75,7 +75,7 @@ void FrmVorschau::TakeShortcutKey(MSG& msg) {
     if (!hwnd_ || InMenu() || !::IsWindowEnabled(hwnd_) || (msg.hwnd != hwnd_ && !::IsChild(hwnd_, msg.hwnd)) || TypesText(msg.hwnd))
         return;
     const int modifiers = Modifiers();
-    const Shortcut shortcut = editor::ShortcutFor(static_cast<int>(msg.wParam), modifiers);
+    const Shortcut shortcut = editor::ShortcutFor(static_cast<int>(msg.wParam), modifiers, editor::ToolLetters());
     if (shortcut.command == EditorCommand::None) return;
     // Without OK (opened from the main window) Enter commits on the canvas as it always has.
     if (shortcut.command == EditorCommand::Ok && !btnOK.Visible()) return;
@@ -87,7 +87,7 @@ void FrmVorschau::TakeShortcutKey(MSG& msg) {
 SelectionCommands* FrmVorschau::Selection() const { return dynamic_cast<SelectionCommands*>(Tool(kToolSelect)); }
 
 void FrmVorschau::RunShortcut(int key, int modifiers) {
-    const Shortcut shortcut = editor::ShortcutFor(key, modifiers);
+    const Shortcut shortcut = editor::ShortcutFor(key, modifiers, editor::ToolLetters());
     SelectionCommands* selection = Selection();
     const bool selected = selection && selection->HasSelection();
     switch (shortcut.command) {

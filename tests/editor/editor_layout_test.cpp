@@ -50,11 +50,16 @@ TEST(EditorLayout, ScrollBarMaxima) {
 // No two tool buttons or delivery buttons overlap, and the tool bar's panel ends above the
 // option panels under it.
 TEST(EditorLayout, ButtonRowsDoNotOverlap) {
-    EXPECT_GE(kToolRowTops[0], kToolPanelTop);
-    for (size_t i = 1; i < std::size(kToolRowTops); ++i)
-        EXPECT_GE(kToolRowTops[i], kToolRowTops[i - 1] + kToolButtonHeight + 15) << "row " << i;
-    EXPECT_LE(kToolRowTops[std::size(kToolRowTops) - 1] + kToolButtonHeight, kToolPanelBottom);
+    EXPECT_GE(ToolRowTop(0), kToolPanelTop);
+    for (int row = 1; row < kToolGridRows; ++row)
+        EXPECT_GE(ToolRowTop(row), ToolRowTop(row - 1) + kToolButtonHeight + 15) << "row " << row;
+    EXPECT_LE(ToolRowTop(kToolGridRows - 1) + kToolButtonHeight, kToolPanelBottom);
     EXPECT_LT(kToolPanelBottom, kOptionPanelsTop);
+    // The rows stand where they always stood (the fifteenth at 4680), and the option panels as
+    // far under the last row as they always did (at 5040 under fifteen rows).
+    EXPECT_EQ(ToolRowTop(0), 60);
+    EXPECT_EQ(ToolRowTop(14), 4680);
+    EXPECT_EQ(kOptionPanelsTop - ToolRowTop(kToolGridRows - 1), 5040 - 4680);
     EXPECT_GE(kToolColumnLefts[1], kToolColumnLefts[0] + kToolButtonWidth);
     EXPECT_LE(kToolColumnLefts[1] + kToolButtonWidth, kViewportLeft);
     for (int i = 1; i < kDeliveryButtons; ++i)
