@@ -183,19 +183,22 @@ TEST(ToolGeometry, PaletteColoursAndHits) {
     EXPECT_LE(kFillSwatch.left + kFillSwatch.width, PaletteSwatchRect(0).left);
 }
 
-// The tool bar as it looks: 15 rows of two buttons and the picture's own row under them, each
-// button in exactly one cell.
+// The tool bar as it looks: 15 rows of two buttons (a new tool goes after them) and the
+// picture's own row under the grid, each button in exactly one cell.
 TEST(ToolBar, GridOfTheButtons) {
-    const int grid[kToolGridRows + 1][2] = {{0, 15},  {1, 3},   {4, 2},   {10, 14}, {5, 9},   {6, 11},  {7, 12}, {8, 23},
-                                        {16, 13}, {20, 17}, {22, 21}, {24, 25}, {26, 27}, {28, 29}, {18, 19},
-                                        {30, 31}};
+    const int grid[15][2] = {{0, 15}, {1, 3},   {4, 2},   {10, 14}, {5, 9},   {6, 11},  {7, 12}, {8, 23},
+                             {16, 13}, {20, 17}, {22, 21}, {24, 25}, {26, 27}, {28, 29}, {18, 19}};
     static_assert(kImageRow == kToolGridRows);
-    for (int row = 0; row <= kImageRow; ++row)
+    for (int row = 0; row < 15; ++row)
         for (int column = 0; column < 2; ++column) {
             SCOPED_TRACE(::testing::Message() << "row " << row << " column " << column);
             EXPECT_EQ(CellOf(grid[row][column]), (GridCell{row, column}));
             EXPECT_EQ(ToolAt({row, column}), grid[row][column]);
         }
+    EXPECT_EQ(CellOf(kActionRotate), (GridCell{kImageRow, 0}));
+    EXPECT_EQ(CellOf(kActionResize), (GridCell{kImageRow, 1}));
+    EXPECT_EQ(ToolAt({kImageRow, 0}), kActionRotate);
+    EXPECT_EQ(ToolAt({kImageRow, 1}), kActionResize);
     // Outside the bar: no tool, no cell.
     EXPECT_EQ(CellOf(-1), GridCell{});
     EXPECT_EQ(CellOf(kEditorToolCount), GridCell{});
