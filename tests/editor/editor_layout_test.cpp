@@ -9,10 +9,13 @@
 namespace velkaro::editor {
 namespace {
 
+// At least 10800 x 9150 with the fifteen rows of today's tool bar, taller by each further row.
 TEST(EditorLayout, WindowSnapsBackToItsMinimumSize) {
-    EXPECT_EQ(MinimumWindowSize({9000, 5000}), (Size{10800, 9150}));
-    EXPECT_EQ(MinimumWindowSize({12105, 5000}), (Size{12105, 9150}));
-    EXPECT_EQ(MinimumWindowSize({10799, 9150}), (Size{10800, 9150}));
+    const long minHeight = 9150 + (kToolGridRows - 15) * kToolRowPitch;
+    EXPECT_EQ(kMinHeight, minHeight);
+    EXPECT_EQ(MinimumWindowSize({9000, 5000}), (Size{10800, minHeight}));
+    EXPECT_EQ(MinimumWindowSize({12105, 5000}), (Size{12105, minHeight}));
+    EXPECT_EQ(MinimumWindowSize({10799, minHeight}), (Size{10800, minHeight}));
     EXPECT_EQ(MinimumWindowSize({20000, 15000}), (Size{20000, 15000}));
 }
 
