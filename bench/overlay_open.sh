@@ -33,7 +33,8 @@ exe=$build/bin/Velkaro.exe
 [ -f "$exe" ] || cannot "no $exe (make bench builds it)"
 work=$(mktemp -d /tmp/velkaro_overlay_open.XXXXXX)
 watch=$work/watch
-gcc -O2 -o "$watch" "$root/bench/overlay_open_watch.c" -lX11 -lXtst || cannot "the X watcher does not build (libx11-dev, libxtst-dev)"
+gcc -O2 -o "$watch" "$root/bench/overlay_open_watch.c" -lX11 -lXtst -lXdamage ||
+    cannot "the X watcher does not build (libx11-dev, libxtst-dev, libxdamage-dev)"
 probe=$work/probe.exe
 x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -municode -static -o "$probe" "$root/bench/capture_to_file_probe.cpp" -lgdi32 -luser32
 
