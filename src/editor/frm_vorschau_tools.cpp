@@ -36,6 +36,10 @@ void FrmVorschau::CreateToolBar() {
         b.MouseDown = [this, index](int button, int, int, int) {
             if (button == win::kLeftButton) ToolButtonDown(index);
         };
+        // Space presses the focused button as the left button does; the click follows on release.
+        b.KeyDown = [this, index](int key, int shift) {
+            if (key == VK_SPACE && shift == 0) ToolButtonDown(index);
+        };
         b.Click = [this, index] { SelectToolButton(index); };
     };
     for (int index : kToolBar) make(index);
