@@ -146,6 +146,11 @@ void FrmVorschau::OrderTabStops() {
         ::SetWindowPos(h, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
         after = h;
     }
+    // Outside the tool grid the arrow keys move within a group: the delivery column, the
+    // picture's row, and each control of the bottom bar on its own.
+    for (HWND first : {btnOpen.hwnd(), optTools[kActionRotate].hwnd(), sldShadowInt, tFileName, coFormat, PicScroll.hwnd(),
+                       optTools[editor::kToolBar[0]].hwnd()})
+        ::SetWindowLongPtrW(first, GWL_STYLE, ::GetWindowLongPtrW(first, GWL_STYLE) | WS_GROUP);
     // The canvas is reached inside its viewport.
     ::SetWindowLongPtrW(PicScroll.hwnd(), GWL_EXSTYLE, ::GetWindowLongPtrW(PicScroll.hwnd(), GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
     ::SetWindowLongPtrW(picPaint_.hwnd(), GWL_STYLE, ::GetWindowLongPtrW(picPaint_.hwnd(), GWL_STYLE) | WS_TABSTOP);
