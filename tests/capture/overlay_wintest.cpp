@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "accessibility_support.h"
 #include "base/state.h"
 #include "capture/capture_fixture.h"
 #include "capture/frm_selection.h"
@@ -105,6 +106,13 @@ TEST_F(SelectionOverlay, FramesDrawnPieceByPieceEqualAFullRedrawAndReachTheScree
     ASSERT_TRUE(o.Form_Load(nullptr));
     Settle();
     ExpectSameAsFullRedraw(o, "opened");
+    {  // what a screen reader says of it
+        uitest::AccessibleControl reader;
+        ASSERT_TRUE(uitest::detail::ReadClient(o.hwnd(), reader));
+        EXPECT_EQ(reader.name, L"Auswahl");
+        EXPECT_EQ(reader.role, ROLE_SYSTEM_CLIENT);
+        EXPECT_EQ(reader.state & STATE_SYSTEM_INVISIBLE, 0);
+    }
 
     // The frozen screen, dimmed once to 180/255: far from every drawn part.
     const OffscreenBuffer& clean = o.CleanBuffer();
