@@ -142,8 +142,9 @@ bool FrmVorschau::Load() {
     RegisterClass({.name = kClassName, .style = CS_DBLCLKS,
                    .icon = ::LoadIconW(win::Instance(), MAKEINTRESOURCEW(1))});
     // Made at the design's size at the system's DPI, then sized for the DPI of its monitor.
-    if (!Window::Create(kClassName, {.title = L"Vorschau", .style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, .x = 0,
-                                     .y = 0, .width = static_cast<int>(win::TwipsToPixelsX(kDesignWidth)),
+    if (!Window::Create(kClassName, {.title = L"Vorschau", .style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                                     .exStyle = WS_EX_CONTROLPARENT,  // dialog navigation
+                                     .x = 0, .y = 0, .width = static_cast<int>(win::TwipsToPixelsX(kDesignWidth)),
                                      .height = static_cast<int>(win::TwipsToPixelsY(kDesignHeight))}))
         return false;
 
@@ -159,8 +160,7 @@ bool FrmVorschau::Load() {
                    SWP_NOZORDER | SWP_NOACTIVATE);
 
     if (ToolFactory()) tools_ = ToolFactory()(*this);
-    AddViewTools(tools_, *this);
-    AddPictureActions();
+    AddViewTools(tools_, *this, *this);
     Form_Resize();
     return true;
 }
@@ -186,6 +186,7 @@ void FrmVorschau::CreateControls() {
     // Palette, file name, format, drag box, shadow slider, size label.
     CreateToolPanels();
     CreateBottomBar();
+    OrderTabStops();
     // The canvas takes the text box's font.
     picPaint_.SetFont(textFont_);
 }
@@ -491,6 +492,9 @@ LRESULT FrmVorschau::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case kMsgShortcut:
         RunShortcut(static_cast<int>(wp), static_cast<int>(lp));
+        return 0;
+    case kMsgButtonKey:
+        RunButtonKey(static_cast<int>(wp), reinterpret_cast<HWND>(lp));
         return 0;
     case WM_CTLCOLORSTATIC: {
         HDC dc = reinterpret_cast<HDC>(wp);

@@ -124,6 +124,9 @@ public:
     // window's own message kMsgShortcut, anything else stays as it is.
     void TakeShortcutKey(MSG& msg);
     static constexpr UINT kMsgShortcut = WM_APP + 40;  // wParam: the key, lParam: the modifiers
+    // Enter on a button of the window, or an arrow key on a button of the tool bar: the window's
+    // own message kMsgButtonKey (wParam: the key, lParam: the button's window).
+    static constexpr UINT kMsgButtonKey = WM_APP + 41;
     // A press on the drag box: a drag with the left button and a file name, else the menu.
     void PicDrag_MouseDown(int button);
 
@@ -261,9 +264,14 @@ private:
     SelectionCommands* Selection() const;
     void ZoomByKey(bool in);
     bool CancelGesture();
-    void AddPictureActions();
-    void ShowTurnMenu();
-    void ShowResizeDialog();
+    // The tool bar's button `button`, or -1 for any other window.
+    int ToolOfButton(HWND button) const;
+    // Enter presses the focused button; an arrow key moves the focus within the tool grid.
+    void RunButtonKey(int key, HWND button);
+    // Tab goes through the tool bar, the canvas, the delivery column and the bottom bar.
+    void OrderTabStops();
+    void ShowTurnMenu() override;
+    void ShowResizeDialog() override;
     // The canvas shows `image` as a new undo step.
     void ReplacePicture(const UndoImage& image);
 

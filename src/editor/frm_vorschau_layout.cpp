@@ -102,7 +102,7 @@ void FrmVorschau::OnDpiChanged(int dpi, const RECT& suggested) {
     for (HWND h : {LSize, LFilename, LFormat, LSchatten, tFileName, coFormat})
         if (h) ::SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont_.get()), FALSE);
     for (int index = 0; index < kEditorToolCount; ++index)
-        ShowPictureOn(optTools[index], IDB_EDITOR_TOOL_BASE + Describe(index).picture);
+        ShowPictureOn(optTools[index], IDB_EDITOR_TOOL_BASE + index);
     const auto actions = DeliveryButtons();
     for (size_t i = 0; i < actions.size(); ++i) ShowPictureOn(*actions[i], deliveryPictures_[i]);
     PlaceToolBar();

@@ -41,16 +41,6 @@ win::Picture PictureOf(const UndoImage& image) {
     return win::Picture::FromBitmap(std::move(dib));
 }
 
-// A button of the picture's own actions: it acts once, on its click.
-class PictureAction final : public EditorTool {
-public:
-    explicit PictureAction(std::function<void()> run) : run_(std::move(run)) {}
-    void Selected() override { run_(); }
-
-private:
-    std::function<void()> run_;
-};
-
 }  // namespace
 
 // --- pictures in and out ----------------------------------------------------------------------------
@@ -166,11 +156,6 @@ void FrmVorschau::Redo() {
 }
 
 // --- the picture's own actions: turn, mirror, resize -----------------------------------------------
-
-void FrmVorschau::AddPictureActions() {
-    tools_[kActionRotate] = std::make_unique<PictureAction>([this] { ShowTurnMenu(); });
-    tools_[kActionResize] = std::make_unique<PictureAction>([this] { ShowResizeDialog(); });
-}
 
 // "Größe ändern": the picture resampled to the size the dialog asks for.
 void FrmVorschau::ShowResizeDialog() {

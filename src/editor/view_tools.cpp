@@ -10,9 +10,13 @@ namespace velkaro {
 
 namespace {
 
+using editor::ToolDescriptor;
+
 // A click with the zoom tool: in by 1.25 up to the size limit, out with Ctrl alone.
 class ZoomTool final : public EditorTool {
 public:
+    static constexpr ToolDescriptor kDescriptor{
+        .index = kToolZoom, .toolTip = L"Zoom in/Klick auf Bild/Zoom Out,CTRL + Klick", .checkable = true};
     explicit ZoomTool(EditorView& view) : view_(view) {}
 
     void OnMouseUp(int button, int shift, double x, double y) override {
@@ -52,6 +56,8 @@ private:
 // The pan: the point grabbed on the canvas follows the pointer, within the scroll bars' range.
 class PanTool final : public EditorTool {
 public:
+    static constexpr ToolDescriptor kDescriptor{
+        .index = kToolPan, .toolTip = L"Bild verschieben", .checkable = true, .keepsZoom = true};
     explicit PanTool(EditorView& view) : view_(view) {}
 
     void OnMouseDown(int button, int, double x, double y) override {
@@ -83,26 +89,41 @@ private:
     bool panning_ = false;
 };
 
-class UndoAction final : public EditorTool {
+// An action of the window itself: a click on its button runs `Run` once.
+template <const ToolDescriptor& Descriptor, void (EditorView::*Run)()>
+class ViewAction final : public EditorTool {
 public:
-    UndoAction(EditorView& view, bool redo) : view_(view), redo_(redo) {}
-    void Selected() override {
-        if (redo_) view_.Redo();
-        else view_.Undo();
-    }
+    static constexpr const ToolDescriptor& kDescriptor = Descriptor;
+    explicit ViewAction(EditorView& view) : view_(view) {}
+    void Selected() override { (view_.*Run)(); }
 
 private:
     EditorView& view_;
-    bool redo_;
 };
+
+// Undo and redo leave the focus where it is.
+constexpr ToolDescriptor kUndo{.index = kActionUndo, .toolTip = L"Rückgängig", .focusesCanvas = false, .keys = L"Strg+Z"};
+using UndoAction = ViewAction<kUndo, &EditorView::Undo>;
+constexpr ToolDescriptor kRedo{.index = kActionRedo, .toolTip = L"Wiederholen", .focusesCanvas = false, .keys = L"Strg+Y"};
+using RedoAction = ViewAction<kRedo, &EditorView::Redo>;
+// The picture's own actions: turning or mirroring it from a menu at the button, a new size
+// from a dialog.
+constexpr ToolDescriptor kRotate{.index = kActionRotate, .toolTip = L"Drehen/Spiegeln"};
+using RotateAction = ViewAction<kRotate, &EditorView::ShowTurnMenu>;
+constexpr ToolDescriptor kResize{.index = kActionResize, .toolTip = L"Größe ändern"};
+using ResizeAction = ViewAction<kResize, &EditorView::ShowResizeDialog>;
+
+constexpr ToolEntry kViewTools[] = {EntryOf<ZoomTool>(),   EntryOf<PanTool>(),      EntryOf<UndoAction>(),
+                                    EntryOf<RedoAction>(), EntryOf<RotateAction>(), EntryOf<ResizeAction>()};
 
 }  // namespace
 
-void AddViewTools(EditorTools& tools, EditorView& view) {
-    tools[kToolZoom] = std::make_unique<ZoomTool>(view);
-    tools[kToolPan] = std::make_unique<PanTool>(view);
-    tools[kActionUndo] = std::make_unique<UndoAction>(view, false);
-    tools[kActionRedo] = std::make_unique<UndoAction>(view, true);
+std::span<const ToolEntry> ViewTools() { return kViewTools; }
+
+void AddViewTools(EditorTools& tools, ToolHost& host, EditorView& view) {
+    ToolContext context(host, &view);
+    for (const ToolEntry& entry : ViewTools())
+        tools[static_cast<size_t>(entry.descriptor->index)] = entry.make(context);
 }
 
 }  // namespace velkaro
