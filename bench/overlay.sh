@@ -15,7 +15,5 @@ if [ -z "${VELKARO_BENCH_IN_SESSION:-}" ]; then
     exec "$root/tools/session.sh" "$build/../bench-prefix" "$0" "$build"
 fi
 
-# Beside the benchmark, as beside the program.
-cp "$build/generated/art/Lupe.png" "$build/bench/Lupe.png"
 cd "$build/bench"
 wine ./overlay_bench.exe 2> >(grep -v "^ALSA" >&2) | tr -d '\r'

@@ -1,16 +1,49 @@
 # Small helpers that let each subsystem folder list its own sources and tests.
 
-# velkaro_core_sources(file...): portable sources, built in both builds.
-function(velkaro_core_sources)
-    list(TRANSFORM ARGN PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
-    target_sources(velkaro_core PRIVATE ${ARGN})
+# The library of the folder that calls: velkaro_src_<folder> (Windows build), made on first use.
+# Its links to the layers below are added by velkaro_link_layers (cmake/layers.cmake) once every
+# folder has its library.
+function(velkaro_folder_library out)
+    get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    set(target velkaro_src_${folder})
+    if(NOT TARGET ${target})
+        add_library(${target} STATIC)
+        target_link_libraries(${target} PUBLIC velkaro_core velkaro_system)
+        # Every Win32 source begins with the system's headers: parsed once, not once per file
+        # (winsock2.h has to come before windows.h wherever both are used).
+        if(folder STREQUAL "win")
+            target_precompile_headers(${target} PRIVATE <winsock2.h> <windows.h>)
+        else()
+            target_precompile_headers(${target} REUSE_FROM velkaro_src_win)
+        endif()
+        # The program's own code carries line tables: the release keeps them in a separate file,
+        # from which a crash address is read back as function, file and line.
+        if(NOT MSVC)
+            target_compile_options(${target} PRIVATE -g1)
+        endif()
+    endif()
+    set(${out} ${target} PARENT_SCOPE)
 endfunction()
 
-# velkaro_win_sources(file...): Win32 sources, built only for Windows.
+# velkaro_core_sources(file...): portable sources, built in both builds: natively into
+# velkaro_core, for Windows into the folder's library (without the system's headers).
+function(velkaro_core_sources)
+    list(TRANSFORM ARGN PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    if(WIN32)
+        velkaro_folder_library(target)
+        target_sources(${target} PRIVATE ${ARGN})
+        set_source_files_properties(${ARGN} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    else()
+        target_sources(velkaro_core PRIVATE ${ARGN})
+    endif()
+endfunction()
+
+# velkaro_win_sources(file...): Win32 sources, built only for Windows, into the folder's library.
 function(velkaro_win_sources)
     if(WIN32)
         list(TRANSFORM ARGN PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
-        target_sources(velkaro_win PRIVATE ${ARGN})
+        velkaro_folder_library(target)
+        target_sources(${target} PRIVATE ${ARGN})
     endif()
 endfunction()
 

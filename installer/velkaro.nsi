@@ -2,7 +2,7 @@
 ;
 ; Built by tools/make-dist.sh, which passes:
 ;   VERSION   the program's version (major.minor.patch, from the build's project version)
-;   FILES     the folder with the release's Velkaro.exe and Lupe.png
+;   FILES     the folder with the release's Velkaro.exe
 ;   ART       the folder of the generated artwork (icon, side picture)
 ;   OUTFILE   the setup program to write
 ;   SIGN_UNINSTALLER  (only for a signed release) the script that signs a program file in place
@@ -177,7 +177,8 @@ Section "${PRODUCT}" SecProgram
 
     SetOutPath "$INSTDIR"
     File "${FILES}/Velkaro.exe"
-    File "${FILES}/Lupe.png"
+    ; The magnifier frame of older releases is part of the program now.
+    Delete "$INSTDIR\Lupe.png"
     WriteUninstaller "$INSTDIR\Uninstall.exe"
     CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\Velkaro.exe" "" "$INSTDIR\Velkaro.exe" 0 \
         SW_SHOWNORMAL "" "$(ShortcutComment)"
@@ -229,7 +230,8 @@ Section "Uninstall"
 
     Call un.CloseRunningProgram
 
-    ; Only the files this installer put there: the folder goes only when nothing else is in it.
+    ; Only the files this installer put there (the magnifier frame an older release put beside
+    ; the program too): the folder goes only when nothing else is in it.
     Delete "$INSTDIR\Velkaro.exe"
     Delete "$INSTDIR\Lupe.png"
     Delete "$INSTDIR\Uninstall.exe"

@@ -13,6 +13,8 @@
 #define IDB_SPLASH 113
 #define IDB_WELCOME 114
 #define IDB_ABOUT 115
+// The selection overlay's magnifier frame (RCDATA, a PNG of one size: the overlay stretches it).
+#define IDR_MAGNIFIER_FRAME 120
 
 // The editor's brush shapes: IDB_BRUSH_BASE + shape (the editor's other pictures: editor_art_ids.h).
 #define IDB_BRUSH_BASE 380

@@ -134,6 +134,9 @@ inline bool MovePointerTo(POINT p) {
     if (watch.known && watch.last.x == p.x && watch.last.y == p.y && PointerAt(p)) return true;
     watch.seen.clear();
     const HHOOK hook = ::SetWindowsHookExW(WH_GETMESSAGE, detail::WatchMoves, nullptr, ::GetCurrentThreadId());
+    // A button event may have put the pointer there without the window being told; a move to
+    // where the pointer is already sends nothing, so it comes from a pixel beside.
+    if (PointerAt(p)) ::SetCursorPos(p.x + 1, p.y);
     ::SetCursorPos(p.x, p.y);
     const bool told = PumpUntil(
         [&] {

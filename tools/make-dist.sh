@@ -1,8 +1,7 @@
 #!/bin/bash
 # Makes the release files from a finished Windows build:
 #   tools/make-dist.sh VERSION PROGRAM ART_DIR OUT_DIR
-# PROGRAM is the built Velkaro.exe, ART_DIR the generated artwork (Lupe.png, icon, installer
-# picture). OUT_DIR receives, and holds nothing else afterwards:
+# PROGRAM is the built Velkaro.exe, ART_DIR the generated artwork (icon, installer picture). OUT_DIR receives, and holds nothing else afterwards:
 #   Velkaro-VERSION-Setup.exe      the installer (tools: makensis)
 #   Velkaro-VERSION-portable.zip   the folder Velkaro with the program and its files
 #   Velkaro-VERSION.debug          the program's debugging information, for crash addresses
@@ -79,7 +78,6 @@ pe_time "$work/$debug"
 "$strip" --strip-all -o "$files/Velkaro.exe" "$program"
 (cd "$work" && "$objcopy" --add-gnu-debuglink="$debug" Velkaro/Velkaro.exe)
 pe_time "$files/Velkaro.exe"
-cp "$art/Lupe.png" "$files/"
 # The portable copy's settings file: while it stands beside the program, every setting lives in
 # it and nothing goes to the registry. The installer does not install it.
 : > "$files/Velkaro.ini"

@@ -6,7 +6,6 @@
 #include <cwchar>
 
 #include "../../res/layout.h"
-#include "base/actions.h"
 #include "base/convert.h"
 #include "base/settings.h"
 #include "base/state.h"
@@ -521,10 +520,6 @@ void ShowMainWindow() {
     if (::IsIconic(g_main->hwnd())) ::ShowWindow(g_main->hwnd(), SW_RESTORE);
     g_main->Show(SW_SHOW);
     ::SetForegroundWindow(g_main->hwnd());
-}
-
-void HideMainWindow() {
-    if (g_main && g_main->hwnd()) g_main->Hide();
 }
 
 void UnloadMainWindow() {

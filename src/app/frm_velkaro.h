@@ -129,6 +129,24 @@ private:
 // The one main window (null when there is none).
 FrmVelkaro* MainForm();
 
+// The main window's actions for the rest of the program, on the one main window; without one
+// they do nothing, except that a mode chosen still reaches the state and the store.
+// Selects capture mode 1 to 5 (1 Fenster, 2 Bildschirm, 3 Objekt, 4 Auswahl, 5 Client);
+// other numbers change nothing.
+void SetCaptureMode(int mode);
+// Starts one capture unless one is running; a trigger during a countdown ends the countdown.
+void TriggerCapture();
+// Captures the last selected region again, at once, unless a capture is running.
+void TriggerLastRegionCapture();
+// Opens a picture of the capture history in the editor; its OK delivers it like a new capture.
+// Nothing while a capture is running.
+void OpenCaptureFromHistory(const std::wstring& path);
+// The main window (null before it is created and after it unloaded).
+HWND MainWindow();
+void ShowMainWindow();
+// Orderly end: the unload steps, then the message loop ends.
+void UnloadMainWindow();
+
 // Tells the system why the program holds the end of the Windows session (`reason`), or that it
 // holds it no longer (null). Tests watch the calls in place of the system.
 using SessionBlockFunction = std::function<void(HWND main, const wchar_t* reason)>;

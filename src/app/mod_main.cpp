@@ -64,12 +64,26 @@ void WireMainWindow(FrmVelkaro& form) {
     form.hooks.openHelp = [] { OpenUrl(kHelpPage, SW_SHOWNORMAL, L"open"); };
     // The one way into the update check: the load's last step and the about box call this hook.
     form.hooks.checkUpdate = [] { CheckUpdate(); };
-    SetAboutBoxUpdateCheck([&form] {
-        if (form.hooks.checkUpdate) form.hooks.checkUpdate();
-    });
 }
 
 }  // namespace
+
+ProgramActions MainWindowActions() {
+    return {
+        .setCaptureMode = [](int mode) { SetCaptureMode(mode); },
+        .triggerCapture = [] { TriggerCapture(); },
+        .triggerLastRegionCapture = [] { TriggerLastRegionCapture(); },
+        .openCaptureFromHistory = [](const std::wstring& path) { OpenCaptureFromHistory(path); },
+        .mainWindow = [] { return MainWindow(); },
+        .showMainWindow = [] { ShowMainWindow(); },
+        .unloadMainWindow = [] { UnloadMainWindow(); },
+        // The one way into the update check is the main window's hook.
+        .checkUpdate =
+            [] {
+                if (FrmVelkaro* main = MainForm(); main && main->hooks.checkUpdate) main->hooks.checkUpdate();
+            },
+    };
+}
 
 void ConnectEditorToProgramEnd(FrmVelkaro& form) {
     form.hooks.editorHasChanges = [] {
@@ -107,6 +121,7 @@ void WireEditor(FrmVelkaro& form) {
     CaptureWindows windows = OverlayWindows(mainWindow);
     windows.mainWindow = mainWindow;
     windows.showPreview = ShowCaptureInEditor;
+    windows.keyPresses = &form.keyPresses;
     SetCaptureWindows(std::move(windows));
     form.hooks.showEditorForOpen = [] {
         FrmVorschau& editor = Vorschau();
@@ -160,15 +175,15 @@ int Run() {
     FrmVelkaro form;
     form.EndsProgram = true;
     if (!form.Create()) return 1;
-    MainWindowShell shell(form);
+    const ProgramActions actions = MainWindowActions();
+    MainWindowShell shell(form, actions);
     WireMainWindow(form);
     WireEditor(form);
     form.CaptureAndDeliver = [] { CaptureAndDeliver(); };
     form.CaptureLastRegion = [] { CaptureLastRegionAndDeliver(); };
     form.DeliverFromHistory = [](const std::wstring& path) { DeliverPictureFile(path); };
-    SetCountdownKeyPresses(&form.keyPresses);
     form.HoldShell32(std::move(shell32));
-    LoadSettings();
+    LoadSettings(actions);
     form.SyncButtons();
     form.Form_Load();
     // Windows may give the Print Screen key to its own snipping tool: told once at the start.
@@ -194,8 +209,7 @@ int Run() {
     }
     const int code = win::RunMessageLoop();
     frmMenu().hooks.openPicture = nullptr;
-    SetAboutBoxUpdateCheck(nullptr);
-    SetCountdownKeyPresses(nullptr);
+    SetCaptureWindows({});
     frmMenu().Unload();
     return code;
 }

@@ -24,7 +24,8 @@ dcButton& ButtonOf(FrmVelkaro& form, MainButton button) {
 }
 }  // namespace
 
-MainWindowShell::MainWindowShell(FrmVelkaro& form) : tray(form.tBalloon), form_(form) {
+MainWindowShell::MainWindowShell(FrmVelkaro& form, const ProgramActions& actions)
+    : keyboard(KeyboardActionsFor(actions)), tray(form.tBalloon, TrayHooksFor(actions)), form_(form) {
     // The notification area shows small icons; the program's icon at that size.
     smallIcon_.reset(static_cast<HICON>(::LoadImageW(win::Instance(), MAKEINTRESOURCEW(IDI_VELKARO), IMAGE_ICON,
                                                      ::GetSystemMetrics(SM_CXSMICON),
@@ -42,10 +43,11 @@ MainWindowShell::MainWindowShell(FrmVelkaro& form) : tray(form.tBalloon), form_(
     h.showFormatMenu = [] { frmMenu().ShowFormatMenu(); };
     h.showOptionsMenu = [] { frmMenu().ShowOptionsMenu(); };
     h.showOptions = [] { ShowOptionsDialog(); };
-    h.showAbout = [] { ShowAboutBox(); };
+    h.showAbout = [check = actions.checkUpdate] { ShowAboutBox(check); };
     h.showInfoBalloon = [] { ShowInfoBalloon(BalloonTrigger::HideMainWindow); };
     h.showTips = [] { ShowWelcome(); };
-    h.showSplash = [] { ShowSplash(); };
+    h.showSplash = [show = actions.showMainWindow] { ShowSplash(show); };
+    frmMenu().hooks = MenuHooksFor(actions);
     frmMenu().hooks.setButtonValue = [this](MainButton button, bool value) { ButtonOf(form_, button).SetValue(value); };
 }
 

@@ -13,7 +13,8 @@ namespace velkaro {
 
 class MainWindowShell {
 public:
-    explicit MainWindowShell(FrmVelkaro& form);
+    // `actions` are the main window's, for the watcher, the icon, the menus and the splash.
+    MainWindowShell(FrmVelkaro& form, const ProgramActions& actions);
     ~MainWindowShell();
     MainWindowShell(const MainWindowShell&) = delete;
     MainWindowShell& operator=(const MainWindowShell&) = delete;

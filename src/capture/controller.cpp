@@ -1,4 +1,4 @@
-// The capture controller (`ModCapture.CaptureAndDeliver`): one capture run from the key press
+// The capture controller (`CaptureAndDeliver`): one capture run from the key press
 // to the last output.
 //
 // A run prepares the capture canvas, takes the picture in the current mode, turns the pixels
@@ -36,6 +36,7 @@
 #include "image/alpha_pixels.h"
 #include "image/dib_shadow_creator.h"
 #include "output/delivery.h"
+#include "output/hand_over.h"
 #include "output/history.h"
 #include "output/naming.h"
 #include "output/naming_app.h"
@@ -45,6 +46,7 @@
 #include "shell/tray.h"
 #include "text/text.h"
 #include "win/canvas.h"
+#include "win/failure.h"
 #include "win/file_dialog.h"
 #include "win/handles.h"
 #include "win/timer.h"
@@ -88,21 +90,6 @@ CaptureWindows& Windows() {
     return windows;
 }
 
-HandOvers& HandOverOverride() {
-    static HandOvers handOvers;
-    return handOvers;
-}
-
-void SendMailWith(const std::wstring& file) {
-    if (HandOverOverride().sendMail) HandOverOverride().sendMail(file);
-    else SendCaptureMail(file);  // the mail program's windows stand on their own
-}
-
-void OpenWithApplication(const std::wstring& file) {
-    if (HandOverOverride().openWithDefaultApp) HandOverOverride().openWithDefaultApp(file);
-    else OpenWithDefaultApp(file);
-}
-
 std::function<void()>& SoundPlayer() {
     static std::function<void()> player;
     return player;
@@ -128,12 +115,6 @@ struct RunEnded {
 
 // A quiet early end (a cancelled overlay, the program ending during a wait).
 struct RunCancelled {};
-
-std::wstring Widen(const char* text) {
-    std::wstring out;
-    for (const char* p = text; *p; ++p) out += static_cast<wchar_t>(static_cast<unsigned char>(*p));
-    return out;
-}
 
 HWND MainWindow() { return Windows().mainWindow ? Windows().mainWindow() : nullptr; }
 
@@ -373,12 +354,6 @@ void CaptureLastRegionMode(win::Canvas& canvas) {
 
 // --- the countdown ------------------------------------------------------------------------
 
-// The key presses the countdown listens to.
-const win::KeyPressHook*& KeyPresses() {
-    static const win::KeyPressHook* hook = nullptr;
-    return hook;
-}
-
 // Whether a new press ends the countdown: Escape, or the trigger pressed again.
 bool CancelsCountdown(const win::KeyPress& press) { return press.key == VK_ESCAPE || IsTriggerPress(press); }
 
@@ -400,7 +375,7 @@ void CountDown(const CaptureRun& run, int seconds) {
         }
     } cleanup{window};
 
-    const win::KeyPressHook* hook = KeyPresses();
+    const win::KeyPressHook* hook = Windows().keyPresses;
     uint32_t seen = hook ? hook->LatestPress() : 0;
     window.Open(seconds);
     SetTrayTip(CountdownTip(seconds));
@@ -500,15 +475,11 @@ FileStepResult SaveWithDialog() {
     return {dialog.fileName, false, false};
 }
 
-// A JPEG of its own for the e-mail or the default application. The file of an earlier run is
-// removed first, so that a save that writes nothing cannot leave it to be sent or opened;
-// empty when nothing was written.
-std::wstring SaveTemporaryJpeg(const wchar_t* name, int step) {
-    const std::wstring path = App().DataFolder + name;
-    ::DeleteFileW(path.c_str());
-    const SaveResult result = SaveCapture(path, kSaveJpeg, 100);
-    ReportSaveFailure(result, step);
-    return result.Written() ? path : std::wstring();
+// A JPEG of its own for the e-mail or the default application; empty when nothing was written.
+std::wstring TemporaryFileFor(const wchar_t* name, int step) {
+    const TemporaryJpeg temp = SaveTemporaryJpeg(name);
+    ReportSaveFailure(temp.result, step);
+    return temp.result.Written() ? temp.path : std::wstring();
 }
 
 // The outputs; `deliver` false (the editor cancelled) leaves out all but the balloon and the show.
@@ -532,13 +503,14 @@ void Deliver(const CaptureRun& run, bool deliver) {
     if (a.OutClipboard && deliver) CopyToClipboard(owner);
 
     if (a.OutEmail && deliver) {
-        if (ownFiles) savedPath = SaveTemporaryJpeg(L"\\temp.jpg", kStepMail);
-        if (!savedPath.empty()) SendMailWith(savedPath);
+        if (ownFiles) savedPath = TemporaryFileFor(kMailTempFile, kStepMail);
+        // The mail program's windows stand on their own.
+        if (!savedPath.empty()) MailFile(savedPath, nullptr, MailRoute::Configured);
     }
 
     if (a.OutApplication && deliver) {
-        if (ownFiles) savedPath = SaveTemporaryJpeg(L"\\tempA.jpg", kStepApplication);
-        if (!savedPath.empty()) OpenWithApplication(savedPath);
+        if (ownFiles) savedPath = TemporaryFileFor(kOpenTempFile, kStepApplication);
+        if (!savedPath.empty()) OpenFile(savedPath);
     }
 
     // Success is told only when the file step did not fail.
@@ -650,7 +622,7 @@ void CaptureRunOf(const RunRequest& request) {
     } catch (const std::bad_alloc&) {
         ShowMessage(CaptureRunErrorText(Tx(TextId::OutOfMemory), step), MB_OK);
     } catch (const std::exception& e) {
-        ShowMessage(CaptureRunErrorText(Widen(e.what()), step), MB_OK);
+        ShowMessage(CaptureRunErrorText(ExceptionText(e), step), MB_OK);
     } catch (...) {
         ShowMessage(CaptureRunErrorText(Tx(TextId::UnknownError), step), MB_OK);
     }
@@ -660,7 +632,6 @@ void CaptureRunOf(const RunRequest& request) {
 
 void SetCaptureWindows(CaptureWindows windows) { Windows() = std::move(windows); }
 void SetSoundPlayerForTesting(std::function<void()> player) { SoundPlayer() = std::move(player); }
-void SetHandOversForTesting(HandOvers handOvers) { HandOverOverride() = std::move(handOvers); }
 
 void PlaySoundData(const void* soundOrFileName, bool async) {
     if (!soundOrFileName) return;
@@ -688,6 +659,5 @@ void CaptureLastRegionAndDeliver() { CaptureRunOf({RunKind::LastRegion}); }
 
 void DeliverPictureFile(const std::wstring& path) { CaptureRunOf({RunKind::HistoryFile, path}); }
 
-void SetCountdownKeyPresses(const win::KeyPressHook* hook) { KeyPresses() = hook; }
 
 }  // namespace velkaro

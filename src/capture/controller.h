@@ -24,9 +24,6 @@ void CaptureLastRegionAndDeliver();
 // A run on a picture file of the capture history: it opens in the preview editor, whose OK
 // delivers it through the outputs like a new capture. It is not kept in the history again.
 void DeliverPictureFile(const std::wstring& path);
-// The key presses a delayed capture's countdown listens to: Escape, or the trigger pressed
-// again, ends the run without a capture. Without them (null) the countdown always runs out.
-void SetCountdownKeyPresses(const win::KeyPressHook* hook);
 
 // Plays the embedded capture sound (resource 101 of type "CAPSOUND") and returns when it has
 // finished. Errors are ignored.
@@ -70,16 +67,11 @@ struct CaptureWindows {
     // The main window (null when there is none): hidden and shown around the capture, owner of
     // the save dialog and of the clipboard data.
     std::function<HWND()> mainWindow;
+    // The key presses a delayed capture's countdown listens to: Escape, or the trigger pressed
+    // again, ends the run without a capture. Without them (null) the countdown always runs out.
+    const win::KeyPressHook* keyPresses = nullptr;
 };
 void SetCaptureWindows(CaptureWindows windows);
-
-// The hand-overs to the mail program and to the default application, given the file they
-// receive (empty members restore the real ones).
-struct HandOvers {
-    std::function<void(const std::wstring& file)> sendMail;
-    std::function<void(const std::wstring& file)> openWithDefaultApp;
-};
-void SetHandOversForTesting(HandOvers handOvers);
 
 // Sound player seam: tests count the plays (null restores the real one).
 void SetSoundPlayerForTesting(std::function<void()> player);

@@ -1,7 +1,7 @@
 // FrmSelection: the full-screen overlay of the capture mode "Auswahl". It freezes the whole
 // virtual screen, shows it dimmed with a red crosshair, a magnifier beside the pointer and an
-// optional help box, lets the user drag out a rectangle, and on release answers with that part
-// of the frozen screen. Escape closes it without a result.
+// optional help box (drawn by selection_renderer.h), lets the user drag out a rectangle, and on
+// release answers with that part of the frozen screen. Escape closes it without a result.
 #pragma once
 
 #include <windows.h>
@@ -17,38 +17,13 @@
 #include "capture/controller.h"
 #include "capture/overlay_geometry.h"
 #include "capture/overlay_pixels.h"
+#include "capture/selection_renderer.h"
 #include "win/handles.h"
 #include "win/picture.h"
 #include "win/timer.h"
 #include "win/window.h"
 
 namespace velkaro {
-
-// A memory drawing surface: a 32-bit top-down DIB section selected into its own DC.
-class OffscreenBuffer {
-public:
-    OffscreenBuffer() = default;
-    ~OffscreenBuffer() { Free(); }
-    OffscreenBuffer(const OffscreenBuffer&) = delete;
-    OffscreenBuffer& operator=(const OffscreenBuffer&) = delete;
-
-    bool Create(int width, int height);
-    // Puts the surface's first bitmap back, deletes bitmap and surface; the size becomes 0 x 0.
-    void Free();
-    HDC dc() const { return dc_.get(); }
-    uint32_t* bits() const { return bits_; }  // 0x00RRGGBB, rows top-down
-    int width() const { return width_; }
-    int height() const { return height_; }
-    explicit operator bool() const { return bits_ != nullptr; }
-    Surface surface() const { return {bits_, width_, height_}; }
-
-private:
-    win::MemoryDC dc_;
-    win::Bitmap bitmap_;
-    HGDIOBJ original_ = nullptr;
-    uint32_t* bits_ = nullptr;
-    int width_ = 0, height_ = 0;
-};
 
 class FrmSelection : public win::Window {
 public:
@@ -68,12 +43,13 @@ public:
     // A wheel turn of `rotation` units (120 a notch) changes the magnifier zoom by one a notch.
     void MouseWheel(int mouseKeys, int rotation, int xPos, int yPos);
 
-    // The magnifier's frame picture; beside the program unless set before loading.
+    // A picture file for the magnifier's frame in place of the program's own (a resource), set
+    // before loading; a file that cannot be read leaves the panel without a frame.
     std::wstring FramePicturePath;
 
-    // Draws the pictures every overlay shows alike (magnifier frame beside the program, circle,
-    // help box) ahead of the first overlay, so that it opens as quickly as every later one.
-    static void PrepareFixedPictures();
+    // Draws the pictures every overlay shows alike (magnifier frame, circle, help box) ahead of
+    // the first overlay, so that it opens as quickly as every later one.
+    static void PrepareFixedPictures() { SelectionRenderer::PrepareFixedPictures(); }
 
     // One tick of pointer tracking: a frame is drawn only when something changed.
     void tmrMouseMove_Timer();
@@ -92,7 +68,7 @@ public:
     // The dimmed frozen screen every frame starts from.
     const OffscreenBuffer& CleanBuffer() const { return cleanBuffer_; }
     // The font of the overlay's texts.
-    HFONT LabelFontHandle() const { return labelFont_.get(); }
+    HFONT LabelFontHandle() const { return renderer_.LabelFontHandle(); }
 
 protected:
     bool OnPaint(HDC dc) override;
@@ -113,9 +89,9 @@ private:
     void TrackPointer();
     // Draws what changed since the last frame and presents just those areas.
     void Render();
-    void DrawFrame(const OffscreenBuffer& target, const std::vector<ScreenRect>& changed) const;
-    // The pictures that look the same in every frame, drawn once with the drawing layer.
-    void PrepareLayers();
+    void DrawFrame(const OffscreenBuffer& target, const std::vector<ScreenRect>& changed) const {
+        renderer_.Draw(target, changed, State(), cleanBuffer_, dcPic_.get());
+    }
     // The selected part of the frozen screen, stretched to the logical size when they differ.
     std::optional<ScreenPart> CutSelection(const ScreenRect& selection) const;
     void Answer();
@@ -129,12 +105,7 @@ private:
     win::MemoryDC dcPic_;  // the frozen screen at full device resolution
     HGDIOBJ dcPicOriginal_ = nullptr;
     OffscreenBuffer cleanBuffer_, backBuffer_;
-    // The magnifier's frame picture at its panel size, the circle round the pointer and the
-    // help box without its texts; empty where they cannot be drawn.
-    Layer frameLayer_, circleLayer_, helpLayer_;
-    win::Font labelFont_;
-    mutable OffscreenBuffer lens_;  // the enlarged pixels, stretched here first
-    bool gdiplus_ = false;
+    SelectionRenderer renderer_;
     win::Timer tmrMouseMove_;
 
     double scale_ = 1.0;

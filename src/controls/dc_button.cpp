@@ -310,6 +310,7 @@ bool dcButton::OnDoubleClick(int button, int shift, int x, int y) {
 
 bool dcButton::OnMouseMove(int buttons, int shift, int x, int y) {
     const bool over = PointerOver(hwnd_, tip_.get());
+    if (over) ShowToolTipOnHover(x, y);
     if (!UpdateInside(over)) return true;
     if (over) Raise(MouseMove, buttons, shift, x, y);
     return true;
@@ -581,29 +582,46 @@ void dcButton::SetToolTipText(const std::wstring& text) {
     win::NotifyAccessibleChange(hwnd_, true);
 }
 
+namespace {
+TTTOOLINFOW ToolInfo(HWND button, std::wstring& text) {
+    TTTOOLINFOW ti{};
+    ti.cbSize = TTTOOLINFOW_V2_SIZE;  // understood by every version of the control
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = button;
+    ti.uId = reinterpret_cast<UINT_PTR>(button);
+    ti.lpszText = text.data();
+    return ti;
+}
+}  // namespace
+
+// The tooltip window is made when the pointer first comes over the button, not with the
+// button: a window of forty buttons opens without forty tooltip windows nobody may ask for.
 void dcButton::UpdateToolTip() {
     if (!hwnd_) return;
     if (toolTip_.empty()) {
         tip_.reset();
         return;
     }
-    TTTOOLINFOW ti{};
-    ti.cbSize = TTTOOLINFOW_V2_SIZE;  // understood by every version of the control
-    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    ti.hwnd = hwnd_;
-    ti.uId = reinterpret_cast<UINT_PTR>(hwnd_);
-    ti.lpszText = toolTip_.data();
-    if (tip_) {
-        ::SendMessageW(tip_.get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
-        return;
-    }
+    if (!tip_) return;
+    TTTOOLINFOW ti = ToolInfo(hwnd_, toolTip_);
+    ::SendMessageW(tip_.get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+void dcButton::ShowToolTipOnHover(int x, int y) {
+    if (tip_ || toolTip_.empty() || !hwnd_) return;
     EnsureCommonControls();
     tip_.reset(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
                                  win::Instance(), nullptr));
     if (!tip_) return;
+    TTTOOLINFOW ti = ToolInfo(hwnd_, toolTip_);
     ::SendMessageW(tip_.get(), TTM_SETMAXTIPWIDTH, 0, 400);
     ::SendMessageW(tip_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    // From now on the tooltip sees the button's mouse messages itself; this first one it is told.
+    MSG first{hwnd_, WM_MOUSEMOVE, 0, MAKELPARAM(x, y), static_cast<DWORD>(::GetMessageTime()), {}};
+    const DWORD pos = ::GetMessagePos();
+    first.pt = {static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))};
+    ::SendMessageW(tip_.get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&first));
 }
 
 // --- drawing -----------------------------------------------------------------------------

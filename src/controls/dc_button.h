@@ -248,6 +248,7 @@ private:
     void Paint(HDC dc);
     void RebuildFont();
     void UpdateToolTip();
+    void ShowToolTipOnHover(int x, int y);
     void AdoptSizeOf(const win::Picture& picture);
     void SetStatePicture(win::Picture& slot, const win::Picture& picture);
     bool SetCursorShape();

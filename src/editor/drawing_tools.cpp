@@ -19,147 +19,32 @@
 #include <random>
 #include <vector>
 
+#include "editor/tool_factory.h"
 #include "editor/marking_tools.h"
-#include "editor/tool_table.h"
+#include "editor/tool_painting.h"
 #include "image/mod_effect.h"
+#include "text/text.h"
 #include "win/canvas.h"
 #include "win/window.h"
 
 namespace velkaro {
 
 using editor::Pt;
+using editor::ToolDescriptor;
+using painting::At;
+using painting::Painter;
 
 namespace {
 
-constexpr int kCornerSize = 10;  // rounded rectangle corner ellipse, pixels
-
-// --- painting on the canvas ---------------------------------------------------------------
-
-// One pen (and optional brush) on the canvas's image for a few calls; invalidates what it draws.
-class Painter {
-public:
-    Painter(win::Canvas& canvas, int rop2, COLORREF pen, int width, std::optional<COLORREF> fill = std::nullopt)
-        : canvas_(canvas), dc_(canvas.hDC()), width_(std::max(width, 1)), pen_(::CreatePen(PS_SOLID, width_, pen)),
-          brush_(fill ? ::CreateSolidBrush(*fill) : nullptr), selPen_(dc_, pen_.get()),
-          selBrush_(dc_, brush_ ? static_cast<HGDIOBJ>(brush_.get()) : ::GetStockObject(NULL_BRUSH)) {
-        oldRop_ = ::SetROP2(dc_, rop2);
-    }
-    ~Painter() { ::SetROP2(dc_, oldRop_); }
-    Painter(const Painter&) = delete;
-    Painter& operator=(const Painter&) = delete;
-
-    // A GDI line: the last pixel is left out, as lines join on it.
-    void Line(Pt a, Pt b) {
-        ::MoveToEx(dc_, a.x, a.y, nullptr);
-        ::LineTo(dc_, b.x, b.y);
-        InvalidateSegment(a, b);
-    }
-    // A box with both corners inside, outlined with the pen and filled with the brush.
-    void Box(Pt a, Pt b) {
-        const RECT r = Normal(a, b);
-        ::Rectangle(dc_, r.left, r.top, r.right, r.bottom);
-        InvalidateShape(r);
-    }
-    void Ellipse(Pt a, Pt b) {
-        const RECT r = Normal(a, b);
-        ::Ellipse(dc_, r.left, r.top, r.right, r.bottom);
-        InvalidateShape(r, true);
-    }
-    void RoundBox(Pt a, Pt b) {
-        const RECT r = Normal(a, b);
-        ::RoundRect(dc_, r.left, r.top, r.right, r.bottom, kCornerSize, kCornerSize);
-        InvalidateShape(r);
-    }
-    void Polygon(const std::vector<Pt>& pts) {
-        std::vector<POINT> p = ToPoints(pts);
-        ::Polygon(dc_, p.data(), static_cast<int>(p.size()));
-        InvalidateBounds(pts);
-    }
-    void Bezier(const std::array<Pt, 4>& pts) {
-        std::vector<POINT> p = ToPoints({pts.begin(), pts.end()});
-        ::PolyBezier(dc_, p.data(), 4);
-        InvalidateBounds({pts.begin(), pts.end()});
-    }
-    void Pixel(Pt p, COLORREF c) {
-        ::SetPixelV(dc_, p.x, p.y, c);
-    }
-
-    void InvalidateBox(long l, long t, long r, long b) {
-        if (!canvas_.hwnd()) return;
-        const int m = Margin();
-        RECT rc{l - m, t - m, r + m, b + m};
-        ::InvalidateRect(canvas_.hwnd(), &rc, FALSE);
-    }
-
-private:
-    int Margin() const { return width_ / 2 + 2; }
-    static RECT Normal(Pt a, Pt b) {
-        return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1};
-    }
-    static std::vector<POINT> ToPoints(const std::vector<Pt>& pts) {
-        std::vector<POINT> p;
-        for (Pt q : pts) p.push_back({q.x, q.y});
-        return p;
-    }
-    void InvalidateBounds(const std::vector<Pt>& pts) {
-        long l = pts[0].x, t = pts[0].y, r = l, b = t;
-        for (Pt p : pts) l = std::min(l, p.x), t = std::min(t, p.y), r = std::max(r, p.x), b = std::max(b, p.y);
-        InvalidateBox(l, t, r + 1, b + 1);
-    }
-    // A band around the segment, so a long diagonal does not repaint its whole bounding box.
-    void InvalidateSegment(Pt a, Pt b) {
-        if (!canvas_.hwnd()) return;
-        const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
-        if (std::abs(dx) < 64 || std::abs(dy) < 64 || len < 1) {
-            InvalidateBox(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1);
-            return;
-        }
-        const double m = Margin(), ux = dx / len * m, uy = dy / len * m;
-        POINT band[4] = {{LONG(std::lround(a.x - ux - uy)), LONG(std::lround(a.y - uy + ux))},
-                         {LONG(std::lround(b.x + ux - uy)), LONG(std::lround(b.y + uy + ux))},
-                         {LONG(std::lround(b.x + ux + uy)), LONG(std::lround(b.y + uy - ux))},
-                         {LONG(std::lround(a.x - ux + uy)), LONG(std::lround(a.y - uy - ux))}};
-        win::Region rgn(::CreatePolygonRgn(band, 4, WINDING));
-        ::InvalidateRgn(canvas_.hwnd(), rgn.get(), FALSE);
-    }
-    // Filled shapes change their whole box; an outline only a band along its edges.
-    void InvalidateShape(const RECT& r, bool elliptic = false) {
-        if (!canvas_.hwnd()) return;
-        const int m = Margin();
-        const long w = r.right - r.left, h = r.bottom - r.top;
-        if (brush_ || w <= 4 * m || h <= 4 * m) {
-            InvalidateBox(r.left, r.top, r.right, r.bottom);
-            return;
-        }
-        if (elliptic) {
-            win::Region outer(::CreateEllipticRgn(r.left - m, r.top - m, r.right + m, r.bottom + m));
-            win::Region inner(::CreateEllipticRgn(r.left + m, r.top + m, r.right - m, r.bottom - m));
-            ::CombineRgn(outer.get(), outer.get(), inner.get(), RGN_DIFF);
-            ::InvalidateRgn(canvas_.hwnd(), outer.get(), FALSE);
-            return;
-        }
-        // Rounded corners lie within the corner ellipse, well inside a band of the corner size.
-        const int band = std::max(m, kCornerSize / 2 + 2);
-        InvalidateBox(r.left, r.top, r.right, r.top + band);
-        InvalidateBox(r.left, r.bottom - band, r.right, r.bottom);
-        InvalidateBox(r.left, r.top, r.left + band, r.bottom);
-        InvalidateBox(r.right - band, r.top, r.right, r.bottom);
-    }
-
-    win::Canvas& canvas_;
-    HDC dc_;
-    int width_;
-    win::Pen pen_;
-    win::Brush brush_;
-    win::SelectScope selPen_, selBrush_;
-    int oldRop_ = R2_COPYPEN;
-};
-
 // --- the tools ----------------------------------------------------------------------------
+
+using editor::kLineWidthAndBrushPanels;
+using editor::kLineWidthAndFillPanels;
+using editor::kLineWidthPanel;
 
 class DrawingTool : public EditorTool {
 public:
-    explicit DrawingTool(ToolHost& host) : host_(host) {}
+    DrawingTool(ToolContext& context, const ToolDescriptor& descriptor) : host_(context.host), descriptor_(descriptor) {}
 
 protected:
     win::Canvas& canvas() { return host_.picPaint(); }
@@ -167,50 +52,52 @@ protected:
     COLORREF Back() { return canvas().BackColor(); }
     COLORREF XorFore() { return host_.ForeColor() ^ Back(); }
     static bool Left(int button) { return button == win::kLeftButton; }
-    static Pt At(double x, double y) { return {editor::Rnd(x), editor::Rnd(y)}; }
-    void RecordOnRelease(int button, int tool) {
-        if (Left(button) && editor::Describe(tool).releaseRecordsUndo) host_.SetImageBuffer();
+    void RecordOnRelease(int button) {
+        if (Left(button) && descriptor_.releaseRecordsUndo) host_.SetImageBuffer();
     }
     ToolHost& host_;
+
+private:
+    const ToolDescriptor& descriptor_;
 };
 
 // Eraser, spray, brush and special fill: one dab at the press and one at every move with the
 // left button held, the undo step on release. Each of them says only what a dab does.
 class DabTool : public DrawingTool {
 public:
-    DabTool(ToolHost& host, int tool) : DrawingTool(host), tool_(tool) {}
+    using DrawingTool::DrawingTool;
     void OnMouseDown(int button, int, double x, double y) final {
         if (Left(button)) Dab(x, y);
     }
     void OnMouseMove(int buttons, int, double x, double y) final {
         if (buttons & win::kLeftButton) Dab(x, y);
     }
-    void OnMouseUp(int button, int, double, double) final { RecordOnRelease(button, tool_); }
+    void OnMouseUp(int button, int, double, double) final { RecordOnRelease(button); }
 
 protected:
     virtual void Dab(double x, double y) = 0;
-
-private:
-    int tool_;
 };
 
-// Tool 1: left press takes the foreground colour, right press the fill colour.
-class PickerTool : public DrawingTool {
+// Left press takes the foreground colour, right press the fill colour.
+class PickerTool final : public DrawingTool {
 public:
-    using DrawingTool::DrawingTool;
+    static constexpr ToolDescriptor kDescriptor{
+        .index = kToolPicker, .toolTip = TextId::ToolPicker, .checkable = true, .keepsZoom = true};
+    explicit PickerTool(ToolContext& context) : DrawingTool(context, kDescriptor) {}
     void OnMouseDown(int button, int, double x, double y) override {
         const COLORREF c = canvas().Point(editor::Rnd(x), editor::Rnd(y));
         if (c == CLR_INVALID) return;
         if (button == win::kLeftButton) host_.SetForeColor(c);
         else if (button == win::kRightButton) host_.SetFillColor(c);
     }
-    void OnMouseUp(int button, int, double, double) override { RecordOnRelease(button, kToolPicker); }
 };
 
-// Tool 2: a white square the pen's width wide, at the press and at every move.
-class EraserTool : public DabTool {
+// A white square the pen's width wide, at the press and at every move.
+class EraserTool final : public DabTool {
 public:
-    explicit EraserTool(ToolHost& host) : DabTool(host, kToolEraser) {}
+    static constexpr ToolDescriptor kDescriptor{.index = kToolEraser, .toolTip = TextId::ToolEraser, .checkable = true,
+                                                .panels = kLineWidthPanel, .releaseRecordsUndo = true};
+    explicit EraserTool(ToolContext& context) : DabTool(context, kDescriptor) {}
 
 private:
     void Dab(double x, double y) override {
@@ -220,10 +107,12 @@ private:
     }
 };
 
-// Tool 3: fills the connected pixels of exactly the clicked colour with the foreground colour.
-class FloodFillTool : public DrawingTool {
+// Fills the connected pixels of exactly the clicked colour with the foreground colour.
+class FloodFillTool final : public DrawingTool {
 public:
-    using DrawingTool::DrawingTool;
+    static constexpr ToolDescriptor kDescriptor{
+        .index = kToolFill, .toolTip = TextId::ToolFill, .checkable = true, .releaseRecordsUndo = true};
+    explicit FloodFillTool(ToolContext& context) : DrawingTool(context, kDescriptor) {}
     void OnMouseDown(int button, int, double x, double y) override {
         if (!Left(button)) return;
         const Pt p = At(x, y);
@@ -238,13 +127,15 @@ public:
         // The fill may reach any pixel: one repaint per click, not per move.
         canvas().Invalidate();
     }
-    void OnMouseUp(int button, int, double, double) override { RecordOnRelease(button, kToolFill); }
+    void OnMouseUp(int button, int, double, double) override { RecordOnRelease(button); }
 };
 
-// Tool 4: a dot at the press, then a line from each pointer position to the next.
-class PenTool : public DrawingTool {
+// A dot at the press, then a line from each pointer position to the next.
+class PenTool final : public DrawingTool {
 public:
-    using DrawingTool::DrawingTool;
+    static constexpr ToolDescriptor kDescriptor{.index = kToolPen, .toolTip = TextId::ToolPen, .checkable = true,
+                                                .panels = kLineWidthPanel, .releaseRecordsUndo = true, .letter = L'P'};
+    explicit PenTool(ToolContext& context) : DrawingTool(context, kDescriptor) {}
     void OnMouseDown(int button, int, double x, double y) override {
         if (!Left(button)) return;
         last_ = At(x, y);
@@ -256,18 +147,28 @@ public:
         Painter(canvas(), R2_COPYPEN, host_.ForeColor(), PenWidth()).Line(last_, p);
         last_ = p;
     }
-    void OnMouseUp(int button, int, double, double) override { RecordOnRelease(button, kToolPen); }
+    void OnMouseUp(int button, int, double, double) override { RecordOnRelease(button); }
 
 private:
     Pt last_;
 };
 
-// Tools 5, 6, 7, 9, 11: a rubber band from the press to the pointer, the final shape on release.
+// What sets one shape apart: its descriptor, whether it can be filled, whether Shift holds it
+// to an axis (else to a square or a circle), when it is worth drawing, and how it is drawn from
+// `a` to `b` with the pen (and, for a filled one, the brush) given.
+struct ShapeKind {
+    ToolDescriptor descriptor;
+    bool filled = false, axis = false;
+    bool (*drawable)(Pt a, Pt b) = nullptr;  // null: always
+    void (*draw)(win::Canvas& canvas, Pt a, Pt b, COLORREF pen, std::optional<COLORREF> brush, int width, int rop) = nullptr;
+};
+
+// A rubber band from the press to the pointer, the final shape on release.
 class ShapeTool : public DrawingTool {
 public:
-    ShapeTool(ToolHost& host, int tool) : DrawingTool(host), tool_(tool) {}
+    ShapeTool(ToolContext& context, const ShapeKind& kind) : DrawingTool(context, kind.descriptor), kind_(kind) {}
 
-    void OnMouseDown(int button, int, double x, double y) override {
+    void OnMouseDown(int button, int, double x, double y) final {
         if (!Left(button)) return;
         start_ = end_ = At(x, y);
         shown_ = false;
@@ -275,34 +176,28 @@ public:
         width_ = PenWidth();
         fore_ = host_.ForeColor();
         fill_ = host_.FillColor();
-        fillType_ = Filled() ? host_.FillType() : editor::kFillOutline;
+        fillType_ = kind_.filled ? host_.FillType() : editor::kFillOutline;
     }
-    void OnMouseMove(int buttons, int shift, double x, double y) override {
+    void OnMouseMove(int buttons, int shift, double x, double y) final {
         if (!pressed_ || !(buttons & win::kLeftButton)) return;
         Erase();
-        end_ = editor::ConstrainEnd(start_, x, y, shift, AllowAxis());
+        end_ = editor::ConstrainEnd(start_, x, y, shift, kind_.axis);
         if (Drawable()) {
             Draw(true);
             shown_ = true;
         }
     }
-    void OnMouseUp(int button, int shift, double x, double y) override {
+    void OnMouseUp(int button, int shift, double x, double y) final {
         if (!Left(button) || !pressed_) return;
         pressed_ = false;
         Erase();
-        end_ = editor::ConstrainEnd(start_, x, y, shift, AllowAxis());
+        end_ = editor::ConstrainEnd(start_, x, y, shift, kind_.axis);
         if (Drawable()) Draw(false);
-        RecordOnRelease(button, tool_);
+        RecordOnRelease(button);
     }
 
 private:
-    bool Filled() const { return tool_ == kToolRectangle || tool_ == kToolEllipse || tool_ == kToolRoundRect; }
-    bool AllowAxis() const { return tool_ == kToolLine || tool_ == kToolArrow; }
-    bool Drawable() const {
-        if (tool_ == kToolRectangle) return !(end_ == start_);
-        if (tool_ == kToolEllipse) return end_.x != start_.x;
-        return true;
-    }
+    bool Drawable() const { return !kind_.drawable || kind_.drawable(start_, end_); }
     void Erase() {
         if (shown_) Draw(true);
         shown_ = false;
@@ -310,38 +205,84 @@ private:
     // The XOR preview shows the same colours as the final shape over the white background.
     void Draw(bool preview) {
         const COLORREF back = preview ? Back() : 0;
-        const int rop = preview ? R2_XORPEN : R2_COPYPEN;
         COLORREF pen = fore_;
         std::optional<COLORREF> brush;
         if (fillType_ == editor::kFillAndOutline) brush = fill_;
         if (fillType_ == editor::kFillOnly) pen = fill_, brush = fill_;
         pen ^= back;
         if (brush) *brush ^= back;
-        if (tool_ == kToolArrow) {
-            DrawArrowOn(canvas(), start_, end_, pen, width_, rop);
-            return;
-        }
-        Painter p(canvas(), rop, pen, width_, brush);
-        switch (tool_) {
-            case kToolLine: p.Line(start_, end_); break;
-            case kToolRectangle: p.Box(start_, end_); break;
-            case kToolEllipse: p.Ellipse(start_, end_); break;
-            case kToolRoundRect: p.RoundBox(start_, end_); break;
-            default: break;
-        }
+        kind_.draw(canvas(), start_, end_, pen, brush, width_, preview ? R2_XORPEN : R2_COPYPEN);
     }
 
-    int tool_;
+    const ShapeKind& kind_;
     Pt start_, end_;
     bool shown_ = false, pressed_ = false;
     int width_ = 1, fillType_ = 0;
     COLORREF fore_ = 0, fill_ = 0;
 };
 
-// Tool 10: dots scattered in a square of side 4 x pen width, a new handful at every event.
-class SprayTool : public DabTool {
+// The tool of one shape.
+template <const ShapeKind& Kind>
+class Shape final : public ShapeTool {
 public:
-    explicit SprayTool(ToolHost& host) : DabTool(host, kToolSpray) {}
+    static constexpr const ToolDescriptor& kDescriptor = Kind.descriptor;
+    explicit Shape(ToolContext& context) : ShapeTool(context, Kind) {}
+};
+
+constexpr ShapeKind kLine{
+    .descriptor = {.index = kToolLine, .toolTip = TextId::ToolLine, .checkable = true, .panels = kLineWidthPanel,
+                   .releaseRecordsUndo = true, .letter = L'L'},
+    .axis = true,
+    .draw = [](win::Canvas& c, Pt a, Pt b, COLORREF pen, std::optional<COLORREF>, int width, int rop) {
+        Painter(c, rop, pen, width).Line(a, b);
+    }};
+using LineTool = Shape<kLine>;
+
+constexpr ShapeKind kArrow{
+    .descriptor = {.index = kToolArrow, .toolTip = TextId::ToolArrow, .checkable = true, .panels = kLineWidthPanel,
+                   .releaseRecordsUndo = true, .letter = L'A'},
+    .axis = true,
+    .draw = [](win::Canvas& c, Pt a, Pt b, COLORREF pen, std::optional<COLORREF>, int width, int rop) {
+        DrawArrowOn(c, a, b, pen, width, rop);
+    }};
+using ArrowTool = Shape<kArrow>;
+
+// A rectangle of one pixel is none; an ellipse needs a width.
+constexpr ShapeKind kRectangle{
+    .descriptor = {.index = kToolRectangle, .toolTip = TextId::ToolRectangle, .checkable = true,
+                   .panels = kLineWidthAndFillPanels, .releaseRecordsUndo = true, .letter = L'R'},
+    .filled = true,
+    .drawable = [](Pt a, Pt b) { return !(a == b); },
+    .draw = [](win::Canvas& c, Pt a, Pt b, COLORREF pen, std::optional<COLORREF> brush, int width, int rop) {
+        Painter(c, rop, pen, width, brush).Box(a, b);
+    }};
+using RectangleTool = Shape<kRectangle>;
+
+constexpr ShapeKind kRoundRect{
+    .descriptor = {.index = kToolRoundRect, .toolTip = TextId::ToolRoundRect, .checkable = true,
+                   .panels = kLineWidthAndFillPanels, .releaseRecordsUndo = true},
+    .filled = true,
+    .draw = [](win::Canvas& c, Pt a, Pt b, COLORREF pen, std::optional<COLORREF> brush, int width, int rop) {
+        Painter(c, rop, pen, width, brush).RoundBox(a, b);
+    }};
+using RoundRectTool = Shape<kRoundRect>;
+
+constexpr ShapeKind kEllipse{
+    .descriptor = {.index = kToolEllipse, .toolTip = TextId::ToolEllipse, .checkable = true,
+                   .panels = kLineWidthAndFillPanels, .releaseRecordsUndo = true, .letter = L'E'},
+    .filled = true,
+    .drawable = [](Pt a, Pt b) { return b.x != a.x; },
+    .draw = [](win::Canvas& c, Pt a, Pt b, COLORREF pen, std::optional<COLORREF> brush, int width, int rop) {
+        Painter(c, rop, pen, width, brush).Ellipse(a, b);
+    }};
+using EllipseTool = Shape<kEllipse>;
+
+// Dots scattered in a square of side 4 x pen width, a new handful at every event.
+class SprayTool final : public DabTool {
+public:
+    static constexpr ToolDescriptor kDescriptor{.index = kToolSpray, .toolTip = TextId::ToolSpray, .checkable = true,
+                                                .panels = kLineWidthPanel, .releaseRecordsUndo = true};
+    explicit SprayTool(ToolContext& context) : DabTool(context, kDescriptor) {}
 
 private:
     void Dab(double x, double y) override {
@@ -355,10 +296,12 @@ private:
     }
 };
 
-// Tool 16: the chosen brush shape stamped at the press and at every move.
-class BrushTool : public DabTool {
+// The chosen brush shape stamped at the press and at every move.
+class BrushTool final : public DabTool {
 public:
-    explicit BrushTool(ToolHost& host) : DabTool(host, kToolBrush) {}
+    static constexpr ToolDescriptor kDescriptor{.index = kToolBrush, .toolTip = kNoText, .checkable = true,
+                                                .panels = kLineWidthAndBrushPanels, .releaseRecordsUndo = true};
+    explicit BrushTool(ToolContext& context) : DabTool(context, kDescriptor) {}
 
 private:
     void Dab(double x, double y) override {
@@ -384,10 +327,13 @@ private:
     }
 };
 
-// Tool 14: lightens the square around the pointer through the area effect.
-class SpecialFillTool : public DabTool {
+// Lightens the square around the pointer through the area effect.
+class SpecialFillTool final : public DabTool {
 public:
-    explicit SpecialFillTool(ToolHost& host) : DabTool(host, kToolSpecialFill) {}
+    static constexpr ToolDescriptor kDescriptor{.index = kToolSpecialFill, .toolTip = TextId::ToolSpecialFill,
+                                                .checkable = true, .panels = kLineWidthPanel,
+                                                .releaseRecordsUndo = true};
+    explicit SpecialFillTool(ToolContext& context) : DabTool(context, kDescriptor) {}
 
 private:
     void Dab(double x, double y) override {
@@ -423,10 +369,12 @@ private:
     bool hidden_ = false;
 };
 
-// Tool 12: a polygon made point by point; its segments show as XOR lines until it is closed.
-class RegionTool : public DrawingTool {
+// A polygon made point by point; its segments show as XOR lines until it is closed.
+class RegionTool final : public DrawingTool {
 public:
-    using DrawingTool::DrawingTool;
+    static constexpr ToolDescriptor kDescriptor{.index = kToolRegion, .toolTip = TextId::ToolRegion,
+                                                .checkable = true, .panels = kLineWidthAndFillPanels};
+    explicit RegionTool(ToolContext& context) : DrawingTool(context, kDescriptor) {}
     void OnMouseDown(int button, int, double x, double y) override {
         if (!Left(button)) return;
         if (open_) {
@@ -527,10 +475,12 @@ private:
     bool dragging_ = false;
 };
 
-// Tool 13: one cubic Bezier curve shaped by four handles, committed by the commit routine.
-class CurveTool : public DrawingTool {
+// One cubic Bezier curve shaped by four handles, committed by the commit routine.
+class CurveTool final : public DrawingTool {
 public:
-    using DrawingTool::DrawingTool;
+    static constexpr ToolDescriptor kDescriptor{.index = kToolCurve, .toolTip = TextId::ToolCurve, .checkable = true,
+                                                .panels = kLineWidthPanel};
+    explicit CurveTool(ToolContext& context) : DrawingTool(context, kDescriptor) {}
     void OnMouseDown(int button, int, double x, double y) override {
         if (!Left(button)) return;
         if (!open_) {
@@ -608,28 +558,23 @@ void DrawArrowOn(win::Canvas& canvas, Pt tail, Pt tip, COLORREF colour, int widt
     p.Line(tip, head.q);
 }
 
-std::unique_ptr<EditorTool> MakeDrawingTool(int index, ToolHost& host) {
-    switch (index) {
-        case kToolPicker: return std::make_unique<PickerTool>(host);
-        case kToolEraser: return std::make_unique<EraserTool>(host);
-        case kToolFill: return std::make_unique<FloodFillTool>(host);
-        case kToolPen: return std::make_unique<PenTool>(host);
-        case kToolLine: case kToolRectangle: case kToolEllipse: case kToolArrow: case kToolRoundRect:
-            return std::make_unique<ShapeTool>(host, index);
-        case kToolSpray: return std::make_unique<SprayTool>(host);
-        case kToolRegion: return std::make_unique<RegionTool>(host);
-        case kToolCurve: return std::make_unique<CurveTool>(host);
-        case kToolSpecialFill: return std::make_unique<SpecialFillTool>(host);
-        case kToolBrush: return std::make_unique<BrushTool>(host);
-        case kToolRedact: case kToolPixelate: case kToolHighlighter: case kToolNumber: return MakeMarkingTool(index, host);
-        default: return nullptr;
-    }
-}
+namespace {
+
+// The module's tools; the order is of no account.
+constexpr ToolEntry kDrawingTools[] = {
+    EntryOf<PickerTool>(), EntryOf<EraserTool>(),    EntryOf<FloodFillTool>(), EntryOf<PenTool>(),
+    EntryOf<LineTool>(),   EntryOf<ArrowTool>(),     EntryOf<RectangleTool>(), EntryOf<RoundRectTool>(),
+    EntryOf<EllipseTool>(), EntryOf<SprayTool>(),    EntryOf<BrushTool>(),     EntryOf<SpecialFillTool>(),
+    EntryOf<RegionTool>(), EntryOf<CurveTool>(),
+};
+
+}  // namespace
+
+std::span<const ToolEntry> DrawingTools() { return kDrawingTools; }
 
 EditorTools MakeDrawingTools(ToolHost& host) {
-    EditorTools made;
-    for (int index = 0; index < kEditorToolCount; ++index) made[static_cast<size_t>(index)] = MakeDrawingTool(index, host);
-    return made;
+    ToolContext context(host);
+    return MakeTools(context, {DrawingTools(), MarkingTools()});
 }
 
 }  // namespace velkaro

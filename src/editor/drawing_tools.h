@@ -4,17 +4,16 @@
 // Each is an EditorTool the editor window forwards canvas input to.
 #pragma once
 
-#include <memory>
+#include <span>
 
 #include "editor/editor_tool.h"
 #include "editor/tool_geometry.h"
 
 namespace velkaro {
 
-// The tool for `index`, or null for the indexes other parts of the editor serve (selection,
-// text, zoom, pan and the action buttons).
-std::unique_ptr<EditorTool> MakeDrawingTool(int index, ToolHost& host);
-// Every drawing tool of one host, at its index.
+// The module's tools (tool_table.h).
+std::span<const ToolEntry> DrawingTools();
+// Every drawing tool and every covering and marking tool of one host, at its index.
 EditorTools MakeDrawingTools(ToolHost& host);
 
 // Draws the arrow from `tail` to `tip` on the canvas with the given pen (XOR or copy), as the

@@ -11,6 +11,7 @@
 #include "image/picture_header.h"
 #include "output/delivery.h"
 #include "output/delivery_automation.h"
+#include "output/hand_over.h"
 #include "output/naming.h"
 #include "output/naming_app.h"
 #include "text/text.h"
@@ -27,11 +28,6 @@ PictureDecoder& DecoderOverride() {
     return decoder;
 }
 
-EditorHandOvers& HandOverOverride() {
-    static EditorHandOvers handOvers;
-    return handOvers;
-}
-
 // The dialog of Save and Open: the file name and the filter carry over from one use to the next.
 win::FileDialog& SharedDialog() {
     static win::FileDialog dialog;
@@ -40,7 +36,6 @@ win::FileDialog& SharedDialog() {
 
 }  // namespace
 
-void SetEditorHandOversForTesting(EditorHandOvers handOvers) { HandOverOverride() = std::move(handOvers); }
 void SetPictureDecoderForTesting(PictureDecoder decoder) { DecoderOverride() = std::move(decoder); }
 
 EditorPicture LoadEditorPicture(const std::wstring& path) {
@@ -130,19 +125,15 @@ void EditorDelivery::InsertIntoWord() {
 }
 
 void EditorDelivery::Mail(HWND owner) {
-    const std::wstring path = App().DataFolder + L"\\temp.jpg";
     HandPicture();
-    if (!Saved(SaveCapture(path, kSaveJpeg, 100))) return;
-    if (HandOverOverride().mail) HandOverOverride().mail(path, owner);
-    else SendWithMapi(kMailSubject, MapiMailBody(), path, L"", owner);
+    const TemporaryJpeg temp = SaveTemporaryJpeg(kMailTempFile);
+    if (Saved(temp.result)) MailFile(temp.path, owner, MailRoute::Mapi);
 }
 
 void EditorDelivery::OpenWithDefaultApplication() {
-    const std::wstring path = App().DataFolder + L"\\tempA.jpg";
     HandPicture();
-    if (!Saved(SaveCapture(path, kSaveJpeg, 100))) return;
-    if (HandOverOverride().open) HandOverOverride().open(path);
-    else OpenWithDefaultApp(path);
+    const TemporaryJpeg temp = SaveTemporaryJpeg(kOpenTempFile);
+    if (Saved(temp.result)) OpenFile(temp.path);
 }
 
 void EditorDelivery::DragOut(HWND window, const std::wstring& name, int formatIndex) {

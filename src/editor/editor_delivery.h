@@ -26,14 +26,6 @@ EditorPicture LoadEditorPicture(const std::wstring& path);
 using PictureDecoder = std::function<win::Picture(const std::wstring& path)>;
 void SetPictureDecoderForTesting(PictureDecoder decoder);  // null: GDI+
 
-// The editor's hand-overs of a file it has just written: the e-mail and the default application.
-// The system's mail program and shell unless a test takes them.
-struct EditorHandOvers {
-    std::function<void(const std::wstring& path, HWND owner)> mail;
-    std::function<void(const std::wstring& path)> open;
-};
-void SetEditorHandOversForTesting(EditorHandOvers handOvers);  // empty functions: the system's
-
 class EditorDelivery {
 public:
     // `canvas` is the editor's picture. The save routine writes the capture's canvas: before

@@ -5,11 +5,18 @@
 
 #include <string>
 
+#include "editor/tool_index.h"
+
 namespace velkaro::editor {
 
 // Design values (twips).
 inline constexpr long kDesignWidth = 12105, kDesignHeight = 9750;
-inline constexpr long kMinWidth = 10800, kMinHeight = 9150, kMinHeightLast = 2800;
+inline constexpr long kToolButtonWidth = 375, kToolButtonHeight = 315;
+inline constexpr long kToolRowPitch = kToolButtonHeight + 15;  // from one row of the tool bar to the next
+// The window snaps back to at least 10800 x 9150; a tool bar of more than fifteen rows makes it
+// taller by the further rows, so the option panels under the tool bar stay above the bottom bar.
+inline constexpr long kMinWidth = 10800, kMinHeightLast = 2800;
+inline constexpr long kMinHeight = 9150 + (kToolGridRows > 15 ? (kToolGridRows - 15) * kToolRowPitch : 0);
 inline constexpr long kViewportLeft = 825, kViewportTop = 45;
 inline constexpr long kHandleSize = 120;
 inline constexpr long kScrollUnit = 10;  // twips per scroll-bar unit
@@ -28,17 +35,15 @@ inline constexpr long kButtonTops[kDeliveryButtons] = {435, 1065, 1695, 2325, 29
 inline constexpr int kOkButton = 9;  // OK's place in the column
 
 // The tool bar: the button size, the left edges of its two columns and the tops of its rows
-// (the grid cells of tool_table.h).
-// Fifteen rows one pixel apart end where thirteen taller ones did, so the option panels
-// below keep their place and fit above the bottom bar at the minimum window size.
-inline constexpr long kToolButtonWidth = 375, kToolButtonHeight = 315;
-inline constexpr long kToolColumnLefts[2] = {30, 435};
-inline constexpr long kToolRowTops[15] = {60,   390,  720,  1050, 1380, 1710, 2040, 2370,
-                                          2700, 3030, 3360, 3690, 4020, 4350, 4680};
+// (the rows of tool_index.h), 15 twips apart. Fifteen rows end where thirteen taller ones
+// did, so the option panels below keep their place and fit above the bottom bar at the minimum
+// window size; a further row moves them down by a row's height (and the minimum size with them).
+inline constexpr long kToolColumnLefts[kToolColumns] = {30, 435};
+constexpr long ToolRowTop(int row) { return 60 + row * kToolRowPitch; }
 // The tool bar's panel: from just below the window's top to a margin under the last row.
-inline constexpr long kToolPanelTop = 15, kToolPanelBottom = kToolRowTops[14] + kToolButtonHeight + 15;
-// The option panels (line width, then fill type or brush) under the tool bar's last row.
-inline constexpr long kOptionPanelsLeft = kToolColumnLefts[0] + 30, kOptionPanelsTop = 5040;
+inline constexpr long kToolPanelTop = 15, kToolPanelBottom = ToolRowTop(kToolGridRows - 1) + kToolButtonHeight + 15;
+// The option panels (line width, then fill type or brush) under the tool bar's panel.
+inline constexpr long kOptionPanelsLeft = kToolColumnLefts[0] + 30, kOptionPanelsTop = kToolPanelBottom + 30;
 
 // The delivery column: the button size and the panel's margin around the buttons.
 inline constexpr long kActionButtonWidth = 630, kActionButtonHeight = 585;

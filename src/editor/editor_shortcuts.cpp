@@ -1,9 +1,7 @@
 // The editor's shortcut table: Ctrl with a letter for the commands of the tool bar and the
 // delivery column, Enter and Escape for OK and Abbrechen, Ctrl with plus, minus and 0 for the
-// zoom, and a single letter for a tool, as the tool table gives it.
+// zoom, and a single letter for a tool, as the tools' descriptors give it.
 #include "editor/editor_shortcuts.h"
-
-#include "editor/tool_table.h"
 
 namespace velkaro::editor {
 
@@ -34,7 +32,7 @@ Shortcut WithCtrl(int key, bool shift) {
 
 }  // namespace
 
-Shortcut ShortcutFor(int key, int modifiers) {
+Shortcut ShortcutFor(int key, int modifiers, std::span<const ToolLetter> tools) {
     if (modifiers & kKeyAlt) return {};  // Alt belongs to the system's menu keys
     if (modifiers & kKeyCtrl) return WithCtrl(key, (modifiers & kKeyShift) != 0);
     if (modifiers & kKeyShift) return {};
@@ -45,8 +43,8 @@ Shortcut ShortcutFor(int key, int modifiers) {
         default: break;
     }
     if (key >= 'A' && key <= 'Z')
-        for (int index = 0; index < kEditorToolCount; ++index)
-            if (Describe(index).letter == key) return {.command = EditorCommand::ChooseTool, .tool = index};
+        for (const ToolLetter& tool : tools)
+            if (tool.letter == key) return {.command = EditorCommand::ChooseTool, .tool = tool.tool};
     return {};
 }
 

@@ -4,6 +4,8 @@
 // through the same code as its button.
 #pragma once
 
+#include <span>
+
 namespace velkaro::editor {
 
 // The modifier flags of a key press (the values of win::ShiftFlags).
@@ -32,8 +34,14 @@ struct Shortcut {
     bool operator==(const Shortcut&) const = default;
 };
 
+// A letter that chooses a tool without a modifier (the tools' descriptors give them).
+struct ToolLetter {
+    wchar_t letter = 0;
+    int tool = -1;
+};
+
 // The command of key `key` pressed with `modifiers`; None for every key the editor leaves to
-// the control that has the focus.
-Shortcut ShortcutFor(int key, int modifiers);
+// the control that has the focus. A letter of `tools` chooses its tool.
+Shortcut ShortcutFor(int key, int modifiers, std::span<const ToolLetter> tools = {});
 
 }  // namespace velkaro::editor

@@ -4,8 +4,9 @@
 // owns the state of its own gesture. The window forwards canvas input to the current tool and
 // runs the commit routine before any tool change, undo, redo and paste. A tool index without a
 // tool (the factory returned null) can be selected and does nothing on the canvas. Zoom, pan,
-// undo and redo are tools of the window itself (view_tools.h); what every button is and how
-// the window treats it is in the tool table (tool_table.h).
+// undo and redo are tools of the window itself (view_tools.h). Each tool class carries its
+// descriptor (tool_descriptor.h) and is listed once in its module's entries; where it stands in
+// the tool bar is in tool_index.h.
 #pragma once
 
 #include <windows.h>
@@ -13,8 +14,16 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <initializer_list>
+#include <span>
 #include <string>
+#include <type_traits>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
+#include "editor/tool_descriptor.h"
 #include "editor/tool_index.h"
 
 namespace win {
@@ -79,7 +88,7 @@ public:
     // of every tool (an open text box and an inserted picture are committed whatever the tool).
     virtual void Commit() {}
     virtual void CommitAlways() {}
-    // Removes and redraws an XOR preview around a colour or width change (RedrawToolPreview);
+    // Removes and redraws an XOR preview around a colour or width change;
     // called on the current tool, once before and once after the change.
     virtual void RedrawPreview() {}
     // A new picture (Set_Picture, Open): drop whatever is open without drawing it.
@@ -88,8 +97,58 @@ public:
     virtual void Selected() {}
 };
 
+class EditorView;
+
+// What a tool is made with: the editor it works for, and the state a group of tools shares (the
+// selection and its copy buffer, the text box, the inserted picture), made for the first tool
+// that asks for it and handed to every later one.
+class ToolContext {
+public:
+    explicit ToolContext(ToolHost& host, EditorView* view = nullptr) : host(host), view(view) {}
+    ToolContext(const ToolContext&) = delete;
+    ToolContext& operator=(const ToolContext&) = delete;
+
+    ToolHost& host;
+    EditorView* const view;  // the window's view; null where tools are made without a window
+
+    template <class State>
+    std::shared_ptr<State> Shared() {
+        for (const auto& [type, state] : shared_)
+            if (type == typeid(State)) return std::static_pointer_cast<State>(state);
+        auto state = std::make_shared<State>(host);
+        shared_.emplace_back(typeid(State), state);
+        return state;
+    }
+
+private:
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> shared_;
+};
+
+// A tool as its module lists it: the descriptor of its class and how one is made (the maker
+// returns null where the tool cannot work, e.g. a view tool without a window).
+struct ToolEntry {
+    const editor::ToolDescriptor* descriptor;
+    std::unique_ptr<EditorTool> (*make)(ToolContext& context);
+};
+
+// The entry of tool class `T`: its `kDescriptor`, made from the context (a class made from the
+// window's view, from EditorView&; any other from ToolContext&).
+template <class T>
+constexpr ToolEntry EntryOf() {
+    return {&T::kDescriptor, [](ToolContext& context) -> std::unique_ptr<EditorTool> {
+                if constexpr (std::is_constructible_v<T, EditorView&>) {
+                    if (!context.view) return nullptr;
+                    return std::make_unique<T>(*context.view);
+                } else {
+                    return std::make_unique<T>(context);
+                }
+            }};
+}
+
 // The tools of one editor by index (null: none at that index).
 using EditorTools = std::array<std::unique_ptr<EditorTool>, kEditorToolCount>;
+// Makes the tools of `modules` (each a module's entries) in one context, each at its index.
+EditorTools MakeTools(ToolContext& context, std::initializer_list<std::span<const ToolEntry>> modules);
 // Makes every tool for one host; the editor calls it each time it loads. The program's factory
 // is MakeEditorTools (tool_factory.h); tests may give the editor fewer tools.
 using EditorToolFactory = std::function<EditorTools(ToolHost& host)>;

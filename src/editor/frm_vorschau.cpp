@@ -142,25 +142,25 @@ bool FrmVorschau::Load() {
     RegisterClass({.name = kClassName, .style = CS_DBLCLKS,
                    .icon = ::LoadIconW(win::Instance(), MAKEINTRESOURCEW(1))});
     // Made at the design's size at the system's DPI, then sized for the DPI of its monitor.
-    if (!Window::Create(kClassName, {.title = Tx(TextId::EdTitle), .style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, .x = 0,
-                                     .y = 0, .width = static_cast<int>(win::TwipsToPixelsX(kDesignWidth)),
+    if (!Window::Create(kClassName, {.title = Tx(TextId::EdTitle), .style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                                     .exStyle = WS_EX_CONTROLPARENT,  // dialog navigation
+                                     .x = 0, .y = 0, .width = static_cast<int>(win::TwipsToPixelsX(kDesignWidth)),
                                      .height = static_cast<int>(win::TwipsToPixelsY(kDesignHeight))}))
         return false;
 
     // Position: the stored one, else centred on the screen.
     const std::wstring top = GetSetting(L"WindowPos", L"PreviewTop", L"");
-    long left = (TwX(::GetSystemMetrics(SM_CXSCREEN)) - kDesignWidth) / 2;
-    long topTw = (TwY(::GetSystemMetrics(SM_CYSCREEN)) - kDesignHeight) / 2;
+    long left = (Tw(::GetSystemMetrics(SM_CXSCREEN)) - kDesignWidth) / 2;
+    long topTw = (Tw(::GetSystemMetrics(SM_CYSCREEN)) - kDesignHeight) / 2;
     if (!top.empty()) {
         topTw = ToInt32(top).value_or(topTw);
         left = ToInt32(GetSetting(L"WindowPos", L"PreviewLeft", L"")).value_or(left);
     }
-    ::SetWindowPos(hwnd_, nullptr, Px(left), PxY(topTw), Px(kDesignWidth), PxY(kDesignHeight),
+    ::SetWindowPos(hwnd_, nullptr, Px(left), Px(topTw), Px(kDesignWidth), Px(kDesignHeight),
                    SWP_NOZORDER | SWP_NOACTIVATE);
 
     if (ToolFactory()) tools_ = ToolFactory()(*this);
-    AddViewTools(tools_, *this);
-    AddPictureActions();
+    AddViewTools(tools_, *this, *this);
     Form_Resize();
     return true;
 }
@@ -186,6 +186,7 @@ void FrmVorschau::CreateControls() {
     // Palette, file name, format, drag box, shadow slider, size label.
     CreateToolPanels();
     CreateBottomBar();
+    OrderTabStops();
     // The canvas takes the text box's font.
     picPaint_.SetFont(textFont_);
 }
@@ -198,7 +199,7 @@ void FrmVorschau::CreateCanvas() {
         win::Brush b(::CreateSolidBrush(kWorkspace));
         ::FillRect(dc, &r, b.get());
     };
-    picPaint_.Create({.parent = PicScroll.hwnd(), .width = Px(kFirstCanvasWidth) - 2, .height = PxY(kFirstCanvasHeight) - 2, .visible = true,
+    picPaint_.Create({.parent = PicScroll.hwnd(), .width = Px(kFirstCanvasWidth) - 2, .height = Px(kFirstCanvasHeight) - 2, .visible = true,
                       .border = true});
     picPaint_.SetAccessibleName(Tx(TextId::EdPicture));
     picPaint_.SetScaleMode(win::kScalePixels);
@@ -224,7 +225,7 @@ void FrmVorschau::CreateCanvas() {
         handle.MouseDown = [this](int, int, int x, int y) { HandleDown(x, y); };
         handle.MouseMove = [this, i](int, int, int x, int y) { HandleMove(i, x, y); };
         handle.MouseUp = [this](int, int, int, int) { HandleUp(); };
-        ::MoveWindow(handle.hwnd(), 0, 0, Px(kHandleSize), PxY(kHandleSize), FALSE);  // placed by the layout
+        ::MoveWindow(handle.hwnd(), 0, 0, Px(kHandleSize), Px(kHandleSize), FALSE);  // placed by the layout
     }
 
     vscPaint = ::CreateWindowExW(0, WC_SCROLLBARW, L"", WS_CHILD | SBS_VERT, 0, 0, 1, 1, me,
@@ -262,8 +263,8 @@ void FrmVorschau::CreateDeliveryColumn() {
     for (int i = 0; i < kDeliveryButtons; ++i) {
         dcButton& b = *buttons[i];
         const Delivery& d = kDeliveries[i];
-        b.Create({.parent = hwnd_, .y = PxY(kButtonTops[i]), .width = Px(kActionButtonWidth),
-                  .height = PxY(kActionButtonHeight), .style = 3, .backColor = kPanel, .toolTip = Tx(d.tip)});
+        b.Create({.parent = hwnd_, .y = Px(kButtonTops[i]), .width = Px(kActionButtonWidth),
+                  .height = Px(kActionButtonHeight), .style = 3, .backColor = kPanel, .toolTip = Tx(d.tip)});
         deliveryPictures_[static_cast<size_t>(i)] = IDB_EDITOR_ACTION_BASE + d.picture;
         ShowPictureOn(b, deliveryPictures_[static_cast<size_t>(i)]);
         auto click = d.click;
@@ -296,7 +297,7 @@ void FrmVorschau::CreateBottomBar() {
     ::SendMessageW(coFormat, CB_SETCURSEL, 0, 0);
 
     const BottomBarLayout design = LayoutBottomBar({kDesignWidth, kDesignHeight}, true);
-    PicDrag.Create({.parent = me, .width = Px(design.dragBox.width), .height = PxY(design.dragBox.height), .visible = true});
+    PicDrag.Create({.parent = me, .width = Px(design.dragBox.width), .height = Px(design.dragBox.height), .visible = true});
     PicDrag.SetAccessibleName(Tx(TextId::EdDrag));
     PicDrag.SetScaleMode(win::kScalePixels);
     PicDrag.MouseDown = [this](int button, int, double, double) { PicDrag_MouseDown(button); };
@@ -412,8 +413,8 @@ bool FrmVorschau::Unload() {
     if (close) GiveAnswer();
     if (!::IsIconic(hwnd_)) {
         const RECT r = WindowRect();
-        SaveSetting(L"WindowPos", L"PreviewTop", std::to_wstring(TwY(r.top)));
-        SaveSetting(L"WindowPos", L"PreviewLeft", std::to_wstring(TwX(r.left)));
+        SaveSetting(L"WindowPos", L"PreviewTop", std::to_wstring(Tw(r.top)));
+        SaveSetting(L"WindowPos", L"PreviewLeft", std::to_wstring(Tw(r.left)));
     }
     SaveTextSettings();
     DeleteDataFiles();
@@ -463,7 +464,7 @@ LRESULT FrmVorschau::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_GETMINMAXINFO: {
         auto* info = reinterpret_cast<MINMAXINFO*>(lp);
-        info->ptMinTrackSize = {Px(kMinWidth), PxY(kMinHeight)};
+        info->ptMinTrackSize = {Px(kMinWidth), Px(kMinHeight)};
         return 0;
     }
     case WM_ACTIVATE:
@@ -492,6 +493,9 @@ LRESULT FrmVorschau::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case kMsgShortcut:
         RunShortcut(static_cast<int>(wp), static_cast<int>(lp));
+        return 0;
+    case kMsgButtonKey:
+        RunButtonKey(static_cast<int>(wp), reinterpret_cast<HWND>(lp));
         return 0;
     case WM_CTLCOLORSTATIC: {
         HDC dc = reinterpret_cast<HDC>(wp);

@@ -124,6 +124,9 @@ public:
     // window's own message kMsgShortcut, anything else stays as it is.
     void TakeShortcutKey(MSG& msg);
     static constexpr UINT kMsgShortcut = WM_APP + 40;  // wParam: the key, lParam: the modifiers
+    // Enter on a button of the window, or an arrow key on a button of the tool bar: the window's
+    // own message kMsgButtonKey (wParam: the key, lParam: the button's window).
+    static constexpr UINT kMsgButtonKey = WM_APP + 41;
     // A press on the drag box: a drag with the left button and a file name, else the menu.
     void PicDrag_MouseDown(int button);
 
@@ -187,12 +190,10 @@ private:
     // --- the window, its layout and its picture (frm_vorschau*.cpp) ------------------------------
     // The design's twips as pixels at the window's DPI, and back.
     int Px(long twips) const { return static_cast<int>(win::TwipsToPixels(static_cast<double>(twips), Dpi())); }
-    int PxY(long twips) const { return Px(twips); }
-    long TwX(long pixels) const { return win::PixelsToTwips(pixels, Dpi()); }
-    long TwY(long pixels) const { return TwX(pixels); }
+    long Tw(long pixels) const { return win::PixelsToTwips(pixels, Dpi()); }
     // Moves a control to a place of the design (twips).
     void Place(HWND control, long x, long y, long w, long h) const {
-        if (control) ::MoveWindow(control, Px(x), PxY(y), std::max(Px(w), 1), std::max(PxY(h), 1), TRUE);
+        if (control) ::MoveWindow(control, Px(x), Px(y), std::max(Px(w), 1), std::max(Px(h), 1), TRUE);
     }
     void Place(HWND control, const editor::TwipsBox& box) const { Place(control, box.left, box.top, box.width, box.height); }
     // A size of the system's (a scroll bar's width) at the window's DPI.
@@ -263,9 +264,14 @@ private:
     SelectionCommands* Selection() const;
     void ZoomByKey(bool in);
     bool CancelGesture();
-    void AddPictureActions();
-    void ShowTurnMenu();
-    void ShowResizeDialog();
+    // The tool bar's button `button`, or -1 for any other window.
+    int ToolOfButton(HWND button) const;
+    // Enter presses the focused button; an arrow key moves the focus within the tool grid.
+    void RunButtonKey(int key, HWND button);
+    // Tab goes through the tool bar, the canvas, the delivery column and the bottom bar.
+    void OrderTabStops();
+    void ShowTurnMenu() override;
+    void ShowResizeDialog() override;
     // The canvas shows `image` as a new undo step.
     void ReplacePicture(const UndoImage& image);
 

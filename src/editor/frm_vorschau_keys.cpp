@@ -2,16 +2,21 @@
 // table (editor_shortcuts.h) knows is taken out of the message stream before any control sees
 // it and handed to the window as its own message, whichever message loop retrieved it: the
 // program's, a test's pump or a modal loop. Presses in a text box (the canvas's text, the file
-// name) and in the format list stay with them, as does every key the table does not know (Tab
-// and the arrow keys for the dialog navigation). Each command runs the code of its button.
+// name) and in the format list stay with them, as does every key the table does not know: Tab
+// and Shift+Tab, Space and the arrow keys go to the system's dialog navigation, which moves the
+// focus through the window's tab stops in reading order. Two keys are the window's own while one
+// of its buttons has the focus: Enter presses that button (not OK), and the arrow keys move
+// within the tool grid in both directions. Each command runs the code of its button.
 #include <windows.h>
 
 #include <algorithm>
 #include <cwchar>
+#include <vector>
 
 #include "editor/editor_shortcuts.h"
 #include "editor/frm_vorschau.h"
 #include "editor/selection_tools.h"
+#include "controls/dc_button.h"
 #include "editor/tool_table.h"
 #include "win/window.h"
 
@@ -75,7 +80,15 @@ void FrmVorschau::TakeShortcutKey(MSG& msg) {
     if (!hwnd_ || InMenu() || !::IsWindowEnabled(hwnd_) || (msg.hwnd != hwnd_ && !::IsChild(hwnd_, msg.hwnd)) || TypesText(msg.hwnd))
         return;
     const int modifiers = Modifiers();
-    const Shortcut shortcut = editor::ShortcutFor(static_cast<int>(msg.wParam), modifiers);
+    const int key = static_cast<int>(msg.wParam);
+    const bool arrow = key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
+    if (modifiers == 0 && ((key == VK_RETURN && dcButton::FromWindow(msg.hwnd)) || (arrow && ToolOfButton(msg.hwnd) >= 0))) {
+        msg.lParam = reinterpret_cast<LPARAM>(msg.hwnd);
+        msg.hwnd = hwnd_;
+        msg.message = kMsgButtonKey;
+        return;
+    }
+    const Shortcut shortcut = editor::ShortcutFor(static_cast<int>(msg.wParam), modifiers, editor::ToolLetters());
     if (shortcut.command == EditorCommand::None) return;
     // Without OK (opened from the main window) Enter commits on the canvas as it always has.
     if (shortcut.command == EditorCommand::Ok && !btnOK.Visible()) return;
@@ -84,10 +97,69 @@ void FrmVorschau::TakeShortcutKey(MSG& msg) {
     msg.lParam = modifiers;
 }
 
+int FrmVorschau::ToolOfButton(HWND button) const {
+    if (!button) return -1;
+    for (int index = 0; index < kEditorToolCount; ++index)
+        if (optTools[index].hwnd() == button) return index;
+    return -1;
+}
+
+void FrmVorschau::RunButtonKey(int key, HWND button) {
+    if (!::IsWindow(button) || !::IsChild(hwnd_, button)) return;
+    const int tool = ToolOfButton(button);
+    if (key == VK_RETURN) {
+        // A tool bar button as its shortcut presses it; any other button as a click.
+        if (tool >= 0) PressToolButton(tool);
+        else if (dcButton* pressed = dcButton::FromWindow(button); pressed && pressed->Enabled()) ::SendMessageW(button, BM_CLICK, 0, 0);
+        return;
+    }
+    if (tool < 0) return;
+    // The arrow keys go from cell to cell within the grid, or within the picture's row, passing
+    // over disabled buttons; at the edge the focus stays.
+    const int dRow = key == VK_UP ? -1 : key == VK_DOWN ? 1 : 0;
+    const int dColumn = key == VK_LEFT ? -1 : key == VK_RIGHT ? 1 : 0;
+    const editor::GridCell from = editor::CellOf(tool);
+    for (editor::GridCell cell{from.row + dRow, from.column + dColumn};; cell.row += dRow, cell.column += dColumn) {
+        if ((cell.row == editor::kImageRow) != (from.row == editor::kImageRow)) return;
+        const int next = editor::ToolAt(cell);
+        if (next < 0) return;
+        if (optTools[next].Enabled() && optTools[next].Visible()) {
+            win::SetKeyboardCues(true);
+            ::SetFocus(optTools[next].hwnd());
+            return;
+        }
+    }
+}
+
+// Reading order: the tool bar row by row, the canvas, the delivery column from the top, then the
+// bottom bar from the left (the picture's row, the shadow slider, the file name, the format).
+// The dialog navigation follows the order of the window's children.
+void FrmVorschau::OrderTabStops() {
+    std::vector<HWND> order;
+    for (int index : editor::kToolBar) order.push_back(optTools[index].hwnd());
+    order.push_back(PicScroll.hwnd());
+    for (dcButton* b : DeliveryButtons()) order.push_back(b->hwnd());
+    for (int index : editor::kPictureRow) order.push_back(optTools[index].hwnd());
+    for (HWND h : {sldShadowInt, tFileName, coFormat}) order.push_back(h);
+    HWND after = HWND_TOP;
+    for (HWND h : order) {
+        ::SetWindowPos(h, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        after = h;
+    }
+    // Outside the tool grid the arrow keys move within a group: the delivery column, the
+    // picture's row, and each control of the bottom bar on its own.
+    for (HWND first : {btnOpen.hwnd(), optTools[kActionRotate].hwnd(), sldShadowInt, tFileName, coFormat, PicScroll.hwnd(),
+                       optTools[editor::kToolBar[0]].hwnd()})
+        ::SetWindowLongPtrW(first, GWL_STYLE, ::GetWindowLongPtrW(first, GWL_STYLE) | WS_GROUP);
+    // The canvas is reached inside its viewport.
+    ::SetWindowLongPtrW(PicScroll.hwnd(), GWL_EXSTYLE, ::GetWindowLongPtrW(PicScroll.hwnd(), GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
+    ::SetWindowLongPtrW(picPaint_.hwnd(), GWL_STYLE, ::GetWindowLongPtrW(picPaint_.hwnd(), GWL_STYLE) | WS_TABSTOP);
+}
+
 SelectionCommands* FrmVorschau::Selection() const { return dynamic_cast<SelectionCommands*>(Tool(kToolSelect)); }
 
 void FrmVorschau::RunShortcut(int key, int modifiers) {
-    const Shortcut shortcut = editor::ShortcutFor(key, modifiers);
+    const Shortcut shortcut = editor::ShortcutFor(key, modifiers, editor::ToolLetters());
     SelectionCommands* selection = Selection();
     const bool selected = selection && selection->HasSelection();
     switch (shortcut.command) {

@@ -34,16 +34,16 @@ void FrmVorschau::OnSize(int, int) { Form_Resize(); }
 void FrmVorschau::Form_Resize() {
     if (!hwnd_) return;
     RECT wr = WindowRect();
-    const Size window{TwX(wr.right - wr.left), TwY(wr.bottom - wr.top)};
+    const Size window{Tw(wr.right - wr.left), Tw(wr.bottom - wr.top)};
     if (!::IsIconic(hwnd_)) {
         const Size min = MinimumWindowSize(window);
         if (!(min == window)) {
-            ::SetWindowPos(hwnd_, nullptr, 0, 0, Px(min.width), PxY(min.height), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            ::SetWindowPos(hwnd_, nullptr, 0, 0, Px(min.width), Px(min.height), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
             return;  // the new size comes back here
         }
     }
     const RECT cr = ClientRect();
-    const Size inner{TwX(cr.right), TwY(cr.bottom)};
+    const Size inner{Tw(cr.right), Tw(cr.bottom)};
 
     // Bottom bar, size label, file name, format, drag box, palette and slider.
     const BottomBarLayout bottom = LayoutBottomBar(inner, Dpi() == win::kDefaultDpi);
@@ -60,7 +60,7 @@ void FrmVorschau::Form_Resize() {
     RefreshThumbnail();
 
     if (!::IsIconic(hwnd_)) {
-        const long hscH = TwY(Metric(SM_CYHSCROLL)), vscW = TwX(Metric(SM_CXVSCROLL));
+        const long hscH = Tw(Metric(SM_CYHSCROLL)), vscW = Tw(Metric(SM_CXVSCROLL));
         const ScrollLayout l = LayoutScrollBars({window, inner, {CanvasOuterWidth(), CanvasOuterHeight()}, hscH, vscW,
                                                  hscPaint && ::IsWindowVisible(hscPaint) != FALSE});
         Place(PicScroll.hwnd(), kViewportLeft, kViewportTop, l.viewport.width, l.viewport.height);
@@ -91,7 +91,7 @@ void FrmVorschau::Form_Resize() {
 
     RECT rc{};
     ::GetClientRect(btnOpen.hwnd(), &rc);
-    const long left = ActionButtonLeft(inner.width, TwX(rc.right));
+    const long left = ActionButtonLeft(inner.width, Tw(rc.right));
     const auto actions = DeliveryButtons();
     for (size_t i = 0; i < actions.size(); ++i)
         Place(actions[i]->hwnd(), left, kButtonTops[i], kActionButtonWidth, kActionButtonHeight);
@@ -103,15 +103,15 @@ void FrmVorschau::OnDpiChanged(int dpi, const RECT& suggested) {
     for (HWND h : {LSize, LFilename, LFormat, LSchatten, tFileName, coFormat})
         if (h) ::SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont_.get()), FALSE);
     for (int index = 0; index < kEditorToolCount; ++index)
-        ShowPictureOn(optTools[index], IDB_EDITOR_TOOL_BASE + Describe(index).picture);
+        ShowPictureOn(optTools[index], IDB_EDITOR_TOOL_BASE + index);
     const auto actions = DeliveryButtons();
     for (size_t i = 0; i < actions.size(); ++i) ShowPictureOn(*actions[i], deliveryPictures_[i]);
     PlaceToolBar();
     PlaceOptionPanels();
     for (auto& handle : picPaintResize)
-        if (handle.IsAlive()) ::MoveWindow(handle.hwnd(), 0, 0, Px(kHandleSize), PxY(kHandleSize), FALSE);
+        if (handle.IsAlive()) ::MoveWindow(handle.hwnd(), 0, 0, Px(kHandleSize), Px(kHandleSize), FALSE);
     const BottomBarLayout design = LayoutBottomBar({kDesignWidth, kDesignHeight}, true);
-    ::SetWindowPos(PicDrag.hwnd(), nullptr, 0, 0, Px(design.dragBox.width), PxY(design.dragBox.height),
+    ::SetWindowPos(PicDrag.hwnd(), nullptr, 0, 0, Px(design.dragBox.width), Px(design.dragBox.height),
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     // Moving the window lays it out when its size changes; it is laid out again in case it does not.
     Window::OnDpiChanged(dpi, suggested);
@@ -119,14 +119,14 @@ void FrmVorschau::OnDpiChanged(int dpi, const RECT& suggested) {
 }
 
 void FrmVorschau::PlaceCanvas() {
-    if (picPaint_.IsAlive()) picPaint_.MoveTo(Px(canvasLeft_), PxY(canvasTop_));
+    if (picPaint_.IsAlive()) picPaint_.MoveTo(Px(canvasLeft_), Px(canvasTop_));
 }
 
 void FrmVorschau::AdjustPaintResizeBox() {
     const HandlePositions p = PlaceSizeHandles(canvasLeft_, canvasTop_, CanvasOuterWidth(), CanvasOuterHeight());
     for (int i = 0; i < 3; ++i)
         if (picPaintResize[i].IsAlive())
-            ::SetWindowPos(picPaintResize[i].hwnd(), HWND_TOP, Px(p.x[i]), PxY(p.y[i]), 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+            ::SetWindowPos(picPaintResize[i].hwnd(), HWND_TOP, Px(p.x[i]), Px(p.y[i]), 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
     const std::wstring text = SizeLabelText();
     if (LSize && text != Text_(LSize)) {
         sizeChanged_ = true;
@@ -171,7 +171,7 @@ void FrmVorschau::HandleMove(int index, int x, int y) {
         if (h + 2 + dy > 2) h += dy;
     }
     if (w == picPaint_.PixelWidth() && h == picPaint_.PixelHeight()) return;
-    SetCanvasOuterSize(TwX(w + 2), TwY(h + 2));
+    SetCanvasOuterSize(Tw(w + 2), Tw(h + 2));
     AdjustPaintResizeBox();
     Form_Resize();
 }
@@ -183,7 +183,7 @@ void FrmVorschau::HandleUp() {
 }
 
 void FrmVorschau::SetCanvasOuterSize(long widthTwips, long heightTwips) {
-    const int w = static_cast<int>(std::max(1L, Px(widthTwips) - 2L)), h = static_cast<int>(std::max(1L, PxY(heightTwips) - 2L));
+    const int w = static_cast<int>(std::max(1L, Px(widthTwips) - 2L)), h = static_cast<int>(std::max(1L, Px(heightTwips) - 2L));
     // A size beyond the canvas's limit is refused like a bitmap that cannot be made.
     if (!FitsCanvas(static_cast<uint64_t>(w), static_cast<uint64_t>(h)) || !picPaint_.Resize(w, h)) {
         handleDragging_ = false;
@@ -207,23 +207,23 @@ bool FrmVorschau::OnPaint(HDC dc) {
     win::Pen edge(::CreatePen(PS_SOLID, 1, kPanelEdge));
     win::SelectScope selPen(dc, edge.get());
     win::SelectScope selBrush(dc, panel.get());
-    const BottomBarLayout bottom = LayoutBottomBar({TwX(r.right), TwY(r.bottom)}, Dpi() == win::kDefaultDpi);
+    const BottomBarLayout bottom = LayoutBottomBar({Tw(r.right), Tw(r.bottom)}, Dpi() == win::kDefaultDpi);
     // Tool bar, delivery column, bottom bar.
-    ::RoundRect(dc, 0, PxY(kToolPanelTop), Px(kViewportLeft) - 2, PxY(kToolPanelBottom), 8, 8);
+    ::RoundRect(dc, 0, Px(kToolPanelTop), Px(kViewportLeft) - 2, Px(kToolPanelBottom), 8, 8);
     RECT br{};
     ::GetWindowRect(btnOpen.hwnd(), &br);
     POINT p{br.left, br.top};
     ::ScreenToClient(hwnd_, &p);
-    ::RoundRect(dc, p.x - Px(kActionPanelLeftMargin), PxY(kButtonTops[0] - kActionPanelMargin), r.right - 2,
-                PxY(kButtonTops[kDeliveryButtons - 1] + kActionButtonHeight + kActionPanelMargin), 8, 8);
-    ::Rectangle(dc, -1, PxY(bottom.top), Px(bottom.rightLeft) + 1, r.bottom + 1);
-    ::Rectangle(dc, Px(bottom.rightLeft), PxY(bottom.top), r.right + 1, r.bottom + 1);
+    ::RoundRect(dc, p.x - Px(kActionPanelLeftMargin), Px(kButtonTops[0] - kActionPanelMargin), r.right - 2,
+                Px(kButtonTops[kDeliveryButtons - 1] + kActionButtonHeight + kActionPanelMargin), 8, 8);
+    ::Rectangle(dc, -1, Px(bottom.top), Px(bottom.rightLeft) + 1, r.bottom + 1);
+    ::Rectangle(dc, Px(bottom.rightLeft), Px(bottom.top), r.right + 1, r.bottom + 1);
     // The shadow panel and the red frame around the drag box.
     RECT sr{};
     ::GetWindowRect(sldShadowInt, &sr);
     POINT sp{sr.left, sr.top};
     ::ScreenToClient(hwnd_, &sp);
-    ::RoundRect(dc, sp.x - 6, PxY(bottom.shadowPanelTop), sp.x + (sr.right - sr.left) + 6, PxY(bottom.top) + 1, 8, 8);
+    ::RoundRect(dc, sp.x - 6, Px(bottom.shadowPanelTop), sp.x + (sr.right - sr.left) + 6, Px(bottom.top) + 1, 8, 8);
     RECT dr{};
     ::GetWindowRect(PicDrag.hwnd(), &dr);
     POINT dp{dr.left, dr.top};

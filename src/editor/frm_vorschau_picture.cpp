@@ -42,22 +42,12 @@ win::Picture PictureOf(const UndoImage& image) {
     return win::Picture::FromBitmap(std::move(dib));
 }
 
-// A button of the picture's own actions: it acts once, on its click.
-class PictureAction final : public EditorTool {
-public:
-    explicit PictureAction(std::function<void()> run) : run_(std::move(run)) {}
-    void Selected() override { run_(); }
-
-private:
-    std::function<void()> run_;
-};
-
 }  // namespace
 
 // --- pictures in and out ----------------------------------------------------------------------------
 
-long FrmVorschau::CanvasOuterWidth() const { return TwX(picPaint_.PixelWidth() + 2); }
-long FrmVorschau::CanvasOuterHeight() const { return TwY(picPaint_.PixelHeight() + 2); }
+long FrmVorschau::CanvasOuterWidth() const { return Tw(picPaint_.PixelWidth() + 2); }
+long FrmVorschau::CanvasOuterHeight() const { return Tw(picPaint_.PixelHeight() + 2); }
 
 std::wstring FrmVorschau::SizeLabelText() const {
     return SizeLabel(CanvasOuterWidth(), CanvasOuterHeight(), win::TwipsPerPixel(Dpi()), win::TwipsPerPixel(Dpi()));
@@ -167,11 +157,6 @@ void FrmVorschau::Redo() {
 }
 
 // --- the picture's own actions: turn, mirror, resize -----------------------------------------------
-
-void FrmVorschau::AddPictureActions() {
-    tools_[kActionRotate] = std::make_unique<PictureAction>([this] { ShowTurnMenu(); });
-    tools_[kActionResize] = std::make_unique<PictureAction>([this] { ShowResizeDialog(); });
-}
 
 // "Größe ändern": the picture resampled to the size the dialog asks for.
 void FrmVorschau::ShowResizeDialog() {

@@ -1,6 +1,6 @@
 // The editor window's tool bar and option panels, the canvas input handed to the current tool,
-// and the view (zoom and scrolling) that the zoom and pan tools work on. What a tool bar button
-// does is in its row of the tool table (tool_table.h); what a tool does is in its class.
+// and the view (zoom and scrolling) that the zoom and pan tools work on. Where a tool bar button
+// stands is in tool_index.h; what it is and does is in its tool's class (tool_table.h).
 #include <exception>
 #include <iterator>
 #include <functional>
@@ -23,25 +23,27 @@ using namespace editor_window;
 
 // --- the tool bar ---------------------------------------------------------------------------------
 
-static_assert(std::size(kToolRowTops) == kToolGridRows, "a top for every row of the tool table");
-
 void FrmVorschau::CreateToolBar() {
-    // Row by row, left before right: the order the buttons are made in is their tab order.
-    for (int row = 0; row <= kImageRow; ++row)
-        for (int column = 0; column < 2; ++column)
-            for (int index = 0; index < kEditorToolCount; ++index) {
-                const ToolDescriptor& tool = Describe(index);
-                if (!(tool.cell == GridCell{row, column})) continue;
-                dcButton& b = optTools[index];
-                b.Create({.parent = hwnd_, .style = 3, .backColor = kPanel, .checkBox = tool.checkable,
-                          .toolTip = ToolTipText(index)});
-                ShowPictureOn(b, IDB_EDITOR_TOOL_BASE + tool.picture);
-                b.SetRadioBehaviour(tool.checkable);  // one tool is the chosen one
-                b.MouseDown = [this, index](int button, int, int, int) {
-                    if (button == win::kLeftButton) ToolButtonDown(index);
-                };
-                b.Click = [this, index] { SelectToolButton(index); };
-            }
+    // Row by row, left before right, then the picture's row: the order the buttons are made in
+    // is their tab order.
+    auto make = [this](int index) {
+        const ToolDescriptor& tool = Describe(index);
+        dcButton& b = optTools[index];
+        b.Create({.parent = hwnd_, .style = 3, .backColor = kPanel, .checkBox = tool.checkable,
+                  .toolTip = ToolTipText(tool)});
+        ShowPictureOn(b, IDB_EDITOR_TOOL_BASE + index);
+        b.SetRadioBehaviour(tool.checkable);  // one tool is the chosen one
+        b.MouseDown = [this, index](int button, int, int, int) {
+            if (button == win::kLeftButton) ToolButtonDown(index);
+        };
+        // Space presses the focused button as the left button does; the click follows on release.
+        b.KeyDown = [this, index](int key, int shift) {
+            if (key == VK_SPACE && shift == 0) ToolButtonDown(index);
+        };
+        b.Click = [this, index] { SelectToolButton(index); };
+    };
+    for (int index : kToolBar) make(index);
+    for (int index : kPictureRow) make(index);
     for (int i : {kActionUndo, kActionRedo, kActionPaste, kActionCrop}) optTools[i].SetEnabled(false);
     optTools[kToolPen].SetValue(true);
     PlaceToolBar();
@@ -66,11 +68,10 @@ void FrmVorschau::PressToolButton(int index) {
 // Each tool's button in its grid cell, at the window's DPI; the picture's own row follows the
 // window's height (PlaceImageRow).
 void FrmVorschau::PlaceToolBar() {
-    for (int index = 0; index < kEditorToolCount; ++index) {
-        const GridCell cell = Describe(index).cell;
-        if (cell.row != kImageRow)
-            Place(optTools[index].hwnd(), kToolColumnLefts[cell.column], kToolRowTops[cell.row], kToolButtonWidth,
-                  kToolButtonHeight);
+    for (int index : kToolBar) {
+        const GridCell cell = CellOf(index);
+        Place(optTools[index].hwnd(), kToolColumnLefts[cell.column], ToolRowTop(cell.row), kToolButtonWidth,
+              kToolButtonHeight);
     }
     PlaceImageRow();
 }
@@ -78,18 +79,15 @@ void FrmVorschau::PlaceToolBar() {
 // The picture's own buttons at the foot of the tool bar's column, in the bottom bar.
 void FrmVorschau::PlaceImageRow() {
     const RECT cr = ClientRect();
-    const long top = LayoutBottomBar({TwX(cr.right), TwY(cr.bottom)}, Dpi() == win::kDefaultDpi).imageRowTop;
-    for (int index = 0; index < kEditorToolCount; ++index) {
-        const GridCell cell = Describe(index).cell;
-        if (cell.row == kImageRow)
-            Place(optTools[index].hwnd(), kToolColumnLefts[cell.column], top, kToolButtonWidth, kToolButtonHeight);
-    }
+    const long top = LayoutBottomBar({Tw(cr.right), Tw(cr.bottom)}, Dpi() == win::kDefaultDpi).imageRowTop;
+    for (int index : kPictureRow)
+        Place(optTools[index].hwnd(), kToolColumnLefts[CellOf(index).column], top, kToolButtonWidth, kToolButtonHeight);
 }
 
 // The line widths under the tool bar; the fill-type and brush panels share the place below them,
 // as no tool shows both.
 void FrmVorschau::PlaceOptionPanels() {
-    const int left = Px(kOptionPanelsLeft), top = PxY(kOptionPanelsTop);
+    const int left = Px(kOptionPanelsLeft), top = Px(kOptionPanelsTop);
     const RECT dot = fraOptDot.WindowRect();
     const int below = top + static_cast<int>(dot.bottom - dot.top);
     ::SetWindowPos(fraOptDot.hwnd(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -321,18 +319,18 @@ void FrmVorschau::ApplyZoom(long targetX, long targetY) {
 
     const RECT wr = WindowRect(), cr = ClientRect();
     const bool hVisible = ::IsWindowVisible(hscPaint) != FALSE, vVisible = ::IsWindowVisible(vscPaint) != FALSE;
-    const long vscW = TwX(Metric(SM_CXVSCROLL)), hscH = TwY(Metric(SM_CYHSCROLL));
+    const long vscW = Tw(Metric(SM_CXVSCROLL)), hscH = Tw(Metric(SM_CYHSCROLL));
     auto maximum = [](HWND bar) {
         int lo = 0, hi = 0;
         ::GetScrollRange(bar, SB_CTL, &lo, &hi);
         return hi;
     };
     if (hVisible) {
-        const long b = Rnd(TwX(wr.right - wr.left) - kZoomViewMarginX - (vVisible ? vscW : 0));
+        const long b = Rnd(Tw(wr.right - wr.left) - kZoomViewMarginX - (vVisible ? vscW : 0));
         ScrollTo(false, ScrollValueFor(targetX, CanvasOuterWidth(), b, maximum(hscPaint)));
     }
     if (vVisible) {
-        const long c = Rnd(TwY(cr.bottom) - kZoomViewMarginY - (hVisible ? hscH : 0));
+        const long c = Rnd(Tw(cr.bottom) - kZoomViewMarginY - (hVisible ? hscH : 0));
         ScrollTo(true, ScrollValueFor(targetY, CanvasOuterHeight(), c, maximum(vscPaint)));
     }
     ::SetFocus(picPaint_.hwnd());

@@ -1,6 +1,6 @@
-// Inserting a picture file (tool 24) or a symbol file (tool 25): the file floats over the
-// canvas stretched to its rectangle, with eight green handles just outside it to stretch it and
-// a press on the picture itself to move it. Committing stretches the file into the canvas,
+// Inserting a picture file ("Grafik einfügen") or a symbol file ("Symbol einfügen"): the file
+// floats over the canvas stretched to its rectangle, with eight green handles just outside it to
+// stretch it and a press on the picture itself to move it. Committing stretches the file into the canvas,
 // leaving out every pixel of the colour of its pixel (1, 1), which makes GIF symbols with a
 // magenta background paste without it. The rectangle is kept for the next insert.
 //
@@ -18,7 +18,6 @@
 #include "editor/editor_delivery.h"
 #include "editor/selection_geometry.h"
 #include "editor/selection_tools.h"
-#include "editor/selection_tools_internal.h"
 #include "text/text.h"
 #include "win/canvas.h"
 #include "win/file_dialog.h"
@@ -54,7 +53,7 @@ COLORREF PixelOf(const win::Picture& picture, int x, int y) {
 
 namespace tools {
 
-// The inserted picture of one editor, shared by the tools 24 and 25.
+// The inserted picture of one editor, shared by its two actions.
 class Insert {
 public:
     explicit Insert(ToolHost& host) : host_(host) {}
@@ -226,27 +225,33 @@ private:
 
 namespace {
 
+using editor::ToolDescriptor;
+
+// Choosing the file to insert, a picture or a symbol; the inserted one is committed with
+// everything else that is open.
+template <const ToolDescriptor& Descriptor, bool Symbol>
 class InsertAction final : public EditorTool {
 public:
-    InsertAction(std::shared_ptr<Insert> insert, bool symbol) : insert_(std::move(insert)), symbol_(symbol) {}
-    void Selected() override { insert_->Choose(symbol_); }
+    static constexpr const ToolDescriptor& kDescriptor = Descriptor;
+    explicit InsertAction(ToolContext& context) : insert_(context.Shared<Insert>()) {}
+    void Selected() override { insert_->Choose(Symbol); }
     void CommitAlways() override { insert_->Commit(); }
 
 private:
     std::shared_ptr<Insert> insert_;
-    bool symbol_;
 };
+
+constexpr ToolDescriptor kInsertPicture{.index = kActionInsertPicture, .toolTip = TextId::ToolInsertPicture};
+using InsertPictureAction = InsertAction<kInsertPicture, false>;
+constexpr ToolDescriptor kInsertSymbol{.index = kActionInsertSymbol, .toolTip = TextId::ToolInsertSymbol};
+using InsertSymbolAction = InsertAction<kInsertSymbol, true>;
+
+constexpr ToolEntry kInsertTools[] = {EntryOf<InsertPictureAction>(), EntryOf<InsertSymbolAction>()};
 
 }  // namespace
 
-std::shared_ptr<Insert> MakeInsert(ToolHost& host) { return std::make_shared<Insert>(host); }
-
-std::unique_ptr<EditorTool> MakeInsertTool(int index, std::shared_ptr<Insert> insert) {
-    if (index == kActionInsertPicture || index == kActionInsertSymbol)
-        return std::make_unique<InsertAction>(std::move(insert), index == kActionInsertSymbol);
-    return nullptr;
-}
-
 }  // namespace tools
+
+std::span<const ToolEntry> InsertTools() { return tools::kInsertTools; }
 
 }  // namespace velkaro

@@ -11,14 +11,18 @@
 #include <vector>
 
 #include "editor/tool_geometry.h"
-#include "editor/tool_index.h"
+#include "editor/tool_painting.h"
 #include "image/redaction.h"
+#include "text/text.h"
 #include "win/canvas.h"
 #include "win/window.h"
 
 namespace velkaro {
 
 using editor::Pt;
+using editor::ToolDescriptor;
+using painting::At;
+using painting::Painter;
 
 namespace {
 
@@ -33,13 +37,7 @@ uint32_t PixelateSeed() {
     return device();
 }
 
-Pt At(double x, double y) { return {editor::Rnd(x), editor::Rnd(y)}; }
-
-void InvalidateOn(win::Canvas& canvas, const PixelRect& r) {
-    if (!canvas.hwnd() || r.Empty()) return;
-    RECT rc{r.left, r.top, r.right, r.bottom};
-    ::InvalidateRect(canvas.hwnd(), &rc, FALSE);
-}
+void InvalidateOn(win::Canvas& canvas, const PixelRect& r) { painting::InvalidateBox(canvas, r.left, r.top, r.right, r.bottom); }
 
 // A piece of the canvas copied out for the pixel cores, whose rows run bottom-up in memory,
 // and written back. The canvas keeps its own fourth byte of every pixel.
@@ -93,7 +91,7 @@ private:
 // on the release the rectangle (both corners inside) is covered and recorded as one step.
 class CoverTool : public EditorTool {
 public:
-    explicit CoverTool(ToolHost& host) : host_(host) {}
+    explicit CoverTool(ToolContext& context) : host_(context.host) {}
 
     void OnMouseDown(int button, int, double x, double y) override {
         if (button != win::kLeftButton) return;
@@ -135,22 +133,18 @@ private:
     void Outline(bool show) {
         if (shown_ == show) return;
         shown_ = show;
-        HDC dc = canvas().hDC();
-        const int rop = ::SetROP2(dc, R2_NOT);
-        win::SelectScope brush(dc, ::GetStockObject(NULL_BRUSH));
-        const PixelRect r = Dragged();
-        ::Rectangle(dc, r.left, r.top, r.right, r.bottom);
-        ::SetROP2(dc, rop);
-        InvalidateOn(canvas(), r);
+        Painter(canvas(), R2_NOT, 0, 1).Box(start_, end_);
     }
 
     Pt start_, end_;
     bool pressed_ = false, shown_ = false;
 };
 
-// "Schwärzen": the rectangle becomes the fill colour.
+// "Schwärzen": the rectangle becomes the fill colour, black at first.
 class RedactTool final : public CoverTool {
 public:
+    static constexpr ToolDescriptor kDescriptor{.index = kToolRedact, .toolTip = TextId::ToolRedact, .checkable = true,
+                                                .releaseRecordsUndo = true, .ownFill = 0x000000, .letter = L'X'};
     using CoverTool::CoverTool;
 
 private:
@@ -165,6 +159,9 @@ private:
 // pixels inside leave nothing behind.
 class PixelateTool final : public CoverTool {
 public:
+    static constexpr ToolDescriptor kDescriptor{.index = kToolPixelate, .toolTip = TextId::ToolPixelate, .checkable = true,
+                                                .panels = editor::kLineWidthPanel, .releaseRecordsUndo = true,
+                                                .letter = L'B'};
     using CoverTool::CoverTool;
 
 private:
@@ -177,10 +174,13 @@ private:
 
 // "Textmarker": a broad band in the foreground colour that multiplies the pixels under it.
 // Every pixel is multiplied once per stroke, however often the stroke passes over it, so the
-// band is as even as a marker's and black text under it stays black.
+// band is as even as a marker's and black text under it stays black. It starts in yellow.
 class HighlighterTool final : public EditorTool {
 public:
-    explicit HighlighterTool(ToolHost& host) : host_(host) {}
+    static constexpr ToolDescriptor kDescriptor{.index = kToolHighlighter, .toolTip = TextId::ToolHighlighter, .checkable = true,
+                                                .panels = editor::kLineWidthPanel, .releaseRecordsUndo = true,
+                                                .ownFore = 0x00FFFF, .letter = L'H'};
+    explicit HighlighterTool(ToolContext& context) : host_(context.host) {}
 
     void OnMouseDown(int button, int, double x, double y) override {
         if (button != win::kLeftButton) return;
@@ -252,7 +252,9 @@ private:
 // circle and the next click places it again.
 class NumberTool final : public EditorTool {
 public:
-    explicit NumberTool(ToolHost& host) : host_(host) {}
+    static constexpr ToolDescriptor kDescriptor{
+        .index = kToolNumber, .toolTip = TextId::ToolNumber, .checkable = true, .letter = L'N'};
+    explicit NumberTool(ToolContext& context) : host_(context.host) {}
 
     void OnMouseDown(int button, int, double x, double y) override {
         if (button != win::kLeftButton) return;
@@ -269,14 +271,7 @@ private:
         constexpr int d = editor::kNumberMarkDiameter;
         RECT box{centre.x - d / 2, centre.y - d / 2, centre.x - d / 2 + d, centre.y - d / 2 + d};
         const COLORREF fore = host_.ForeColor();
-        {
-            win::Pen pen(::CreatePen(PS_SOLID, 1, fore));
-            win::Brush brush(::CreateSolidBrush(fore));
-            win::SelectScope selPen(dc, pen.get()), selBrush(dc, brush.get());
-            const int rop = ::SetROP2(dc, R2_COPYPEN);
-            ::Ellipse(dc, box.left, box.top, box.right, box.bottom);
-            ::SetROP2(dc, rop);
-        }
+        Painter(c, R2_COPYPEN, fore, 1, fore).Ellipse({box.left, box.top}, {box.right - 1, box.bottom - 1});
         const std::wstring text = std::to_wstring(number);
         // Up to two figures at full size, more ones smaller so that they stay in the circle.
         const int height = text.size() <= 2 ? 17 : text.size() == 3 ? 13 : 10;
@@ -299,14 +294,11 @@ private:
 
 void SetPixelateSeedForTesting(std::optional<uint32_t> seed) { TestSeed() = seed; }
 
-std::unique_ptr<EditorTool> MakeMarkingTool(int index, ToolHost& host) {
-    switch (index) {
-        case kToolRedact: return std::make_unique<RedactTool>(host);
-        case kToolPixelate: return std::make_unique<PixelateTool>(host);
-        case kToolHighlighter: return std::make_unique<HighlighterTool>(host);
-        case kToolNumber: return std::make_unique<NumberTool>(host);
-        default: return nullptr;
-    }
-}
+namespace {
+constexpr ToolEntry kMarkingTools[] = {EntryOf<RedactTool>(), EntryOf<PixelateTool>(), EntryOf<HighlighterTool>(),
+                                       EntryOf<NumberTool>()};
+}  // namespace
+
+std::span<const ToolEntry> MarkingTools() { return kMarkingTools; }
 
 }  // namespace velkaro

@@ -4,16 +4,15 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
+#include <span>
 
 #include "editor/editor_tool.h"
 
 namespace velkaro {
 
-// The tool for `index` (kToolRedact, kToolPixelate, kToolHighlighter, kToolNumber), or null
-// for any other index.
-std::unique_ptr<EditorTool> MakeMarkingTool(int index, ToolHost& host);
+// The module's tools (tool_table.h).
+std::span<const ToolEntry> MarkingTools();
 
 // The pixelation draws a fresh random seed for every rectangle; while a test gives a seed it
 // uses that one (nothing: random again).

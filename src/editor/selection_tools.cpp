@@ -16,7 +16,6 @@
 
 #include "win/failure.h"
 #include "editor/selection_geometry.h"
-#include "editor/selection_tools_internal.h"
 #include "text/text.h"
 #include "win/canvas.h"
 
@@ -33,12 +32,13 @@ using editor::Rnd;
 
 namespace tools {
 
-// State of the selection, shared by the tools 0, 20, 21 and 22 of one editor.
+// State of the selection, shared by the selection tool and the copy, paste and crop actions of
+// one editor.
 class Selection {
 public:
     explicit Selection(ToolHost& host) : host_(host) {}
 
-    // --- the rubber band (canvas gesture of tool 0) -------------------------------------------
+    // --- the rubber band (the selection tool's canvas gesture) ----------------------------------
     void BandDown(int button, double x, double y) {
         if (button != win::kLeftButton) return;
         CommitSelection();
@@ -275,9 +275,13 @@ private:
 
 namespace {
 
+using editor::ToolDescriptor;
+
 class SelectionTool final : public EditorTool, public SelectionCommands {
 public:
-    explicit SelectionTool(std::shared_ptr<Selection> selection) : selection_(std::move(selection)) {}
+    static constexpr ToolDescriptor kDescriptor{.index = kToolSelect, .toolTip = TextId::ToolSelect, .checkable = true,
+                                                .letter = L'S'};
+    explicit SelectionTool(ToolContext& context) : selection_(context.Shared<Selection>()) {}
     bool HasSelection() const override { return selection_->Floating(); }
     void SelectAll() override { selection_->SelectAll(); }
     void DeleteSelection() override { selection_->Delete(); }
@@ -296,47 +300,36 @@ private:
 };
 
 // Copy, paste and crop act once, when their button is clicked.
+template <const ToolDescriptor& Descriptor, void (Selection::*Run)()>
 class SelectionAction final : public EditorTool {
 public:
-    SelectionAction(std::shared_ptr<Selection> selection, int index) : selection_(std::move(selection)), index_(index) {}
-    void Selected() override {
-        if (index_ == kActionCopy) selection_->Copy();
-        else if (index_ == kActionPaste) selection_->Paste();
-        else if (index_ == kActionCrop) selection_->Crop();
-    }
+    static constexpr const ToolDescriptor& kDescriptor = Descriptor;
+    explicit SelectionAction(ToolContext& context) : selection_(context.Shared<Selection>()) {}
+    void Selected() override { ((*selection_).*Run)(); }
 
 private:
     std::shared_ptr<Selection> selection_;
-    int index_;
 };
+
+constexpr ToolDescriptor kCopy{.index = kActionCopy, .toolTip = TextId::ToolCopy, .keys = TextId::KeysCopy};
+using CopyAction = SelectionAction<kCopy, &Selection::Copy>;
+constexpr ToolDescriptor kPaste{.index = kActionPaste, .toolTip = TextId::ToolPaste, .keys = TextId::KeysPaste};
+using PasteAction = SelectionAction<kPaste, &Selection::Paste>;
+constexpr ToolDescriptor kCrop{.index = kActionCrop, .toolTip = TextId::ToolCrop};
+using CropAction = SelectionAction<kCrop, &Selection::Crop>;
+
+constexpr ToolEntry kSelectionTools[] = {EntryOf<SelectionTool>(), EntryOf<CopyAction>(), EntryOf<PasteAction>(),
+                                         EntryOf<CropAction>()};
 
 }  // namespace
 
-std::shared_ptr<Selection> MakeSelection(ToolHost& host) { return std::make_shared<Selection>(host); }
-
-std::unique_ptr<EditorTool> MakeSelectionTool(int index, std::shared_ptr<Selection> selection) {
-    switch (index) {
-        case kToolSelect: return std::make_unique<SelectionTool>(std::move(selection));
-        case kActionCopy: case kActionPaste: case kActionCrop:
-            return std::make_unique<SelectionAction>(std::move(selection), index);
-        default: return nullptr;
-    }
-}
-
 }  // namespace tools
 
+std::span<const ToolEntry> SelectionTools() { return tools::kSelectionTools; }
+
 EditorTools MakeSelectionAndTextTools(ToolHost& host) {
-    const std::shared_ptr<tools::Selection> selection = tools::MakeSelection(host);
-    const std::shared_ptr<tools::TextBox> box = tools::MakeTextBox(host);
-    const std::shared_ptr<tools::Insert> insert = tools::MakeInsert(host);
-    EditorTools made;
-    for (int index = 0; index < kEditorToolCount; ++index) {
-        std::unique_ptr<EditorTool> tool = tools::MakeSelectionTool(index, selection);
-        if (!tool) tool = tools::MakeTextTool(index, box);
-        if (!tool) tool = tools::MakeInsertTool(index, insert);
-        made[static_cast<size_t>(index)] = std::move(tool);
-    }
-    return made;
+    ToolContext context(host);
+    return MakeTools(context, {SelectionTools(), TextTools(), InsertTools()});
 }
 
 }  // namespace velkaro

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "editor/editor_tool.h"
@@ -12,14 +13,17 @@
 
 namespace velkaro {
 
-// The selection (0), text (8), copy (20), paste (21), crop (22), font (23) and insert (24, 25)
-// tools of one host; null at every other index. The tools of a group share one state (the
-// floating piece and the copy buffer, the text box, the inserted picture), made here and
-// handed to each of them.
+// The modules' tools (tool_table.h): the selection with copy, paste and crop; the text with
+// its font dialog; inserting a picture or a symbol. The tools of a module share one state (the
+// floating piece and the copy buffer, the text box, the inserted picture) within one context.
+std::span<const ToolEntry> SelectionTools();
+std::span<const ToolEntry> TextTools();
+std::span<const ToolEntry> InsertTools();
+// The tools of those three modules for one host; null at every other index.
 EditorTools MakeSelectionAndTextTools(ToolHost& host);
 
-// What the keyboard does with the selection beyond the buttons; the selection tool (index 0)
-// that MakeSelectionAndTextTools makes offers it.
+// What the keyboard does with the selection beyond the buttons; the selection tool
+// (kToolSelect) offers it.
 class SelectionCommands {
 public:
     virtual ~SelectionCommands() = default;

@@ -1,8 +1,8 @@
 // The text tool: a borderless multi-line edit box floating on the canvas, in the canvas font
 // and the foreground colour, always as large as its text plus one letter. Committing prints
 // the lines onto the canvas one line height apart from the box's corner; Escape discards them.
-// A press on the box drags it; a double-click on it commits. Tool 23 is the font dialog,
-// whose choice becomes the canvas font and so the text font the editor keeps.
+// A press on the box drags it; a double-click on it commits. "Texteinstellungen" opens the font
+// dialog, whose choice becomes the canvas font and so the text font the editor keeps.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -10,10 +10,10 @@
 #include <string>
 #include <utility>
 
+#include "text/text.h"
 #include "win/failure.h"
 #include "editor/selection_geometry.h"
 #include "editor/selection_tools.h"
-#include "editor/selection_tools_internal.h"
 #include "win/canvas.h"
 #include "win/handles.h"
 #include "win/window.h"
@@ -68,7 +68,7 @@ protected:
     }
 };
 
-// The text box of one editor, shared by the tools 8 and 23.
+// The text box of one editor, shared by the text tool and the font dialog's action.
 }  // namespace
 
 namespace tools {
@@ -257,9 +257,13 @@ private:
 
 namespace {
 
+using editor::ToolDescriptor;
+
 class TextTool final : public EditorTool {
 public:
-    explicit TextTool(std::shared_ptr<TextBox> box) : box_(std::move(box)) {}
+    static constexpr ToolDescriptor kDescriptor{.index = kToolText, .toolTip = TextId::ToolText, .checkable = true,
+                                                .letter = L'T'};
+    explicit TextTool(ToolContext& context) : box_(context.Shared<TextBox>()) {}
     void OnMouseDown(int button, int, double x, double y) override {
         if (button == win::kLeftButton) box_->Open(x, y);
     }
@@ -269,26 +273,25 @@ private:
     std::shared_ptr<TextBox> box_;
 };
 
+// The font dialog acts on the open text box and leaves the focus where it is.
 class FontAction final : public EditorTool {
 public:
-    explicit FontAction(std::shared_ptr<TextBox> box) : box_(std::move(box)) {}
+    static constexpr ToolDescriptor kDescriptor{.index = kActionFont, .toolTip = TextId::ToolFont,
+                                                .commitsFirst = false, .focusesCanvas = false};
+    explicit FontAction(ToolContext& context) : box_(context.Shared<TextBox>()) {}
     void Selected() override { box_->ChooseFont(); }
 
 private:
     std::shared_ptr<TextBox> box_;
 };
 
+constexpr ToolEntry kTextTools[] = {EntryOf<TextTool>(), EntryOf<FontAction>()};
+
 }  // namespace
 
-std::shared_ptr<TextBox> MakeTextBox(ToolHost& host) { return std::make_shared<TextBox>(host); }
-
-std::unique_ptr<EditorTool> MakeTextTool(int index, std::shared_ptr<TextBox> box) {
-    if (index == kToolText) return std::make_unique<TextTool>(std::move(box));
-    if (index == kActionFont) return std::make_unique<FontAction>(std::move(box));
-    return nullptr;
-}
-
 }  // namespace tools
+
+std::span<const ToolEntry> TextTools() { return tools::kTextTools; }
 
 void SetTextFontDialogForTesting(TextFontDialogFunction dialog) { FontDialogOverride() = std::move(dialog); }
 

@@ -5,8 +5,8 @@
 
 namespace velkaro {
 
-// Selection, text and insert (with the state each group shares), then the drawing tools. The
-// view tools and the undo buttons are the window's own (view_tools.h).
+// Every module's tools but the window's own (the view tools, undo and redo, the picture's
+// actions: view_tools.h), all in one context.
 EditorTools MakeEditorTools(ToolHost& host);
 
 }  // namespace velkaro

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "editor/tool_geometry.h"
+#include "text/text.h"
 #include "win/units.h"
 #include "win/window.h"
 
@@ -10,9 +11,13 @@ namespace velkaro {
 
 namespace {
 
+using editor::ToolDescriptor;
+
 // A click with the zoom tool: in by 1.25 up to the size limit, out with Ctrl alone.
 class ZoomTool final : public EditorTool {
 public:
+    static constexpr ToolDescriptor kDescriptor{
+        .index = kToolZoom, .toolTip = TextId::ToolZoom, .checkable = true};
     explicit ZoomTool(EditorView& view) : view_(view) {}
 
     void OnMouseUp(int button, int shift, double x, double y) override {
@@ -52,6 +57,8 @@ private:
 // The pan: the point grabbed on the canvas follows the pointer, within the scroll bars' range.
 class PanTool final : public EditorTool {
 public:
+    static constexpr ToolDescriptor kDescriptor{
+        .index = kToolPan, .toolTip = TextId::ToolPan, .checkable = true, .keepsZoom = true};
     explicit PanTool(EditorView& view) : view_(view) {}
 
     void OnMouseDown(int button, int, double x, double y) override {
@@ -83,26 +90,41 @@ private:
     bool panning_ = false;
 };
 
-class UndoAction final : public EditorTool {
+// An action of the window itself: a click on its button runs `Run` once.
+template <const ToolDescriptor& Descriptor, void (EditorView::*Run)()>
+class ViewAction final : public EditorTool {
 public:
-    UndoAction(EditorView& view, bool redo) : view_(view), redo_(redo) {}
-    void Selected() override {
-        if (redo_) view_.Redo();
-        else view_.Undo();
-    }
+    static constexpr const ToolDescriptor& kDescriptor = Descriptor;
+    explicit ViewAction(EditorView& view) : view_(view) {}
+    void Selected() override { (view_.*Run)(); }
 
 private:
     EditorView& view_;
-    bool redo_;
 };
+
+// Undo and redo leave the focus where it is.
+constexpr ToolDescriptor kUndo{.index = kActionUndo, .toolTip = TextId::ToolUndo, .focusesCanvas = false, .keys = TextId::KeysUndo};
+using UndoAction = ViewAction<kUndo, &EditorView::Undo>;
+constexpr ToolDescriptor kRedo{.index = kActionRedo, .toolTip = TextId::ToolRedo, .focusesCanvas = false, .keys = TextId::KeysRedo};
+using RedoAction = ViewAction<kRedo, &EditorView::Redo>;
+// The picture's own actions: turning or mirroring it from a menu at the button, a new size
+// from a dialog.
+constexpr ToolDescriptor kRotate{.index = kActionRotate, .toolTip = TextId::ToolRotate};
+using RotateAction = ViewAction<kRotate, &EditorView::ShowTurnMenu>;
+constexpr ToolDescriptor kResize{.index = kActionResize, .toolTip = TextId::ToolResize};
+using ResizeAction = ViewAction<kResize, &EditorView::ShowResizeDialog>;
+
+constexpr ToolEntry kViewTools[] = {EntryOf<ZoomTool>(),   EntryOf<PanTool>(),      EntryOf<UndoAction>(),
+                                    EntryOf<RedoAction>(), EntryOf<RotateAction>(), EntryOf<ResizeAction>()};
 
 }  // namespace
 
-void AddViewTools(EditorTools& tools, EditorView& view) {
-    tools[kToolZoom] = std::make_unique<ZoomTool>(view);
-    tools[kToolPan] = std::make_unique<PanTool>(view);
-    tools[kActionUndo] = std::make_unique<UndoAction>(view, false);
-    tools[kActionRedo] = std::make_unique<UndoAction>(view, true);
+std::span<const ToolEntry> ViewTools() { return kViewTools; }
+
+void AddViewTools(EditorTools& tools, ToolHost& host, EditorView& view) {
+    ToolContext context(host, &view);
+    for (const ToolEntry& entry : ViewTools())
+        tools[static_cast<size_t>(entry.descriptor->index)] = entry.make(context);
 }
 
 }  // namespace velkaro

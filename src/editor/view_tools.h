@@ -1,9 +1,11 @@
-// The editor window's own tools: zoom and pan change the view, not the picture, and undo and
-// redo step through the window's undo ring. They work on the window through EditorView and sit
-// behind the same tool interface as the drawing tools, so the canvas only forwards its input.
+// The editor window's own tools: zoom and pan change the view, not the picture, undo and redo
+// step through the window's undo ring, and the picture's own actions turn or resize it. They
+// work on the window through EditorView and sit behind the same tool interface as the drawing
+// tools, so the canvas only forwards its input.
 #pragma once
 
 #include <optional>
+#include <span>
 
 #include "editor/editor_tool.h"
 
@@ -43,10 +45,16 @@ public:
     // --- the undo ring ---------------------------------------------------------------------
     virtual void Undo() = 0;
     virtual void Redo() = 0;
+
+    // --- the picture's own actions ---------------------------------------------------------
+    virtual void ShowTurnMenu() = 0;      // turn or mirror, chosen from a menu at the button
+    virtual void ShowResizeDialog() = 0;  // a new size, asked for in a dialog
 };
 
-// Puts the zoom and pan tools and the undo and redo actions into `tools`, in place of whatever
-// a tool factory made at their indexes.
-void AddViewTools(EditorTools& tools, EditorView& view);
+// The module's tools (tool_table.h); made only with a view.
+std::span<const ToolEntry> ViewTools();
+// Puts the window's own tools into `tools`, in place of whatever a tool factory made at their
+// indexes.
+void AddViewTools(EditorTools& tools, ToolHost& host, EditorView& view);
 
 }  // namespace velkaro

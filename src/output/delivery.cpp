@@ -32,12 +32,6 @@ std::wstring OutlookMailBody() {
 
 namespace {
 
-// The picture of CapturedPic, or the empty picture before the main window made it.
-win::Picture CapturedPicture() {
-    const win::Canvas* canvas = App().CapturedPic;
-    return canvas ? canvas->GetPicture() : win::Picture();
-}
-
 // Closes the clipboard when the scope ends.
 class ClipboardScope {
 public:

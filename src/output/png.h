@@ -1,11 +1,13 @@
 // cPng: the program's own PNG writer. 8-bit RGB, or RGB with alpha for a picture with
-// transparency, a filter chosen for every row, and a DEFLATE stream of its own (LZ77 over hash chains, Huffman codes made for each
-// block), built in memory. Portable.
+// transparency, a filter chosen for every row, and a DEFLATE stream of its own
+// (output/deflate.h), built in memory. Portable.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "output/deflate.h"
 
 namespace velkaro {
 
@@ -16,10 +18,6 @@ enum Filter : std::uint8_t { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth 
 
 // CRC-32 of the PNG chunks (ISO 3309), continued from `crc` (0 to start).
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0);
-// Adler-32 of the zlib stream, continued from `adler` (1 to start).
-std::uint32_t Adler32(const std::uint8_t* data, std::size_t size, std::uint32_t adler = 1);
-// The Adler-32 of two pieces joined, from the checksum of each and the second one's length.
-std::uint32_t Adler32Combine(std::uint32_t first, std::uint32_t second, std::size_t secondSize);
 
 // PNG's limit for width and height.
 inline constexpr long kMaxDimension = 0x7FFFFFFF;
@@ -72,9 +70,6 @@ public:
     // Filter type of each row of the last picture, for checks.
     std::vector<std::uint8_t> RowFilters() const;
 
-    // One piece of the compressed stream (defined with the encoder).
-    struct Segment;
-
 private:
     void FilterRows(const Source& source, long fromRow, long toRow);
     void Assemble(const Source& source, std::vector<std::uint8_t>& out) const;
@@ -85,7 +80,7 @@ private:
     std::size_t channels_ = 3;                // RGB, or RGBA for a picture with transparency
     std::size_t rowBytes_ = 0;                // filter byte plus `channels_` bytes a pixel
     std::vector<std::uint8_t> filtered_;      // the zlib stream's uncompressed data
-    std::vector<Segment> segments_;
+    std::vector<deflate::Segment> segments_;
 };
 
 }  // namespace velkaro

@@ -75,11 +75,6 @@ cJpeg& Encoder() {
     return encoder;
 }
 
-win::Picture CapturedPicture() {
-    const win::Canvas* canvas = App().CapturedPic;
-    return canvas ? canvas->GetPicture() : win::Picture();
-}
-
 // Hands the picture's pixels to `use` as 32-bit blue-green-red rows (bits, width, height, top-down,
 // stride). A screen copy is a 32-bit top-down DIB section: its pixels are read where they lie.
 // Any other picture is first copied into a 32-bit DIB of known row order; when that copy cannot
@@ -116,6 +111,11 @@ bool WriteNewFile(const std::wstring& path, std::initializer_list<std::pair<cons
 }
 
 }  // namespace
+
+win::Picture CapturedPicture() {
+    const win::Canvas* canvas = App().CapturedPic;
+    return canvas ? canvas->GetPicture() : win::Picture();
+}
 
 cPng& PngEncoder() {
     static cPng encoder;

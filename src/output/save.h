@@ -28,6 +28,9 @@ struct SaveResult {
     bool Written() const { return status == SaveStatus::Written; }
 };
 
+// The picture of CapturedPic, or the empty picture before the main window made it.
+win::Picture CapturedPicture();
+
 // Writes one file. `picture` null means the picture of App().CapturedPic; BMP always
 // writes the picture of CapturedPic. Replaces an existing file only once the new one is
 // complete.

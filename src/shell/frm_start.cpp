@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "../../res/layout.h"
-#include "base/actions.h"
 #include "base/settings.h"
 #include "base/state.h"
 #include "output/delivery.h"
@@ -25,11 +24,6 @@ namespace {
 std::unique_ptr<FrmSplash> g_splash;
 std::unique_ptr<FrmTip> g_tip;
 std::unique_ptr<FrmInfo> g_info;
-
-std::function<void()>& AboutBoxUpdateCheck() {
-    static std::function<void()> check;
-    return check;
-}
 
 win::Font MakeFont(const wchar_t* face, int pixels, int weight, bool italic = false) {
     return win::MakeFont(face, pixels, weight, ANTIALIASED_QUALITY, italic);
@@ -256,7 +250,7 @@ bool FrmInfo::Load() {
     btnOK.SetDefault(true);
     Show(SW_SHOW);
     // A newer version is announced while the box is open.
-    if (AboutBoxUpdateCheck()) AboutBoxUpdateCheck()();
+    if (UpdateCheck) UpdateCheck();
     return true;
 }
 
@@ -303,11 +297,11 @@ FrmSplash* Splash() { return g_splash && g_splash->IsAlive() ? g_splash.get() : 
 FrmTip* Welcome() { return g_tip && g_tip->IsAlive() ? g_tip.get() : nullptr; }
 FrmInfo* AboutBox() { return g_info && g_info->IsAlive() ? g_info.get() : nullptr; }
 
-void ShowSplash() {
+void ShowSplash(std::function<void()> showMainWindow) {
     if (Splash()) return;
     g_splash = std::make_unique<FrmSplash>();
-    g_splash->HandOver = [] {
-        if (!App().StartMinimized) ShowMainWindow();
+    g_splash->HandOver = [showMainWindow = std::move(showMainWindow)] {
+        if (!App().StartMinimized && showMainWindow) showMainWindow();
     };
     g_splash->Load();
 }
@@ -322,15 +316,14 @@ void ShowWelcome() {
     g_tip->Load();
 }
 
-void ShowAboutBox() {
+void ShowAboutBox(std::function<void()> checkUpdate) {
     if (FrmInfo* info = AboutBox()) {
         ::SetForegroundWindow(info->hwnd());
         return;
     }
     g_info = std::make_unique<FrmInfo>();
+    g_info->UpdateCheck = std::move(checkUpdate);
     g_info->Load();
 }
-
-void SetAboutBoxUpdateCheck(std::function<void()> check) { AboutBoxUpdateCheck() = std::move(check); }
 
 }  // namespace velkaro

@@ -85,6 +85,8 @@ public:
     ~FrmInfo() override;
     // Shows the about box centred on the screen and starts the update check.
     bool Load();
+    // What the box starts each time it opens: the update check (null: nothing).
+    std::function<void()> UpdateCheck;
 
     dcButton btnHomepage, btnOK;
     HWND LVersion = nullptr, LText = nullptr;
@@ -106,12 +108,10 @@ private:
 
 // The forms for the rest of the program; each is created on its first use and again after
 // it closed. Showing a form that is open brings it to the front.
-void ShowSplash();
+void ShowSplash(std::function<void()> showMainWindow);
 void ShowWelcome();
-void ShowAboutBox();
-// What the about box starts each time it opens: the update check, given by the program's start
-// (null: nothing).
-void SetAboutBoxUpdateCheck(std::function<void()> check);
+// `checkUpdate` is what the about box starts when it opens (null: nothing).
+void ShowAboutBox(std::function<void()> checkUpdate = {});
 FrmSplash* Splash();
 FrmTip* Welcome();
 FrmInfo* AboutBox();

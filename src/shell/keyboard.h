@@ -9,18 +9,20 @@
 
 #include "base/state.h"
 #include "shell/hotkeys.h"
+#include "shell/program_actions.h"
 #include "win/key_hook.h"
 
 namespace velkaro {
 
-// What the watcher calls when a combination is held (normally SetCaptureMode and
-// TriggerCapture of the main window).
+// What the watcher calls when a combination is held (the main window's actions, see
+// KeyboardActionsFor).
 struct KeyboardActions {
     std::function<void(int mode)> setCaptureMode{};
     std::function<void()> triggerCapture{};
     std::function<void()> triggerLastRegion{};  // Shift with the Print Screen trigger
 };
-KeyboardActions DefaultKeyboardActions();
+// The watcher's part of the main window's actions.
+KeyboardActions KeyboardActionsFor(const ProgramActions& actions);
 
 // GetAsyncKeyState or a stand-in: a key is down when the result is negative.
 using KeyStateFunction = std::function<SHORT(int virtualKey)>;
@@ -37,8 +39,7 @@ bool IsTriggerKey(int virtualKey);
 
 class KeyboardWatcher {
 public:
-    explicit KeyboardWatcher(KeyboardActions actions = DefaultKeyboardActions(),
-                             KeyStateFunction keyState = ::GetAsyncKeyState);
+    explicit KeyboardWatcher(KeyboardActions actions, KeyStateFunction keyState = ::GetAsyncKeyState);
 
     // One poll (`FrmVelkaro.TKeyboard_Timer`). The activation settings are read afresh each
     // time, so changes made in the options dialog apply at the next tick.

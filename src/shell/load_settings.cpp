@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "base/actions.h"
 #include "base/capture_settings.h"
 #include "base/convert.h"
 #include "base/file_formats.h"
@@ -52,14 +51,14 @@ std::wstring ComputeDataFolder() {
     return DataFolderUnder((os == L"ME" || os == L"98") ? ProgramFolder() : SpecialFolderPath(CSIDL_APPDATA));
 }
 
-void LoadSettings() {
+void LoadSettings(const ProgramActions& actions) {
     AppState& a = App();
 
     // 1. The stored mode selects the buttons and the state. A number outside the mode table is
     // taken like a text that does not convert: mode 1, the button the window shows pressed, so a
     // key press never runs without a mode.
     const int mode = Int16Setting(L"CapMode", L"Mode", 1);
-    SetCaptureMode(mode >= 1 && mode <= 5 ? mode : 1);
+    if (actions.setCaptureMode) actions.setCaptureMode(mode >= 1 && mode <= 5 ? mode : 1);
     // 2.-8. Switches.
     a.CaptureMouse = Switch(L"CapMode", L"MouseCap", L"0");
     a.CaptureDelay = ParseDelaySeconds(GetSetting(L"CapMode", L"Delay", L"0"));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/program_actions.h"
 #include "win/handles.h"
 #include "win/window.h"
 
@@ -96,7 +97,8 @@ struct MenuHooks {
     std::function<void(const std::wstring& path)> openCapture{};   // an entry of "Letzte Aufnahmen"
     std::function<void()> openHistoryFolder{};                      // "Verlaufsordner öffnen"
 };
-MenuHooks DefaultMenuHooks();
+// The menus' hooks: the main window's actions and the delivery actions.
+MenuHooks MenuHooksFor(const ProgramActions& actions);
 
 class FrmMenu : public win::Window {
 public:

@@ -1,6 +1,5 @@
 // The menu form's and the icon's links to the main window and the delivery actions. Kept
 // apart so that tests run the menus and the icon with their own hooks.
-#include "base/actions.h"
 #include "base/capture_settings.h"
 #include "base/settings.h"
 #include "base/state.h"
@@ -16,24 +15,25 @@
 
 namespace velkaro {
 
-MenuHooks DefaultMenuHooks() {
+MenuHooks MenuHooksFor(const ProgramActions& actions) {
+    const auto mainWindow = [actions]() -> HWND { return actions.mainWindow ? actions.mainWindow() : nullptr; };
     return {
-        .setCaptureMode = [](int mode) { SetCaptureMode(mode); },
-        .mainWindow = [] { return MainWindow(); },
-        .unloadMainWindow = [] { UnloadMainWindow(); },
+        .setCaptureMode = actions.setCaptureMode,
+        .mainWindow = mainWindow,
+        .unloadMainWindow = actions.unloadMainWindow,
         .openUrl = [](const std::wstring& url) { OpenUrl(url, SW_SHOWNORMAL, L"open"); },
         .sendFeedback = [] { SendFeedbackMail(); },
-        .showAbout = [] { ShowAboutBox(); },
+        .showAbout = [check = actions.checkUpdate] { ShowAboutBox(check); },
         .showOptions = [] { ShowOptionsDialog(); },
         .showInfoBalloon = [] { ShowInfoBalloon(BalloonTrigger::Menu); },
         .pinLastCapture = [] { PinLastCapture(); },
         .hasLastCapture = [] { return HasLastCapture(); },
         .printLastCapture =
-            [] {
+            [mainWindow] {
                 // What is drawn on the capture's canvas, as "Letzte Aufnahme anheften" pins it.
-                if (HasLastCapture()) PrintPictureOnPage(MainWindow(), App().CapturedPic->GetImage());
+                if (HasLastCapture()) PrintPictureOnPage(mainWindow(), App().CapturedPic->GetImage());
             },
-        .captureLastRegion = [] { TriggerLastRegionCapture(); },
+        .captureLastRegion = actions.triggerLastRegionCapture,
         .hasLastRegion = [] { return ParseRegion(GetSetting(L"CapMode", L"LastRegion")).has_value(); },
         .recentCaptures =
             [] {
@@ -41,21 +41,22 @@ MenuHooks DefaultMenuHooks() {
                 for (const HistoryEntry& e : RecentHistory(kHistoryMenuItems)) items.push_back({e.Caption(), e.path});
                 return items;
             },
-        .openCapture = [](const std::wstring& path) { OpenCaptureFromHistory(path); },
-        .openHistoryFolder = [] { OpenHistoryFolder(MainWindow()); },
+        .openCapture = actions.openCaptureFromHistory,
+        .openHistoryFolder = [mainWindow] { OpenHistoryFolder(mainWindow()); },
     };
 }
 
 FrmMenu& frmMenu() {
     // Lives to the end of the process; Unload() at the main window's unload destroys its
-    // window and menus, so nothing outlives the message loop but this small object.
-    static FrmMenu form(DefaultMenuHooks());
+    // window and menus, so nothing outlives the message loop but this small object. Its hooks
+    // come from the main window's shell (MenuHooksFor).
+    static FrmMenu form(MenuHooks{});
     return form;
 }
 
-TrayHooks DefaultTrayHooks() {
+TrayHooks TrayHooksFor(const ProgramActions& actions) {
     return {
-        .showMainWindow = [] { ShowMainWindow(); },
+        .showMainWindow = actions.showMainWindow,
         .showMenu = [] { frmMenu().ShowTrayMenu(); },
         .showHoverBalloon = [] { ShowInfoBalloon(BalloonTrigger::TrayHover); },
     };

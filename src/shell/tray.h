@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "shell/program_actions.h"
 #include "win/timer.h"
 #include "win/window.h"
 
@@ -26,13 +27,14 @@ struct TrayHooks {
     std::function<void()> showMenu{};          // right button up: the icon's menu at the pointer
     std::function<void()> showHoverBalloon{};  // the pointer rested on the icon (info balloon)
 };
-TrayHooks DefaultTrayHooks();
+// The icon's hooks: the main window's actions and the menus.
+TrayHooks TrayHooksFor(const ProgramActions& actions);
 
 // `PicTray` and `TrayIconData` together. The main window owns one and keeps it from its
 // load to its unload; `balloonTimer` is the main window's `tBalloon`.
 class TrayIcon : public win::Window {
 public:
-    TrayIcon(win::Timer& balloonTimer, TrayHooks hooks = DefaultTrayHooks());
+    TrayIcon(win::Timer& balloonTimer, TrayHooks hooks);
     ~TrayIcon() override;
 
     // Fills the record (flags 7) and adds the icon. The shell's answer is returned but the

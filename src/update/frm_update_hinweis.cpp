@@ -40,7 +40,8 @@ bool FrmUpdateHinweis::Form_Load() {
     RegisterClass({.name = kClassName});
     if (!Window::Create(kClassName, {.title = L"Lumaret 3 Update",
                                      .style = WS_POPUP | WS_CLIPCHILDREN,
-                                     .exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_CONTROLPARENT,
+                                     // Not a tool window: Alt+Tab reaches it from the keyboard.
+                                     .exStyle = WS_EX_TOPMOST | WS_EX_CONTROLPARENT,
                                      .x = ::GetSystemMetrics(SM_CXSCREEN) - win::TwipsToPixelsX(kWidthTwips),
                                      .y = ::GetSystemMetrics(SM_CYSCREEN),
                                      .width = win::TwipsToPixelsX(kWidthTwips),
@@ -128,6 +129,7 @@ void FrmUpdateHinweis::TLoad_Timer() {
 }
 
 void FrmUpdateHinweis::TWarten_Timer() {
+    if (::GetForegroundWindow() == hwnd_) return;  // the user is at it: it waits on
     TAusblenden.Start();
     TWarten.Stop();
 }
@@ -170,7 +172,17 @@ bool FrmUpdateHinweis::OnPaint(HDC dc) {
     return true;
 }
 
+// Reached by Alt+Tab or a click: the keyboard starts on "Update", and a notice already
+// sinking rises again.
+void FrmUpdateHinweis::OnFocus(bool gained) {
+    if (gained && btnOK.hwnd()) ::SetFocus(btnOK.hwnd());
+}
+
 LRESULT FrmUpdateHinweis::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_ACTIVATE && LOWORD(wp) != WA_INACTIVE && TAusblenden.Enabled()) {
+        TAusblenden.Stop();
+        TLoad.Start();
+    }
     if (msg == WM_CTLCOLORSTATIC) {
         const HDC dc = reinterpret_cast<HDC>(wp);
         ::SetBkColor(dc, kWhite);

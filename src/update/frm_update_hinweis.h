@@ -1,5 +1,6 @@
-// FrmUpdateHinweis: the update notice. It rises from the bottom right corner of the screen,
-// waits ten seconds and sinks again; "Update" opens the program's download page, "Später"
+// FrmUpdateHinweis: the update notice. It rises from the bottom right corner of the screen
+// without taking the focus, waits ten seconds (longer while the user has it in front, reached
+// by Alt+Tab or a click) and sinks again; "Update" opens the program's download page, "Später"
 // closes it. It shows nothing of the downloaded file.
 #pragma once
 
@@ -52,6 +53,7 @@ protected:
     bool OnEraseBackground(HDC) override { return true; }
     void OnDestroy() override;
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    void OnFocus(bool gained) override;
     void OnDpiChanged(int dpi, const RECT& suggested) override;
 
 private:

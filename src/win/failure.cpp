@@ -8,7 +8,6 @@
 #include <cstdio>
 #endif
 
-#include <cstring>
 
 namespace velkaro {
 
@@ -30,8 +29,10 @@ void WriteLine(const wchar_t* line) {
 }  // namespace
 
 std::wstring ExceptionText(const std::exception& e) {
-    const char* what = e.what();
-    return std::wstring(what, what + std::strlen(what));
+    // Each byte is the character of its value, never a negative one.
+    std::wstring text;
+    for (const char* p = e.what(); *p; ++p) text += static_cast<wchar_t>(static_cast<unsigned char>(*p));
+    return text;
 }
 
 void ReportFailure(std::wstring_view where) noexcept {

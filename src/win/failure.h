@@ -11,7 +11,8 @@
 
 namespace velkaro {
 
-// The text of an exception's what(), widened byte for byte (the library's texts are ASCII).
+// The text of an exception's what(), widened byte for byte, each byte the character of its
+// value (the library's texts are ASCII).
 std::wstring ExceptionText(const std::exception& e);
 
 // Call inside a catch block: reports `where` and the exception being handled. Never throws.

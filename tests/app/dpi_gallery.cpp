@@ -9,6 +9,7 @@
 #include "base/state.h"
 #include "editor/frm_vorschau.h"
 #include "shell/frm_options.h"
+#include "app/mod_main.h"
 #include "shell/load_settings.h"
 #include "win/handles.h"
 #include "win/timer.h"
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
     FrmVelkaro main;
     if (!main.Create()) return 1;
-    LoadSettings();
+    LoadSettings(MainWindowActions());
     main.SyncButtons();
     main.Form_Load();
     ::SetWindowPos(main.hwnd(), nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);

@@ -29,6 +29,7 @@
 #include "shell/frm_druck_hinweis.h"
 #include "shell/frm_options.h"
 #include "shell/frm_start.h"
+#include "app/mod_main.h"
 #include "shell/load_settings.h"
 #include "ui_support.h"
 #include "update/frm_update_hinweis.h"
@@ -265,7 +266,7 @@ FrmVorschau& ShowEditorWith(win::Canvas& captured) {
 TEST_F(AtSystemDpi, MainWindow) {
     FrmVelkaro f;
     ASSERT_TRUE(f.Create());
-    LoadSettings();
+    LoadSettings(MainWindowActions());
     f.Form_Load();
     EXPECT_EQ(f.Dpi(), dpi_);
     const RECT w = f.WindowRect();
@@ -414,7 +415,7 @@ protected:
 TEST_F(DpiChange, MainWindowTakesTheNewSkinLayoutAndPlace) {
     FrmVelkaro f;
     ASSERT_TRUE(f.Create());
-    LoadSettings();
+    LoadSettings(MainWindowActions());
     f.Form_Load();
     ASSERT_EQ(f.Dpi(), 96) << "the window is made at 96 DPI here";
     const int titleFont96 = CharacterHeight(f.btnTitleClose.FontHandle());

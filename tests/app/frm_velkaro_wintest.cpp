@@ -15,7 +15,6 @@
 #include "../../res/layout.h"
 #include "app/frm_velkaro.h"
 #include "app/mod_main.h"
-#include "base/actions.h"
 #include "base/convert.h"
 #include "base/messages.h"
 #include "capture/controller.h"
@@ -98,7 +97,7 @@ protected:
     FrmVelkaro& Start(bool show = true) {
         form_ = std::make_unique<FrmVelkaro>();
         EXPECT_TRUE(form_->Create());
-        LoadSettings();
+        LoadSettings(MainWindowActions());
         form_->SyncButtons();
         form_->Form_Load();
         if (show) {
@@ -371,7 +370,7 @@ TEST_F(MainWindowTest, TipsWindowOnFirstStartOnly) {
         ASSERT_TRUE(form_->Create());
         int shown = 0;
         form_->hooks.showTips = [&] { ++shown; };
-        LoadSettings();
+        LoadSettings(MainWindowActions());
         form_->Form_Load();
         EXPECT_EQ(shown, stored && std::wstring(stored) == L"1" ? 0 : 1) << (stored ? stored : L"absent");
     }

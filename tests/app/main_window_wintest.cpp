@@ -8,7 +8,7 @@
 
 #include "app/frm_velkaro.h"
 #include "app/tray_main_window.h"
-#include "base/actions.h"
+#include "app/mod_main.h"
 #include "shell/shell_fixture.h"
 
 namespace {
@@ -40,7 +40,7 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         ASSERT_TRUE(form.Create());
-        shell = std::make_unique<MainWindowShell>(form);
+        shell = std::make_unique<MainWindowShell>(form, MainWindowActions());
         form.hooks.addTrayIcon();  // load step 5
         host = shell->tray.Data().hWnd;
         ASSERT_TRUE(::IsWindow(host));

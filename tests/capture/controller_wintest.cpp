@@ -20,6 +20,7 @@
 #include "capture/capture_fixture.h"
 #include "capture/controller.h"
 #include "e2e/e2e_support.h"
+#include "output/hand_over.h"
 #include "output/naming.h"
 #include "shell/tray.h"
 #include "win/canvas.h"
@@ -536,8 +537,8 @@ TEST_F(Controller, TheBalloonOfOneCaptureIsNotInTheNext) {
 // claimed, and neither the mail nor the default application gets an older file in its place.
 TEST_F(Controller, AFailedSaveIsToldTheRunGoesOnAndNoOlderFileIsHandedOn) {
     std::vector<std::wstring> mailed, opened;
-    SetHandOversForTesting({.sendMail = [&](const std::wstring& f) { mailed.push_back(f); },
-                            .openWithDefaultApp = [&](const std::wstring& f) { opened.push_back(f); }});
+    SetHandOversForTesting({.mail = [&](const std::wstring& f, HWND) { mailed.push_back(f); },
+                            .open = [&](const std::wstring& f) { opened.push_back(f); }});
     App().OutClipboard = App().OutEmail = App().OutApplication = true;
     const std::wstring tempJpg = data_ + L"\\temp.jpg", tempAJpg = data_ + L"\\tempA.jpg";
     const auto clipboardHasPicture = [] {

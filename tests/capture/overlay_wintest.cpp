@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "accessibility_support.h"
 #include "base/state.h"
 #include "capture/capture_fixture.h"
 #include "capture/frm_selection.h"
@@ -19,13 +21,6 @@ using velkaro::FrmSelection;
 using velkaro::OffscreenBuffer;
 
 namespace {
-
-std::wstring WindowsPath(const std::string& unix) {
-    std::wstring path(unix.begin(), unix.end());
-    for (wchar_t& c : path)
-        if (c == L'/') c = L'\\';
-    return L"Z:" + path;
-}
 
 // Pixels of the overlay's buffer that differ from `other`.
 long Differences(const OffscreenBuffer& a, const OffscreenBuffer& b) {
@@ -99,12 +94,18 @@ protected:
 };
 
 TEST_F(SelectionOverlay, FramesDrawnPieceByPieceEqualAFullRedrawAndReachTheScreen) {
-    FrmSelection o(Answer());
-    o.FramePicturePath = WindowsPath(LUPE_PNG);
+    FrmSelection o(Answer());  // with the program's own magnifier frame
     ::SetCursorPos(700, 400);
     ASSERT_TRUE(o.Form_Load(nullptr));
     Settle();
     ExpectSameAsFullRedraw(o, "opened");
+    {  // what a screen reader says of it
+        uitest::AccessibleControl reader;
+        ASSERT_TRUE(uitest::detail::ReadClient(o.hwnd(), reader));
+        EXPECT_EQ(reader.name, L"Auswahl");
+        EXPECT_EQ(reader.role, ROLE_SYSTEM_CLIENT);
+        EXPECT_EQ(reader.state & STATE_SYSTEM_INVISIBLE, 0);
+    }
 
     // The frozen screen, dimmed once to 180/255: far from every drawn part.
     const OffscreenBuffer& clean = o.CleanBuffer();
@@ -213,6 +214,28 @@ TEST_F(SelectionOverlay, FramesDrawnPieceByPieceEqualAFullRedrawAndReachTheScree
 
 // A button held down since before the overlay opened (the user was still dragging something
 // elsewhere): its moves and its release select nothing; the next press on the overlay does.
+// The magnifier's frame is the program's own picture, carried as a resource: with nothing beside
+// the program, the panel shows it, and it is what differs from a panel without a frame.
+TEST_F(SelectionOverlay, TheMagnifierFrameComesWithTheProgram) {
+    std::vector<uint32_t> shown[2];
+    for (int missing : {0, 1}) {
+        FrmSelection o(Answer());
+        if (missing) o.FramePicturePath = L"Z:\\nicht\\da\\Lupe.png";
+        ::SetCursorPos(700, 400);
+        ASSERT_TRUE(o.Form_Load(nullptr));
+        ::GdiFlush();
+        const OffscreenBuffer& back = o.BackBuffer();
+        shown[missing].assign(back.bits(), back.bits() + static_cast<size_t>(back.width()) * back.height());
+        o.Unload();
+    }
+    ASSERT_EQ(shown[0].size(), shown[1].size());
+    long differing = 0;
+    for (size_t i = 0; i < shown[0].size(); ++i) differing += (shown[0][i] & 0xFFFFFF) != (shown[1][i] & 0xFFFFFF);
+    // The frame's border round the lens alone is well over a thousand pixels of the 150 x 180 panel.
+    EXPECT_GT(differing, 1000);
+    EXPECT_LE(differing, 150 * 180);
+}
+
 TEST_F(SelectionOverlay, OnlyAPressOnTheOverlayStartsADrag) {
     captured_.SetPicture({});
     FrmSelection o(Answer());

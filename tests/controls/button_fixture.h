@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <functional>
 #include <memory>
@@ -42,6 +43,27 @@ inline void SendMouse(DWORD flags, LONG dx = 0, LONG dy = 0) {
 }
 
 // Moves the pointer with real input and waits until the windows saw the movement.
+// The tooltip window the buttons of `owner` made (the first one found), or null.
+inline HWND FindToolTip(HWND owner) {
+    struct Search {
+        HWND owner, found;
+    } s{owner, nullptr};
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND h, LPARAM lp) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lp);
+            wchar_t name[64];
+            ::GetClassNameW(h, name, 64);
+            if (::lstrcmpiW(name, TOOLTIPS_CLASSW) == 0 && ::GetWindow(h, GW_OWNER) == s->owner) {
+                s->found = h;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
 inline void MoveTo(POINT p) {
     const int sw = ::GetSystemMetrics(SM_CXSCREEN), sh = ::GetSystemMetrics(SM_CYSCREEN);
     // Aim at the middle of the pixel, so either rounding of the normalised coordinates lands on it.

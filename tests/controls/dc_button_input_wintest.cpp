@@ -187,6 +187,50 @@ TEST_F(ButtonTest, PressMovedOutAndReleasedOutsideDoesNotClick) {
     EXPECT_TRUE(b->Value());
 }
 
+std::wstring ToolText(HWND tip, HWND button) {
+    wchar_t text[256] = L"";
+    TTTOOLINFOW ti{};
+    ti.cbSize = TTTOOLINFOW_V2_SIZE;
+    ti.hwnd = button;
+    ti.uId = reinterpret_cast<UINT_PTR>(button);
+    ti.lpszText = text;
+    ::SendMessageW(tip, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&ti));
+    return text;
+}
+
+// The tooltip window comes with the pointer, not with the button (a window of many buttons
+// opens without a tooltip window for each), and then follows the button's text.
+TEST_F(ButtonTest, ToolTipComesWithThePointerAndFollowsItsText) {
+    auto b = Make({.x = 20, .y = 20, .width = 32, .height = 32, .toolTip = L"Aktives Fenster aufnehmen"});
+    EXPECT_EQ(FindToolTip(host.hwnd()), nullptr);
+    MoveTo(Center(*b));
+    HWND tip = nullptr;
+    ASSERT_TRUE(PumpFor([&] { return (tip = FindToolTip(host.hwnd())) != nullptr; }));
+    EXPECT_EQ(::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+    EXPECT_EQ(ToolText(tip, b->hwnd()), L"Aktives Fenster aufnehmen");
+    // The first movement, which made the tooltip, already counts for its showing.
+    EXPECT_TRUE(PumpFor([&] { return ::IsWindowVisible(tip) != FALSE; }));
+
+    b->SetToolTipText(L"Vorschau anzeigen");
+    EXPECT_EQ(FindToolTip(host.hwnd()), tip);
+    EXPECT_EQ(ToolText(tip, b->hwnd()), L"Vorschau anzeigen");
+    EXPECT_EQ(b->ToolTipText(), L"Vorschau anzeigen");
+
+    b->SetToolTipText(L"");
+    EXPECT_FALSE(::IsWindow(tip));
+    MoveTo(Outside(*b));
+    MoveTo(Center(*b));
+    EXPECT_EQ(FindToolTip(host.hwnd()), nullptr);  // no text, no tooltip
+
+    b->SetToolTipText(L"Schließen");
+    MoveTo(Outside(*b));
+    MoveTo(Center(*b));
+    ASSERT_TRUE(PumpFor([&] { return (tip = FindToolTip(host.hwnd())) != nullptr; }));
+    EXPECT_EQ(ToolText(tip, b->hwnd()), L"Schließen");
+    b.reset();
+    EXPECT_FALSE(::IsWindow(tip));  // owned by the button
+}
+
 TEST_F(ButtonTest, EnterAndLeaveOnceEachWithMovesInside) {
     auto b = Make({.x = 20, .y = 20, .width = 60, .height = 40});
     Recorder rec;

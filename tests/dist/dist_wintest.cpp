@@ -185,10 +185,11 @@ TEST_F(Release, InstallsCapturesUpdatesOverTheRunningProgramAndUninstallsKeeping
         Program velkaro(exe);
         ASSERT_NO_FATAL_FAILURE(StartAndCapture(exe, velkaro, L"Aufnahme007.jpg"));
 
-        // A setting of the user's, and an installed file that is no longer the release's.
+        // A setting of the user's, and the magnifier frame an older release put beside the program
+        // (the program carries it now).
         StoreSetting(L"Formats", L"Quality", L"77");
         const std::string olderUninstaller = ReadAll(dir + L"\\Uninstall.exe");
-        WriteAll(dir + L"\\Lupe.png", "not the release's picture");
+        WriteAll(dir + L"\\Lupe.png", "an older release's picture");
 
         // The update over the running program, this time with the desktop shortcut: the
         // program ends through its window, which stores the file counter (only an orderly end
@@ -200,12 +201,10 @@ TEST_F(Release, InstallsCapturesUpdatesOverTheRunningProgramAndUninstallsKeeping
         EXPECT_EQ(code, 0u);
         EXPECT_EQ(Setting(L"Formats", L"Number"), std::optional<std::wstring>(L"8"));
         EXPECT_EQ(Setting(L"Formats", L"Quality"), std::optional<std::wstring>(L"77"));
-        for (const wchar_t* name : {L"Velkaro.exe", L"Lupe.png"}) {
-            SCOPED_TRACE(Narrow(name));
-            const std::string installed = ReadAll(dir + L"\\" + name);
-            EXPECT_FALSE(installed.empty());
-            EXPECT_EQ(installed, ReadAll(std::wstring(kPortableFolder) + L"\\" + name)) << "differs from the release's copy";
-        }
+        const std::string installed = ReadAll(dir + L"\\Velkaro.exe");
+        EXPECT_FALSE(installed.empty());
+        EXPECT_EQ(installed, ReadAll(std::wstring(kPortableFolder) + L"\\Velkaro.exe")) << "differs from the release's copy";
+        EXPECT_FALSE(PathExists(dir + L"\\Lupe.png")) << "the older release's magnifier frame stayed";
         const std::string uninstaller = ReadAll(dir + L"\\Uninstall.exe");
         EXPECT_FALSE(uninstaller.empty());
         EXPECT_NE(uninstaller, olderUninstaller) << "the older release's uninstaller stayed";

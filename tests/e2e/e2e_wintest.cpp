@@ -207,6 +207,17 @@ protected:
     std::wstring out_;
 };
 
+// A window's class and size, to say in a failure which window a capture may have taken.
+std::string Described(HWND hwnd) {
+    wchar_t name[128] = L"";
+    ::GetClassNameW(hwnd, name, 128);
+    RECT r{};
+    ::GetWindowRect(hwnd, &r);
+    std::string text;
+    for (const wchar_t* c = name; *c; ++c) text += *c < 128 ? static_cast<char>(*c) : '?';
+    return text + " " + std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
+}
+
 // The expected picture of the rounded popup: the pattern inside its shape, white outside.
 Pixels RoundedPattern(HWND hwnd, int width, int height) {
     Pixels expected = PatternPixels(width, height);
@@ -226,12 +237,16 @@ TEST_F(EndToEnd, WindowModeTakesTheActiveWindowWithWhiteCornersOutsideItsShape) 
     Set(L"WindowPos", L"Show", L"1");            // and shown again afterwards
     Program velkaro;
     ASSERT_TRUE(velkaro.ok());
+    ASSERT_TRUE(::IsWindowVisible(velkaro.MainWindow()));
+    // The main window's own activation lands first (on a loaded machine Wine may bring it to the
+    // front late), so that it cannot take the front from the test window after it came up.
+    PumpUntil([&] { return ::GetForegroundWindow() == velkaro.MainWindow(); }, 5000);
     TestWindow front({.style = WS_POPUP, .x = 320, .y = 240, .clientWidth = 256, .clientHeight = 192, .cornerRadius = 24});
     ASSERT_EQ(::GetForegroundWindow(), front.hwnd());
 
     ASSERT_TRUE(CaptureTo(L"Aufnahme007.jpg"));
     const Pixels shot = ReadBack(L"Aufnahme007.jpg");
-    ASSERT_EQ(shot.width, 256);
+    ASSERT_EQ(shot.width, 256) << "in front after the capture: " << Described(::GetForegroundWindow());
     ASSERT_EQ(shot.height, 192);
     for (const POINT corner : {POINT{0, 0}, POINT{255, 0}, POINT{0, 191}, POINT{255, 191}})
         EXPECT_TRUE(IsNearWhite(shot.at(corner.x, corner.y))) << corner.x << "," << corner.y << " " << std::hex
@@ -252,6 +267,7 @@ TEST_F(EndToEnd, ClientModeTakesTheInnerAreaAndTheMainWindowStaysHidden) {
     Program velkaro;
     ASSERT_TRUE(velkaro.ok());
     ASSERT_TRUE(::IsWindowVisible(velkaro.MainWindow()));
+    PumpUntil([&] { return ::GetForegroundWindow() == velkaro.MainWindow(); }, 5000);  // as above
     TestWindow front({.style = WS_OVERLAPPEDWINDOW, .x = 200, .y = 150, .clientWidth = 272, .clientHeight = 176});
     ASSERT_EQ(::GetForegroundWindow(), front.hwnd());
 

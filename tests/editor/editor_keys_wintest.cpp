@@ -1,7 +1,8 @@
 // The editor's keyboard and the picture's own actions in the real editor window with real key
 // presses: each row of the shortcut table in one window session, keys typed into a text box
-// staying there, Escape during a drag, Enter and Escape closing; turning and mirroring through
-// the button's menu, each undone pixel for pixel.
+// staying there, Escape during a drag, Enter and Escape closing, Tab through the window in
+// reading order, the arrow keys in the tool grid and what a screen reader hears of it; turning
+// and mirroring through the button's menu, each undone pixel for pixel.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "accessibility_support.h"
 #include "app/app_fixture.h"
 #include "base/messages.h"
 #include "base/state.h"
@@ -23,7 +25,9 @@
 #include "text/text.h"
 #include "ui_support.h"
 #include "win/file_dialog.h"
+#include "win/handles.h"
 #include "win/timer.h"
+#include "win/window.h"
 
 namespace velkaro {
 namespace {
@@ -344,6 +348,155 @@ TEST_F(EditorKeysTest, EveryShortcutRunsItsButtonsCode) {
     ASSERT_TRUE(answered->has_value());
     EXPECT_EQ((*answered)->Width(), 200);
     EXPECT_FALSE(VorschauIfLoaded());
+}
+
+// A button's pixels as it draws itself.
+std::vector<uint32_t> ButtonPixels(dcButton& b) {
+    const RECT r = b.ClientRect();
+    win::MemoryDC dc = win::CreateMemoryDC();
+    void* bits = nullptr;
+    win::Bitmap dib = win::CreateDib(r.right, r.bottom, 32, /*topDown=*/true, &bits);
+    if (!dib || !bits) return {};
+    win::SelectScope select(dc.get(), dib.get());
+    ::SendMessageW(b.hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT);
+    const auto* p = static_cast<const uint32_t*>(bits);
+    return {p, p + static_cast<size_t>(r.right) * r.bottom};
+}
+
+bool FocusReaches(HWND control) {
+    PumpFor([&] { return ::GetFocus() == control; }, 2000);
+    return ::GetFocus() == control;
+}
+
+// Tab and Shift+Tab go through the window in reading order: the tool bar row by row, the
+// canvas, the delivery column from the top, then the bottom bar from the left; every enabled
+// button once. The focused button shows its focus frame.
+TEST_F(EditorKeysTest, TabGoesThroughTheWindowInReadingOrder) {
+    FrmVorschau& e = Open(200, 150);
+    ::SetFocus(e.optTools[kToolSelect].hwnd());
+    std::vector<HWND> order{::GetFocus()};
+    for (int i = 0; i < 80; ++i) {
+        Press(VK_TAB);
+        PumpFor([&] { return ::GetFocus() != order.back(); }, 2000);
+        if (::GetFocus() == order.front()) break;
+        order.push_back(::GetFocus());
+    }
+    ASSERT_EQ(::GetFocus(), order.front()) << "Tab comes round to the first button";
+
+    // The tool bar: each enabled button once, row by row and left before right.
+    size_t at = 0;
+    int tools = 0;
+    POINT last{-1, -1};
+    for (; at < order.size(); ++at) {
+        int index = -1;
+        for (int t = 0; t < kEditorToolCount; ++t)
+            if (e.optTools[t].hwnd() == order[at]) index = t;
+        if (index < 0 || index == kActionRotate || index == kActionResize) break;
+        const RECT r = e.optTools[index].WindowRect();
+        EXPECT_TRUE(r.top > last.y || (r.top == last.y && r.left > last.x)) << "tool " << index;
+        last = {r.left, r.top};
+        ++tools;
+    }
+    int enabled = 0;
+    for (int t = 0; t < kEditorToolCount; ++t)
+        if (e.optTools[t].Enabled() && t != kActionRotate && t != kActionResize) ++enabled;
+    EXPECT_EQ(tools, enabled);
+    // Then the canvas, the delivery column, the picture's row and the bottom bar.
+    std::vector<HWND> rest{e.picPaint().hwnd()};
+    for (dcButton* b : {&e.btnOpen, &e.btnSave, &e.bWord, &e.bClipboard, &e.bDatei, &e.btnEmail, &e.bAnwendung, &e.bPin,
+                        &e.btnCancel, &e.btnOK, &e.btnPrint, &e.optTools[kActionRotate], &e.optTools[kActionResize]})
+        rest.push_back(b->hwnd());
+    ASSERT_EQ(order.size() - at, rest.size() + 3) << "the slider, the file name and the format end the round";
+    for (size_t i = 0; i < rest.size(); ++i) EXPECT_EQ(order[at + i], rest[i]) << "place " << at + i;
+
+    // Shift+Tab goes back the same way.
+    Chord({VK_SHIFT}, VK_TAB);
+    EXPECT_TRUE(FocusReaches(order.back()));
+    Chord({VK_SHIFT}, VK_TAB);
+    EXPECT_TRUE(FocusReaches(order[order.size() - 2]));
+
+    // The focus frame: the focused button is drawn otherwise once the keyboard has moved it.
+    ::SetFocus(e.btnSave.hwnd());
+    ASSERT_TRUE(FocusReaches(e.btnSave.hwnd()));
+    win::SetKeyboardCues(false);
+    const std::vector<uint32_t> plain = ButtonPixels(e.btnSave);
+    Press(VK_TAB);
+    ASSERT_TRUE(FocusReaches(e.bWord.hwnd()));
+    ::SetFocus(e.btnSave.hwnd());
+    ASSERT_TRUE(FocusReaches(e.btnSave.hwnd()));
+    EXPECT_TRUE(win::KeyboardCues());
+    EXPECT_NE(ButtonPixels(e.btnSave), plain) << "a focus frame on the focused button";
+}
+
+// In the tool grid the arrow keys move the focus from cell to cell without choosing; Space and
+// Enter choose the focused tool (Enter is not OK there), and Enter presses a focused delivery
+// button. The tools' letters still work while a button has the focus, and a screen reader hears
+// every tool by its tooltip, as an option button, the chosen one checked.
+TEST_F(EditorKeysTest, ArrowsMoveInTheToolGridAndSpaceOrEnterPress) {
+    FrmVorschau& e = Open(200, 150);
+    ASSERT_EQ(e.CurrentTool(), kToolPen);
+    ::SetFocus(e.optTools[kToolPen].hwnd());
+    ASSERT_TRUE(FocusReaches(e.optTools[kToolPen].hwnd()));
+    const struct {
+        WORD key;
+        int to;
+    } moves[] = {
+        {VK_RIGHT, kToolEraser},      {VK_DOWN, kToolSpecialFill}, {VK_LEFT, kToolSpray},
+        {VK_LEFT, kToolSpray},         // the grid's left edge
+        {VK_UP, kToolPen},            {VK_UP, kToolPicker},         {VK_UP, kToolSelect},
+        {VK_UP, kToolSelect},          // the top edge
+        {VK_RIGHT, kToolZoom},        {VK_RIGHT, kToolZoom},        // the right edge
+    };
+    for (const auto& m : moves) {
+        Press(m.key);
+        EXPECT_TRUE(FocusReaches(e.optTools[m.to].hwnd())) << "to " << m.to;
+        EXPECT_EQ(e.CurrentTool(), kToolPen) << "moving the focus chooses nothing";
+    }
+    // Disabled buttons are passed over; below the grid's last row the focus stays in the grid.
+    ::SetFocus(e.optTools[kToolNumber].hwnd());
+    Press(VK_DOWN);
+    Settle(100);
+    EXPECT_EQ(::GetFocus(), e.optTools[kToolNumber].hwnd()) << "undo and redo are disabled, the picture's row apart";
+    ::SetFocus(e.optTools[kActionCopy].hwnd());
+    Press(VK_DOWN);
+    EXPECT_TRUE(FocusReaches(e.optTools[kActionInsertPicture].hwnd())) << "over \"Zuschneiden\", disabled without a piece";
+
+    // Space and Enter choose the focused tool; the window stays open.
+    ::SetFocus(e.optTools[kToolLine].hwnd());
+    Press(VK_SPACE);
+    PumpFor([&] { return e.CurrentTool() == kToolLine; }, 2000);
+    EXPECT_EQ(e.CurrentTool(), kToolLine);
+    EXPECT_TRUE(e.optTools[kToolLine].Value());
+    ::SetFocus(e.optTools[kToolRectangle].hwnd());
+    Press(VK_RETURN);
+    PumpFor([&] { return e.CurrentTool() == kToolRectangle; }, 2000);
+    EXPECT_EQ(e.CurrentTool(), kToolRectangle);
+    EXPECT_TRUE(e.IsAlive() && e.Visible()) << "Enter on a tool is no OK";
+    EXPECT_FALSE(e.optTools[kToolLine].Value());
+    // A letter chooses its tool while a button has the focus, and leaves the focus there.
+    Press('E');
+    PumpFor([&] { return e.CurrentTool() == kToolEllipse; }, 2000);
+    EXPECT_EQ(e.CurrentTool(), kToolEllipse);
+    // Enter presses the focused delivery button: "speichern unter" asks for a file.
+    ::SetFocus(e.btnSave.hwnd());
+    ASSERT_TRUE(FocusReaches(e.btnSave.hwnd()));
+    Press(VK_RETURN);
+    PumpFor([&] { return dialogs_ == 1; }, 2000);
+    EXPECT_EQ(dialogs_, 1);
+    EXPECT_TRUE(e.IsAlive() && e.Visible());
+
+    // What a screen reader hears of the tool bar.
+    const std::vector<uitest::AccessibleControl> controls = uitest::AccessibleControls(e.hwnd());
+    for (int tool = 0; tool < kEditorToolCount; ++tool) {
+        SCOPED_TRACE(tool);
+        const uitest::AccessibleControl* seen = uitest::Find(controls, e.optTools[tool].hwnd());
+        ASSERT_NE(seen, nullptr);
+        EXPECT_EQ(seen->name, e.optTools[tool].ToolTipText());
+        const bool checkable = e.optTools[tool].CheckBoxMode();
+        EXPECT_EQ(seen->role, checkable ? ROLE_SYSTEM_RADIOBUTTON : ROLE_SYSTEM_PUSHBUTTON);
+        EXPECT_EQ((seen->state & STATE_SYSTEM_CHECKED) != 0, tool == kToolEllipse);
+        EXPECT_EQ((seen->state & STATE_SYSTEM_UNAVAILABLE) != 0, !e.optTools[tool].Enabled());
+    }
 }
 
 TEST_F(EditorKeysTest, EscapeWithoutChangesClosesAsAbbrechen) {

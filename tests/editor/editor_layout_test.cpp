@@ -9,10 +9,13 @@
 namespace velkaro::editor {
 namespace {
 
+// At least 10800 x 9150 with the fifteen rows of today's tool bar, taller by each further row.
 TEST(EditorLayout, WindowSnapsBackToItsMinimumSize) {
-    EXPECT_EQ(MinimumWindowSize({9000, 5000}), (Size{10800, 9150}));
-    EXPECT_EQ(MinimumWindowSize({12105, 5000}), (Size{12105, 9150}));
-    EXPECT_EQ(MinimumWindowSize({10799, 9150}), (Size{10800, 9150}));
+    const long minHeight = 9150 + (kToolGridRows - 15) * kToolRowPitch;
+    EXPECT_EQ(kMinHeight, minHeight);
+    EXPECT_EQ(MinimumWindowSize({9000, 5000}), (Size{10800, minHeight}));
+    EXPECT_EQ(MinimumWindowSize({12105, 5000}), (Size{12105, minHeight}));
+    EXPECT_EQ(MinimumWindowSize({10799, minHeight}), (Size{10800, minHeight}));
     EXPECT_EQ(MinimumWindowSize({20000, 15000}), (Size{20000, 15000}));
 }
 
@@ -50,11 +53,16 @@ TEST(EditorLayout, ScrollBarMaxima) {
 // No two tool buttons or delivery buttons overlap, and the tool bar's panel ends above the
 // option panels under it.
 TEST(EditorLayout, ButtonRowsDoNotOverlap) {
-    EXPECT_GE(kToolRowTops[0], kToolPanelTop);
-    for (size_t i = 1; i < std::size(kToolRowTops); ++i)
-        EXPECT_GE(kToolRowTops[i], kToolRowTops[i - 1] + kToolButtonHeight + 15) << "row " << i;
-    EXPECT_LE(kToolRowTops[std::size(kToolRowTops) - 1] + kToolButtonHeight, kToolPanelBottom);
+    EXPECT_GE(ToolRowTop(0), kToolPanelTop);
+    for (int row = 1; row < kToolGridRows; ++row)
+        EXPECT_GE(ToolRowTop(row), ToolRowTop(row - 1) + kToolButtonHeight + 15) << "row " << row;
+    EXPECT_LE(ToolRowTop(kToolGridRows - 1) + kToolButtonHeight, kToolPanelBottom);
     EXPECT_LT(kToolPanelBottom, kOptionPanelsTop);
+    // The rows stand where they always stood (the fifteenth at 4680), and the option panels as
+    // far under the last row as they always did (at 5040 under fifteen rows).
+    EXPECT_EQ(ToolRowTop(0), 60);
+    EXPECT_EQ(ToolRowTop(14), 4680);
+    EXPECT_EQ(kOptionPanelsTop - ToolRowTop(kToolGridRows - 1), 5040 - 4680);
     EXPECT_GE(kToolColumnLefts[1], kToolColumnLefts[0] + kToolButtonWidth);
     EXPECT_LE(kToolColumnLefts[1] + kToolButtonWidth, kViewportLeft);
     for (int i = 1; i < kDeliveryButtons; ++i)

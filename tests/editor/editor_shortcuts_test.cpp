@@ -2,16 +2,22 @@
 // to the focused control.
 #include <gtest/gtest.h>
 
-#include <set>
 
 #include "editor/editor_shortcuts.h"
-#include "editor/tool_table.h"
+#include "editor/tool_index.h"
 
 namespace velkaro::editor {
 namespace {
 
 using C = EditorCommand;
 constexpr int kNone = 0, kCtrl = kKeyCtrl, kShift = kKeyShift, kAlt = kKeyAlt;
+
+// The tools' letters as the README lists them (the window hands over those of the tools'
+// descriptors; tool_table_wintest.cpp checks that they are these).
+constexpr ToolLetter kLetters[] = {{L'P', kToolPen},    {L'L', kToolLine},        {L'R', kToolRectangle},
+                                   {L'E', kToolEllipse}, {L'T', kToolText},       {L'A', kToolArrow},
+                                   {L'S', kToolSelect},  {L'H', kToolHighlighter}, {L'N', kToolNumber},
+                                   {L'X', kToolRedact},  {L'B', kToolPixelate}};
 
 TEST(EditorShortcuts, CommandsOfTheTable) {
     struct Case {
@@ -63,22 +69,8 @@ TEST(EditorShortcuts, CommandsOfTheTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
-        EXPECT_EQ(ShortcutFor(c.key, c.modifiers), c.want);
+        EXPECT_EQ(ShortcutFor(c.key, c.modifiers, kLetters), c.want);
     }
-}
-
-// No two tools share a letter, and every letter a tooltip shows chooses its tool.
-TEST(EditorShortcuts, EachToolLetterChoosesItsTool) {
-    std::set<wchar_t> letters;
-    for (int index = 0; index < kEditorToolCount; ++index) {
-        const wchar_t letter = Describe(index).letter;
-        if (!letter) continue;
-        SCOPED_TRACE(index);
-        EXPECT_TRUE(letters.insert(letter).second);
-        EXPECT_TRUE(Describe(index).checkable);
-        EXPECT_EQ(ShortcutFor(letter, kNone), (Shortcut{C::ChooseTool, index}));
-    }
-    EXPECT_EQ(letters.size(), 11u);
 }
 
 }  // namespace

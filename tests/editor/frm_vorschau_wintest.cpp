@@ -25,6 +25,7 @@
 #include "editor/selection_tools.h"
 #include "editor/tool_factory.h"
 #include "editor/tool_index.h"
+#include "output/hand_over.h"
 #include "output/naming.h"
 #include "text/text.h"
 #include "win/file_dialog.h"
@@ -101,7 +102,7 @@ protected:
         SetMessageSink(nullptr);
         win::SetFileDialogForTesting(nullptr);
         win::SetFileDragForTesting(nullptr);
-        SetEditorHandOversForTesting({});
+        SetHandOversForTesting({});
         SetEditorToolFactory(nullptr);
         StoreTest::TearDown();
     }
@@ -537,8 +538,8 @@ TEST_F(EditorTest, DragOutOffersTheFileList) {
 TEST_F(EditorTest, DeliveriesHandOnNothingWhenTheirFileWasNotWritten) {
     FrmVorschau& e = Open(64, 48);
     std::vector<std::wstring> handedOn;
-    SetEditorHandOversForTesting({.mail = [&](const std::wstring& path, HWND) { handedOn.push_back(L"mail " + path); },
-                                  .open = [&](const std::wstring& path) { handedOn.push_back(L"open " + path); }});
+    SetHandOversForTesting({.mail = [&](const std::wstring& path, HWND) { handedOn.push_back(L"mail " + path); },
+                            .open = [&](const std::wstring& path) { handedOn.push_back(L"open " + path); }});
     int drags = 0;
     win::SetFileDragForTesting([&](IDataObject*, IDropSource*, DWORD, DWORD* effect) {
         ++drags;
@@ -588,14 +589,14 @@ TEST_F(EditorTest, DeliveriesHandOnNothingWhenTheirFileWasNotWritten) {
 
     // Both folders there: each hands on its file, and the file is there when it does.
     App().DataFolder = data_;
-    SetEditorHandOversForTesting({.mail = [&](const std::wstring& path, HWND) {
-                                      EXPECT_TRUE(e2e::FileExists(path));
-                                      handedOn.push_back(L"mail " + path);
-                                  },
-                                  .open = [&](const std::wstring& path) {
-                                      EXPECT_TRUE(e2e::FileExists(path));
-                                      handedOn.push_back(L"open " + path);
-                                  }});
+    SetHandOversForTesting({.mail = [&](const std::wstring& path, HWND) {
+                                EXPECT_TRUE(e2e::FileExists(path));
+                                handedOn.push_back(L"mail " + path);
+                            },
+                            .open = [&](const std::wstring& path) {
+                                EXPECT_TRUE(e2e::FileExists(path));
+                                handedOn.push_back(L"open " + path);
+                            }});
     messages_.clear();
     e.btnEmail_Click();
     e.bAnwendung_Click();

@@ -1,5 +1,4 @@
-// The tool table (tooltips, grid, panels, zoom and undo rules of every button) and the drawing
-// tools' geometry: constrained ends, arrow heads, spray and brush stamps, the panel and palette
+// The tool bar's grid and the drawing tools' geometry: constrained ends, arrow heads, spray and brush stamps, the panel and palette
 // hit rules, curve handles, zoom steps and scroll values.
 #include <gtest/gtest.h>
 
@@ -9,7 +8,7 @@
 #include <utility>
 
 #include "editor/tool_geometry.h"
-#include "editor/tool_table.h"
+#include "editor/tool_index.h"
 
 namespace velkaro::editor {
 namespace {
@@ -184,111 +183,27 @@ TEST(ToolGeometry, PaletteColoursAndHits) {
     EXPECT_LE(kFillSwatch.left + kFillSwatch.width, PaletteSwatchRect(0).left);
 }
 
-TEST(ToolTable, PanelsZoomAndUndoOfEachTool) {
-    struct Case {
-        int tool;
-        OptionPanels panels;
-    } cases[] = {
-        {6, {true, true, false}},   {7, {true, true, false}},   {11, {true, true, false}},  {12, {true, true, false}},
-        {16, {true, false, true}},  {2, {true, false, false}},  {4, {true, false, false}},  {5, {true, false, false}},
-        {9, {true, false, false}},  {10, {true, false, false}}, {13, {true, false, false}}, {14, {true, false, false}},
-        {27, {true, false, false}}, {28, {true, false, false}},
-        {0, {}}, {1, {}}, {3, {}}, {8, {}}, {15, {}}, {17, {}}, {26, {}}, {29, {}}, {18, {}}, {23, {}}, {25, {}},
-        {30, {}}, {31, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.tool);
-        EXPECT_EQ(Describe(c.tool).panels, c.panels);
-    }
-    for (int tool = 0; tool < kEditorToolCount; ++tool) {
-        SCOPED_TRACE(tool);
-        EXPECT_EQ(Describe(tool).keepsZoom, tool == 1 || tool == 17);
-    }
-    // Drawing and covering tools record on release; the selection, text, region and curve when
-    // they commit, the numbering at its click; the picker, zoom and pan never, and no action
-    // button's index either.
-    const std::set<int> recording = {2, 3, 4, 5, 6, 7, 9, 10, 11, 14, 16, 26, 27, 28};
-    for (int tool = 0; tool < kEditorToolCount; ++tool) {
-        SCOPED_TRACE(tool);
-        EXPECT_EQ(Describe(tool).releaseRecordsUndo, recording.count(tool) == 1);
-    }
-}
-
-// The tool bar as it looks: 15 rows of two buttons and the picture's own row under them, each
-// button in exactly one cell, with its own picture. The tools keep their long-standing numbers:
-// 0 to 17 stay pressed, the actions 18 to 25 act once, the tools added later, 26 to 29, stay
-// pressed too, and the picture's actions 30 and 31 act once.
-TEST(ToolTable, GridPicturesAndButtonKinds) {
-    const int grid[kToolGridRows + 1][2] = {{0, 15},  {1, 3},   {4, 2},   {10, 14}, {5, 9},   {6, 11},  {7, 12}, {8, 23},
-                                        {16, 13}, {20, 17}, {22, 21}, {24, 25}, {26, 27}, {28, 29}, {18, 19},
-                                        {30, 31}};
+// The tool bar as it looks: 15 rows of two buttons (a new tool goes after them) and the
+// picture's own row under the grid, each button in exactly one cell.
+TEST(ToolBar, GridOfTheButtons) {
+    const int grid[15][2] = {{0, 15}, {1, 3},   {4, 2},   {10, 14}, {5, 9},   {6, 11},  {7, 12}, {8, 23},
+                             {16, 13}, {20, 17}, {22, 21}, {24, 25}, {26, 27}, {28, 29}, {18, 19}};
     static_assert(kImageRow == kToolGridRows);
-    for (int row = 0; row <= kImageRow; ++row)
+    for (int row = 0; row < 15; ++row)
         for (int column = 0; column < 2; ++column) {
             SCOPED_TRACE(::testing::Message() << "row " << row << " column " << column);
-            EXPECT_EQ(Describe(grid[row][column]).cell, (GridCell{row, column}));
+            EXPECT_EQ(CellOf(grid[row][column]), (GridCell{row, column}));
+            EXPECT_EQ(ToolAt({row, column}), grid[row][column]);
         }
-    for (int tool = 0; tool < kEditorToolCount; ++tool) {
-        SCOPED_TRACE(tool);
-        EXPECT_EQ(Describe(tool).picture, tool);
-        EXPECT_EQ(Describe(tool).checkable, tool <= 17 || (tool >= 26 && tool <= 29));
-        // Only the font dialog leaves the open text box alone; undo, redo and the font dialog
-        // leave the focus where it is.
-        EXPECT_EQ(Describe(tool).commitsFirst, tool != 23);
-        EXPECT_EQ(Describe(tool).focusesCanvas, tool != 18 && tool != 19 && tool != 23);
-        // Blacking out starts in black as its fill colour, the highlighter in yellow as its
-        // foreground colour; every other tool draws with the shared colours.
-        EXPECT_EQ(Describe(tool).ownFill, tool == 26 ? std::optional<uint32_t>(0x000000) : std::nullopt);
-        EXPECT_EQ(Describe(tool).ownFore, tool == 28 ? std::optional<uint32_t>(0x00FFFF) : std::nullopt);
-    }
-    // An index outside the bar describes no tool at all.
-    EXPECT_FALSE(Describe(-1).checkable);
-    EXPECT_FALSE(Describe(kEditorToolCount).commitsFirst);
-    EXPECT_EQ(Describe(kEditorToolCount).toolTip, kNoText);
-}
-
-// Each button's tooltip names the keys that run it: a letter for a tool, Ctrl with a letter for
-// the actions that have one.
-TEST(ToolTable, Tooltips) {
-    const std::pair<int, const wchar_t*> tips[] = {
-        {0, L"Auswahl (S)"},
-        {1, L"Farbe wählen"},
-        {2, L"Radierer"},
-        {3, L"Füllung"},
-        {4, L"Malstift (P)"},
-        {5, L"Linie (L)"},
-        {6, L"Rechteck (R)"},
-        {7, L"Ellipse (E)"},
-        {8, L"Text (T)"},
-        {9, L"Pfeil (A)"},
-        {10, L"Spray"},
-        {11, L"Gerundetes Rechteck"},
-        {12, L"Region zeichnen"},
-        {13, L"Kurve zeichnen"},
-        {14, L"Spezialfüllung/Verwischen"},
-        {15, L"Zoom in/Klick auf Bild/Zoom Out,CTRL + Klick"},
-        {16, L""},
-        {17, L"Bild verschieben"},
-        {18, L"Rückgängig (Strg+Z)"},
-        {19, L"Wiederholen (Strg+Y)"},
-        {20, L"Kopieren (Strg+C)"},
-        {21, L"Einfügen (Strg+V)"},
-        {22, L"Zuschneiden"},
-        {23, L"Texteinstellungen"},
-        {24, L"Grafik einfügen"},
-        {25, L"Symbol einfügen"},
-        {26, L"Schwärzen (X)"},
-        {27, L"Verpixeln (B)"},
-        {28, L"Textmarker (H)"},
-        {29, L"Nummerierung (N)"},
-        {30, L"Drehen/Spiegeln"},
-        {31, L"Größe ändern"},
-    };
-    static_assert(std::size(tips) == kEditorToolCount);
-    for (const auto& [tool, tip] : tips) {
-        SCOPED_TRACE(tool);
-        EXPECT_EQ(ToolTipText(tool), tip);
-    }
+    EXPECT_EQ(CellOf(kActionRotate), (GridCell{kImageRow, 0}));
+    EXPECT_EQ(CellOf(kActionResize), (GridCell{kImageRow, 1}));
+    EXPECT_EQ(ToolAt({kImageRow, 0}), kActionRotate);
+    EXPECT_EQ(ToolAt({kImageRow, 1}), kActionResize);
+    // Outside the bar: no tool, no cell.
+    EXPECT_EQ(CellOf(-1), GridCell{});
+    EXPECT_EQ(CellOf(kEditorToolCount), GridCell{});
+    EXPECT_EQ(ToolAt({kImageRow + 1, 0}), -1);
+    EXPECT_EQ(ToolAt({0, 2}), -1);
 }
 
 // The line-width panel sets the pixelation's blocks and the highlighter's band; its first

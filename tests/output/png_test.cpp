@@ -432,18 +432,53 @@ TEST(PngChecksums, AgreeWithZlib) {
     for (const std::size_t size : {0u, 1u, 7u, 8u, 9u, 5552u, 5553u, 65536u, 200000u}) {
         SCOPED_TRACE(size);
         EXPECT_EQ(png::Crc32(data.data(), size), crc32(0, data.data(), static_cast<uInt>(size)));
-        EXPECT_EQ(png::Adler32(data.data(), size), adler32(1, data.data(), static_cast<uInt>(size)));
+        EXPECT_EQ(deflate::Adler32(data.data(), size), adler32(1, data.data(), static_cast<uInt>(size)));
         // Pieces joined: the checksum of the whole.
         const std::size_t cut = size / 3;
-        const std::uint32_t first = png::Adler32(data.data(), cut);
-        const std::uint32_t second = png::Adler32(data.data() + cut, size - cut);
-        EXPECT_EQ(png::Adler32Combine(first, second, size - cut), adler32(1, data.data(), static_cast<uInt>(size)));
+        const std::uint32_t first = deflate::Adler32(data.data(), cut);
+        const std::uint32_t second = deflate::Adler32(data.data() + cut, size - cut);
+        EXPECT_EQ(deflate::Adler32Combine(first, second, size - cut), adler32(1, data.data(), static_cast<uInt>(size)));
         EXPECT_EQ(png::Crc32(data.data() + cut, size - cut, png::Crc32(data.data(), cut)),
                   crc32(0, data.data(), static_cast<uInt>(size)));
     }
     // All bytes 0xFF, the largest sums Adler-32 must reduce.
     const std::vector<std::uint8_t> ones(100000, 0xFF);
-    EXPECT_EQ(png::Adler32(ones.data(), ones.size()), adler32(1, ones.data(), static_cast<uInt>(ones.size())));
+    EXPECT_EQ(deflate::Adler32(ones.data(), ones.size()), adler32(1, ones.data(), static_cast<uInt>(ones.size())));
+}
+
+// The compressor alone: segments cut anywhere, each compressed with the window before it as
+// dictionary, join into one raw DEFLATE stream that zlib inflates to the input.
+TEST(Deflate, SegmentsJoinIntoOneStreamZlibInflates) {
+    testimages::Lcg rng(11);
+    std::vector<std::uint8_t> data(300000);
+    for (std::size_t i = 0; i < data.size(); ++i)  // noise, long repeats and runs by turns
+        data[i] = i % 90000 < 30000 ? static_cast<std::uint8_t>(rng.next())
+                  : i % 90000 < 60000 ? data[i - 1000]
+                                      : static_cast<std::uint8_t>(i / 5000);
+    for (const std::vector<std::size_t>& cuts : std::vector<std::vector<std::size_t>>{
+             {0, 300000}, {0, 1, 40000, 70000, 300000}, {0, 100000, 200000, 299999, 300000}}) {
+        std::vector<std::uint8_t> stream;
+        for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+            deflate::Segment s;
+            s.from = cuts[k];
+            s.to = cuts[k + 1];
+            deflate::Compress(data.data(), s, k + 2 == cuts.size());
+            EXPECT_EQ(s.adler, adler32(1, data.data() + s.from, static_cast<uInt>(s.to - s.from)));
+            stream.insert(stream.end(), s.bytes.begin(), s.bytes.end());
+        }
+        std::vector<std::uint8_t> out(data.size() + 1);
+        z_stream z{};
+        ASSERT_EQ(inflateInit2(&z, -15), Z_OK);
+        z.next_in = stream.data();
+        z.avail_in = static_cast<uInt>(stream.size());
+        z.next_out = out.data();
+        z.avail_out = static_cast<uInt>(out.size());
+        EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+        out.resize(z.total_out);
+        inflateEnd(&z);
+        EXPECT_TRUE(out == data) << "segments: " << cuts.size() - 1;
+        EXPECT_LT(stream.size(), data.size() / 2);
+    }
 }
 
 }  // namespace

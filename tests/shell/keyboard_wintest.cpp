@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "base/actions.h"
 #include "app/frm_velkaro.h"
+#include "app/mod_main.h"
 #include "shell/keyboard.h"
 #include "win/key_hook.h"
 #include "win/window.h"
@@ -180,7 +180,8 @@ TEST_F(KeyboardWatcherTest, AStalePressStartsNoCaptureAndAHeldKeyStillCaptures) 
     ASSERT_TRUE(form.Create());
     int started = 0;
     form.CaptureAndDeliver = [&] { ++started; };
-    KeyboardWatcher watcher;  // the main window's real actions and GetAsyncKeyState
+    // The main window's real actions and GetAsyncKeyState.
+    KeyboardWatcher watcher(velkaro::KeyboardActionsFor(velkaro::MainWindowActions()));
     form.hooks.keyPressed = [&](const win::KeyPress& press) { watcher.KeyPressed(press); };
     // The load's last step, without the keyboard timer: only the hook's presses reach the watcher.
     ASSERT_TRUE(form.keyPresses.Start(form.hwnd(), velkaro::FrmVelkaro::kMsgKeyPressed));
@@ -296,7 +297,8 @@ TEST_F(KeyboardWatcherTest, PerModeKeySelectsBildschirmStoresItAndCaptures) {
         ++captured;
         modeDuringCapture = App().CaptureMode;
     };
-    KeyboardWatcher watcher;  // the main window's real actions and GetAsyncKeyState
+    // The main window's real actions and GetAsyncKeyState.
+    KeyboardWatcher watcher(velkaro::KeyboardActionsFor(velkaro::MainWindowActions()));
     {
         shelltest::HeldKeys keys{'3'};
         watcher.Tick();
@@ -315,7 +317,7 @@ TEST_F(KeyboardWatcherTest, HeldHotkeyStartsNoSecondCaptureUntilTheFirstEnds) {
     App().HotkeyKey = L"F12";
     velkaro::FrmVelkaro form;
     ASSERT_TRUE(form.Create());
-    KeyboardWatcher watcher;
+    KeyboardWatcher watcher(velkaro::KeyboardActionsFor(velkaro::MainWindowActions()));
 
     int started = 0, running = 0, mostAtOnce = 0, ticksWhileBusy = 0;
     form.CaptureAndDeliver = [&] {

@@ -279,7 +279,7 @@ TEST_F(MenuTest, RecentCapturesFollowTheHistoryWhenTheMenuOpens) {
 
 // The program's own test of a stored region: a value that is no rectangle greys the item.
 TEST_F(MenuTest, LastRegionItemFollowsTheStoredValue) {
-    FrmMenu form(DefaultMenuHooks());
+    FrmMenu form(MenuHooksFor({}));
     const struct {
         const wchar_t* stored;
         bool enabled;

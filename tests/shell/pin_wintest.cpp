@@ -200,7 +200,7 @@ TEST_F(PinTest, IconMenuPinsTheLastCapture) {
     captured.SetAutoRedraw(true);
     captured.SetAutoSize(true);
     App().CapturedPic = &captured;
-    FrmMenu form(DefaultMenuHooks());
+    FrmMenu form(MenuHooksFor({}));
     const auto greyed = [&form] {
         form.SetTrayMenuChecks();
         return (::GetMenuState(form.popExit(), mnu_Anheften, MF_BYCOMMAND) & MF_GRAYED) != 0;

@@ -5,6 +5,7 @@
 
 #include "app/app_fixture.h"
 #include "base/system.h"
+#include "app/mod_main.h"
 #include "shell/load_settings.h"
 
 namespace velkaro {
@@ -21,7 +22,7 @@ TEST_F(SettingsTest, StoreRoundTripsTextsAndAnswersDefaults) {
 }
 
 TEST_F(SettingsTest, EmptyStoreGivesEveryDefault) {
-    LoadSettings();
+    LoadSettings(MainWindowActions());
     const AppState& a = App();
     EXPECT_EQ(a.CaptureMode, L"Fenster");
     EXPECT_EQ(GetSetting(L"CapMode", L"Mode"), L"1");  // selecting the mode stores it
@@ -95,7 +96,7 @@ TEST_F(SettingsTest, StoredSwitchesOnlyTurnOnWithOne) {
     SaveSetting(L"Aktivierung", L"Mode", L"2");
     SaveSetting(L"2Key", L"Ctrl", L"1");
     SaveSetting(L"2Key", L"Key", L"F5");
-    LoadSettings();
+    LoadSettings(MainWindowActions());
     EXPECT_TRUE(App().OutWord);
     EXPECT_FALSE(App().OutFile);
     EXPECT_FALSE(App().OutClipboard);
@@ -155,7 +156,7 @@ TEST_F(SettingsTest, UnconvertibleAndOutOfRangeNumbers) {
         TearDown();
         SetUp();
         SaveSetting(c.section, c.key, c.stored);
-        LoadSettings();
+        LoadSettings(MainWindowActions());
         c.check();
     }
 }

@@ -764,7 +764,7 @@ TEST_F(FormsTest, SplashHandsOverToTheMainWindowAfterTwoSecondsAndAboutBoxChecks
         App().StartMinimized = minimized;
         form.Hide();
         const ULONGLONG start = ::GetTickCount64();
-        ShowSplash();
+        ShowSplash(ShowMainWindow);
         FrmSplash* splash = Splash();
         ASSERT_NE(splash, nullptr);
         EXPECT_EQ(splash->LVersion(), L"Version: " + ProgramVersion());
@@ -784,8 +784,7 @@ TEST_F(FormsTest, SplashHandsOverToTheMainWindowAfterTwoSecondsAndAboutBoxChecks
     }
 
     int updateChecks = 0;
-    SetAboutBoxUpdateCheck([&] { ++updateChecks; });
-    ShowAboutBox();
+    ShowAboutBox([&] { ++updateChecks; });
     FrmInfo* info = AboutBox();
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(updateChecks, 1);
@@ -796,7 +795,6 @@ TEST_F(FormsTest, SplashHandsOverToTheMainWindowAfterTwoSecondsAndAboutBoxChecks
     EXPECT_EQ(info->btnHomepage.Caption(), L"Homepage");
     EXPECT_EQ(info->btnOK.ToolTipText(), L"Schließen");
     ASSERT_TRUE(Click(info->btnOK.hwnd(), [] { return AboutBox() == nullptr; }));
-    SetAboutBoxUpdateCheck(nullptr);
 }
 
 
@@ -970,8 +968,7 @@ TEST_F(PrintScreenNoticeTest, TheNoticeIsUsedWithoutAMouseAndNamesEveryControl) 
 // The about box and the welcome window: Tab from the window to its buttons, Escape
 // closes; the about box's buttons are named for readers.
 TEST_F(FormsTest, AboutBoxAndWelcomeWindowAreUsedWithoutAMouse) {
-    SetAboutBoxUpdateCheck([] {});
-    ShowAboutBox();
+    ShowAboutBox([] {});
     FrmInfo* info = AboutBox();
     ASSERT_NE(info, nullptr);
     ::SetForegroundWindow(info->hwnd());
@@ -991,7 +988,6 @@ TEST_F(FormsTest, AboutBoxAndWelcomeWindowAreUsedWithoutAMouse) {
     Press(VK_ESCAPE);
     PumpFor(3000, [] { return AboutBox() == nullptr; });
     EXPECT_EQ(AboutBox(), nullptr);
-    SetAboutBoxUpdateCheck(nullptr);
 
     ShowWelcome();
     FrmTip* tip = Welcome();

@@ -6,17 +6,9 @@
 
 cmake_minimum_required(VERSION 3.20)
 
-# From the bottom up: the texts in each language; the Win32 plumbing; the state, settings and messages; the building
-# blocks; the windows around the program; the capture and the editor; the composition root
-# with the main window.
-set(layers
-    "text"
-    "win"
-    "base"
-    "image controls output"
-    "shell update"
-    "capture editor"
-    "app")
+# The order, from the bottom up, is the one the libraries of the build keep to.
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/layers.cmake)
+set(layers ${VELKARO_LAYERS})
 
 if(NOT SOURCE_DIR OR NOT IS_DIRECTORY "${SOURCE_DIR}")
     message(FATAL_ERROR "SOURCE_DIR must name the src folder")

@@ -304,6 +304,20 @@ std::wstring VersionText(long major, long minor, long revision, const wchar_t* t
 
 // --- the notice in-process --------------------------------------------------------------------
 
+// The tops a window takes as it is moved, seen by a hook on this thread's window procedures.
+struct MovesSeen {
+    static inline HWND window = nullptr;
+    static inline std::vector<long>* tops = nullptr;
+    static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp) {
+        const auto* m = reinterpret_cast<const CWPRETSTRUCT*>(lp);
+        if (code == HC_ACTION && m->hwnd == window && m->message == WM_WINDOWPOSCHANGED) {
+            const auto* pos = reinterpret_cast<const WINDOWPOS*>(m->lParam);
+            if (!(pos->flags & SWP_NOMOVE) && tops->back() != pos->y) tops->push_back(pos->y);
+        }
+        return ::CallNextHookEx(nullptr, code, wp, lp);
+    }
+};
+
 TEST(UpdateNotice, RisesInStepsAndLeavesNothingBehind) {
     const long gdi = win::LiveHandles(win::HandleKind::Gdi), user = win::LiveHandles(win::HandleKind::User);
     const int screenH = ::GetSystemMetrics(SM_CYSCREEN);
@@ -312,15 +326,16 @@ TEST(UpdateNotice, RisesInStepsAndLeavesNothingBehind) {
         velkaro::FrmUpdateHinweis notice;
         ASSERT_TRUE(notice.Form_Load());
         notice.ShowAtBottomRight();
-        // Every top it takes on the way up, until TWarten holds it.
+        // Every top it takes on the way up, until TWarten holds it: each move is seen as it is
+        // made, however late the test's loop comes round.
         std::vector<long> tops{notice.WindowRect().top};
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                const long top = notice.WindowRect().top;
-                if (tops.back() != top) tops.push_back(top);
-                return notice.TWarten.Enabled();
-            },
-            5000));
+        {
+            MovesSeen::window = notice.hwnd();
+            MovesSeen::tops = &tops;
+            win::Hook hook(::SetWindowsHookExW(WH_CALLWNDPROCRET, MovesSeen::Hook, nullptr, ::GetCurrentThreadId()));
+            ASSERT_TRUE(hook);
+            ASSERT_TRUE(PumpUntil([&] { return notice.TWarten.Enabled(); }, 5000));
+        }
         EXPECT_FALSE(notice.TLoad.Enabled());
         EXPECT_GE(notice.Offset(), velkaro::FrmUpdateHinweis::kHeightTwips);
         EXPECT_TRUE(std::is_sorted(tops.rbegin(), tops.rend()));  // only ever upwards
@@ -339,6 +354,51 @@ TEST(UpdateNotice, RisesInStepsAndLeavesNothingBehind) {
     }
     EXPECT_EQ(win::LiveHandles(win::HandleKind::Gdi), gdi);
     EXPECT_EQ(win::LiveHandles(win::HandleKind::User), user);
+}
+
+// The notice takes no focus when it comes, but the keyboard reaches it (Alt+Tab lists it) and
+// then works it: the focus on "Update", Tab to "Später", Enter presses it. While it is in front
+// it does not sink; one that was sinking rises again.
+TEST(UpdateNotice, TheKeyboardReachesItAndItWaitsWhileInFront) {
+    auto toFront = [](HWND hwnd) {
+        return PumpUntil([hwnd] { return ::GetForegroundWindow() == hwnd || (::SetForegroundWindow(hwnd), false); }, 5000);
+    };
+    // The user's own window, in front.
+    win::OwnedWindow work(::CreateWindowExW(0, L"STATIC", L"Arbeit", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300,
+                                            200, nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(toFront(work.get()));
+    velkaro::FrmUpdateHinweis notice;
+    ASSERT_TRUE(notice.Form_Load());
+    notice.TWarten.SetInterval(50);
+    notice.ShowAtBottomRight();
+    ASSERT_TRUE(PumpUntil([&] { return notice.TWarten.Enabled(); }, 5000));
+    EXPECT_NE(::GetForegroundWindow(), notice.hwnd());
+    // What Alt+Tab lists: a visible window without owner that is no tool window.
+    EXPECT_EQ(::GetWindow(notice.hwnd(), GW_OWNER), nullptr);
+    EXPECT_EQ(::GetWindowLongW(notice.hwnd(), GWL_EXSTYLE) & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE), 0);
+
+    ASSERT_TRUE(toFront(notice.hwnd()));
+    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == notice.btnOK.hwnd(); }, 5000));
+    // Ten turns of a timer as fast as the wait: the wait has come and gone several times.
+    int turns = 0;
+    win::Timer clock([&] { ++turns; });
+    clock.Start(50);
+    ASSERT_TRUE(PumpUntil([&] { return turns >= 10; }, 10000));
+    EXPECT_FALSE(notice.TAusblenden.Enabled());
+    EXPECT_GE(notice.Offset(), velkaro::FrmUpdateHinweis::kHeightTwips);
+
+    // Sinking once the user went back to the work; in front again, it rises.
+    ASSERT_TRUE(toFront(work.get()));
+    ASSERT_TRUE(PumpUntil([&] { return notice.TAusblenden.Enabled(); }, 5000));
+    ASSERT_TRUE(toFront(notice.hwnd()));
+    ASSERT_TRUE(PumpUntil([&] { return notice.TWarten.Enabled(); }, 5000));
+    EXPECT_GE(notice.Offset(), velkaro::FrmUpdateHinweis::kHeightTwips);
+
+    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == notice.btnOK.hwnd(); }, 5000));
+    PressKey(VK_TAB);
+    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == notice.btnLater.hwnd(); }, 5000));
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(PumpUntil([&] { return !notice.IsAlive(); }, 5000));
 }
 
 // --- the check in-process ---------------------------------------------------------------------

@@ -1,5 +1,6 @@
-// The preview editor's pictures: 30 tool-bar pictures and the ten buttons of the delivery
-// column, designed on the same 24 x 24 grid as the main window's buttons and drawn at their size.
+// The preview editor's pictures: one for each button of the tool bar, under the tool's identity,
+// and the buttons of the delivery column, designed on the same 24 x 24 grid as the main
+// window's buttons and drawn at their size.
 #include "../../res/editor_art_ids.h"
 
 namespace {
@@ -195,12 +196,57 @@ void ToolResize(Image& im) {
     ArrowHead(im, 18, 6, 1, -1, kBlue);
 }
 
-const Painter kToolPainters[kEditorToolPictureCount] = {
-    ToolSelect, ToolPicker, ToolEraser, ToolFill, ToolPen, ToolLine, ToolRectangle, ToolEllipse, ToolText,
-    ToolArrow, ToolSpray, ToolRoundRect, ToolRegion, ToolCurve, ToolSpecialFill, ToolZoom, ToolBrush, ToolPan,
-    ToolUndo, ToolRedo, ToolCopy, ToolPaste, ToolCrop, ToolFont, ToolInsertPicture, ToolInsertSymbol,
-    ToolRedact, ToolPixelate, ToolHighlighter, ToolNumber, ToolRotate, ToolResize,
+// Every tool's picture under the tool's identity.
+struct ToolPicture {
+    velkaro::EditorToolIndex tool;
+    Painter paint;
 };
+constexpr ToolPicture kToolPictures[] = {
+    {velkaro::kToolSelect, ToolSelect},
+    {velkaro::kToolPicker, ToolPicker},
+    {velkaro::kToolEraser, ToolEraser},
+    {velkaro::kToolFill, ToolFill},
+    {velkaro::kToolPen, ToolPen},
+    {velkaro::kToolLine, ToolLine},
+    {velkaro::kToolRectangle, ToolRectangle},
+    {velkaro::kToolEllipse, ToolEllipse},
+    {velkaro::kToolText, ToolText},
+    {velkaro::kToolArrow, ToolArrow},
+    {velkaro::kToolSpray, ToolSpray},
+    {velkaro::kToolRoundRect, ToolRoundRect},
+    {velkaro::kToolRegion, ToolRegion},
+    {velkaro::kToolCurve, ToolCurve},
+    {velkaro::kToolSpecialFill, ToolSpecialFill},
+    {velkaro::kToolZoom, ToolZoom},
+    {velkaro::kToolBrush, ToolBrush},
+    {velkaro::kToolPan, ToolPan},
+    {velkaro::kActionUndo, ToolUndo},
+    {velkaro::kActionRedo, ToolRedo},
+    {velkaro::kActionCopy, ToolCopy},
+    {velkaro::kActionPaste, ToolPaste},
+    {velkaro::kActionCrop, ToolCrop},
+    {velkaro::kActionFont, ToolFont},
+    {velkaro::kActionInsertPicture, ToolInsertPicture},
+    {velkaro::kActionInsertSymbol, ToolInsertSymbol},
+    {velkaro::kToolRedact, ToolRedact},
+    {velkaro::kToolPixelate, ToolPixelate},
+    {velkaro::kToolHighlighter, ToolHighlighter},
+    {velkaro::kToolNumber, ToolNumber},
+    {velkaro::kActionRotate, ToolRotate},
+    {velkaro::kActionResize, ToolResize},
+};
+
+constexpr bool EveryToolHasOnePicture() {
+    int pictures[velkaro::kEditorToolCount] = {};
+    for (const ToolPicture& p : kToolPictures) {
+        if (p.tool < 0 || p.tool >= velkaro::kEditorToolCount || !p.paint) return false;
+        ++pictures[p.tool];
+    }
+    for (int count : pictures)
+        if (count != 1) return false;
+    return true;
+}
+static_assert(EveryToolHasOnePicture(), "every tool of tool_index.h has exactly one picture here");
 
 void ActionSave(Image& im) {
     PaintDatei(im);
@@ -259,9 +305,9 @@ void AddEditorArt(std::vector<ArtPicture>& list) {
             return im;
         };
     };
-    for (int i = 0; i < kEditorToolPictureCount; ++i)
-        list.push_back({IDB_EDITOR_TOOL_BASE + i, "edtool" + std::to_string(i),
-                        picture(kEditorToolPictureSize, kToolPainters[i])});
+    for (const ToolPicture& tool : kToolPictures)
+        list.push_back({IDB_EDITOR_TOOL_BASE + tool.tool, "edtool" + std::to_string(tool.tool),
+                        picture(kEditorToolPictureSize, tool.paint)});
     for (int i = 0; i < kEditorActionPictureCount; ++i)
         list.push_back({IDB_EDITOR_ACTION_BASE + i, "edaction" + std::to_string(i),
                         picture(kEditorActionPictureSize, kActionPainters[i])});

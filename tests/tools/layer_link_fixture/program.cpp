@@ -1,0 +1,3 @@
+int HighValue();
+
+int main() { return HighValue() > 0 ? 0 : 1; }
