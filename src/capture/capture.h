@@ -18,9 +18,6 @@ namespace velkaro {
 // Marks pixels outside a window's shape; they become white or transparent later.
 inline constexpr COLORREF KeyColour = RGB(255, 0, 255);
 
-// The failure text of a capture without its canvas.
-inline constexpr wchar_t kNoCanvas[] = L"Objektvariable oder With-Blockvariable nicht festgelegt";
-
 // Capture kinds of CaptureByMode.
 enum CaptureKind : int {
     kCaptureForegroundWindow = 1,
