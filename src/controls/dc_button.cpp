@@ -190,6 +190,7 @@ bool dcButton::DescribeAccessible(win::AccessibleFacts& f) const {
     // A caption of a sign ("X", "...", "----") says less than the tooltip.
     const auto letters = std::count_if(parsed_.text.begin(), parsed_.text.end(), [](wchar_t c) { return ::IsCharAlphaNumericW(c); });
     f.name = letters >= 2 || toolTip_.empty() ? parsed_.text : toolTip_;
+    if (f.name.empty()) f.name = accessibleName_;
     f.role = radio_ ? ROLE_SYSTEM_RADIOBUTTON : checkBox_ ? ROLE_SYSTEM_CHECKBUTTON : ROLE_SYSTEM_PUSHBUTTON;
     f.state = 0;
     if (checkBox_ && value_) f.state |= STATE_SYSTEM_CHECKED;

@@ -191,6 +191,8 @@ public:
     const std::wstring& ToolTipText() const { return toolTip_; }
     // Empty text removes the tooltip.
     void SetToolTipText(const std::wstring& text);
+    // What a screen reader calls a button whose caption and tooltip say nothing.
+    void SetAccessibleName(std::wstring name) { accessibleName_ = std::move(name); }
 
     // A menu shown at the pointer when the right button is released over the button; its
     // commands go to the parent window. Borrowed: the caller keeps the menu alive.
@@ -283,6 +285,7 @@ private:
     HMENU popup_ = nullptr;
 
     std::wstring toolTip_;
+    std::wstring accessibleName_;
     win::OwnedWindow tip_;
 };
 

@@ -299,7 +299,7 @@ private:
 // The chosen brush shape stamped at the press and at every move.
 class BrushTool final : public DabTool {
 public:
-    static constexpr ToolDescriptor kDescriptor{.index = kToolBrush, .toolTip = kNoText, .checkable = true,
+    static constexpr ToolDescriptor kDescriptor{.index = kToolBrush, .toolTip = kNoText, .readerName = TextId::ToolBrush, .checkable = true,
                                                 .panels = kLineWidthAndBrushPanels, .releaseRecordsUndo = true};
     explicit BrushTool(ToolContext& context) : DabTool(context, kDescriptor) {}
 

@@ -31,6 +31,7 @@ void FrmVorschau::CreateToolBar() {
         dcButton& b = optTools[index];
         b.Create({.parent = hwnd_, .style = 3, .backColor = kPanel, .checkBox = tool.checkable,
                   .toolTip = ToolTipText(tool)});
+        if (tool.readerName != kNoText) b.SetAccessibleName(Tx(tool.readerName));
         ShowPictureOn(b, IDB_EDITOR_TOOL_BASE + index);
         b.SetRadioBehaviour(tool.checkable);  // one tool is the chosen one
         b.MouseDown = [this, index](int button, int, int, int) {

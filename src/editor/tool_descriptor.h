@@ -24,6 +24,7 @@ inline constexpr OptionPanels kLineWidthAndBrushPanels{.lineWidth = true, .brush
 struct ToolDescriptor {
     int index = -1;  // the tool's identity (EditorToolIndex)
     TextId toolTip = kNoText;
+    TextId readerName = kNoText;  // what a screen reader calls it where the tooltip is silent
     // A tool: its button stays pressed while it is current. The others are actions that act
     // once on their click.
     bool checkable = false;

@@ -247,6 +247,7 @@ enum class TextId : std::uint16_t {
     ToolInsertSymbol,
     ToolRotate,
     ToolResize,
+    ToolBrush,
     KeysUndo,
     KeysRedo,
     KeysCopy,

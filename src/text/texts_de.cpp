@@ -246,6 +246,7 @@ constexpr TextEntry kTexts[] = {
     {TextId::ToolInsertSymbol, L"Symbol einfügen"},
     {TextId::ToolRotate, L"Drehen/Spiegeln"},
     {TextId::ToolResize, L"Größe ändern"},
+    {TextId::ToolBrush, L"Pinsel"},
     {TextId::KeysUndo, L"Strg+Z"},
     {TextId::KeysRedo, L"Strg+Y"},
     {TextId::KeysCopy, L"Strg+C"},

@@ -246,6 +246,7 @@ constexpr TextEntry kTexts[] = {
     {TextId::ToolInsertSymbol, L"Insert symbol"},
     {TextId::ToolRotate, L"Rotate/flip"},
     {TextId::ToolResize, L"Resize"},
+    {TextId::ToolBrush, L"Brush"},
     {TextId::KeysUndo, L"Ctrl+Z"},
     {TextId::KeysRedo, L"Ctrl+Y"},
     {TextId::KeysCopy, L"Ctrl+C"},

@@ -491,7 +491,9 @@ TEST_F(EditorKeysTest, ArrowsMoveInTheToolGridAndSpaceOrEnterPress) {
         SCOPED_TRACE(tool);
         const uitest::AccessibleControl* seen = uitest::Find(controls, e.optTools[tool].hwnd());
         ASSERT_NE(seen, nullptr);
-        EXPECT_EQ(seen->name, e.optTools[tool].ToolTipText());
+        // The brush's tooltip is empty; its button still has a name.
+        EXPECT_EQ(seen->name, tool == kToolBrush ? std::wstring(L"Pinsel") : e.optTools[tool].ToolTipText());
+        EXPECT_FALSE(seen->name.empty());
         const bool checkable = e.optTools[tool].CheckBoxMode();
         EXPECT_EQ(seen->role, checkable ? ROLE_SYSTEM_RADIOBUTTON : ROLE_SYSTEM_PUSHBUTTON);
         EXPECT_EQ((seen->state & STATE_SYSTEM_CHECKED) != 0, tool == kToolEllipse);
